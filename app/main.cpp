@@ -1,0 +1,37 @@
+// Starts the LanternMoth companion app.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QUrl>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+
+#include "display_check.h"
+#include "qt_log_sink.h"
+#include "util/log.h"
+
+Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
+
+int main(int argc, char* argv[]) {
+    if (const std::string why = lanternmoth::missingDisplayExplanation(); !why.empty()) {
+        std::fputs(why.c_str(), stderr);
+        return 2;
+    }
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("LanternMoth"));
+    QGuiApplication::setOrganizationName(QStringLiteral("LanternMoth"));
+
+    lanternmoth::routeLogToQt();
+    lanternmoth::log().info("LanternMoth " LANTERNMOTH_VERSION " is starting");
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/LanternMoth/Main.qml")));
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,112 @@
+#include "content/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "content/content_error.h"
+
+namespace lanternmoth {
+
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Closes the temporary file and removes it unless it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& target)
+        : _path(folderOf(target) + "/." + leafOf(target) + ".tmp-XXXXXX") {
+        std::vector<char> name(_path.begin(), _path.end());
+        name.push_back('\0');
+        _fd = ::mkstemp(name.data());
+        if (_fd < 0) throw fileSystemError("Cannot create temporary file for", target, errno);
+        _path = name.data();
+    }
+    ~TemporaryFile() {
+        closeFile();
+        if (!_renamed) ::unlink(_path.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int fd() const { return _fd; }
+    const std::string& path() const { return _path; }
+    void markRenamed() { _renamed = true; }
+    int closeFile() {
+        if (_fd < 0) return 0;
+        const int result = ::close(_fd);
+        _fd = -1;
+        return result;
+    }
+
+private:
+    std::string _path;
+    int _fd = -1;
+    bool _renamed = false;
+};
+
+void writeAll(int fd, std::string_view content, const std::string& target) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw fileSystemError("Cannot write file", target, errno);
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The new file keeps the old one's permissions; a new file gets the usual ones.
+void applyPermissions(int fd, const std::string& target) {
+    struct stat old {};
+    mode_t mode = 0644;
+    if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
+    ::fchmod(fd, mode);  // best effort: FAT drives have no permissions to keep
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;  // the rename has happened; a folder we cannot open cannot be synced
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+const FileReplaceSteps& FileReplaceSteps::system() {
+    static const FileReplaceSteps steps{[](const char* from, const char* to) {
+        return std::rename(from, to);
+    }};
+    return steps;
+}
+
+void replaceFileAtomically(const std::string& path, std::string_view content,
+                           const FileReplaceSteps& steps) {
+    TemporaryFile temporary(path);
+    applyPermissions(temporary.fd(), path);
+    writeAll(temporary.fd(), content, path);
+    if (::fsync(temporary.fd()) != 0) throw fileSystemError("Cannot flush file", path, errno);
+    if (temporary.closeFile() != 0) throw fileSystemError("Cannot write file", path, errno);
+    if (steps.rename(temporary.path().c_str(), path.c_str()) != 0) {
+        throw fileSystemError("Cannot replace file", path, errno);
+    }
+    temporary.markRenamed();
+    syncFolder(folderOf(path));
+}
+
+}  // namespace lanternmoth

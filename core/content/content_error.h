@@ -1,0 +1,18 @@
+// The failure raised inside content operations: a file that cannot be read, decoded or
+// written. Its text carries the system's own wording for file-system failures.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace lanternmoth {
+
+class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "<what> <path>: <strerror(errnoValue)>", e.g. "Cannot open file /x: Permission denied".
+ContentError fileSystemError(const std::string& what, const std::string& path, int errnoValue);
+
+}  // namespace lanternmoth

@@ -1,0 +1,22 @@
+// Encodes JSON in the layout the gadget's files use: two-space indent, one member or
+// item per line, non-ASCII written as is, integers as integers, doubles in shortest
+// round-trip form with at least one digit after the point, no final line break.
+#pragma once
+
+#include <string>
+
+#include "content/json_types.h"
+
+namespace lanternmoth {
+
+std::string encodeJson(const Json& value);
+
+// A double as the files write it: plain decimal (10.0, 0.00001) for 1e-6 <= |x| < 1e21,
+// exponent form (1e-7, 1.5e+21) outside that range.
+std::string formatJsonDouble(double value);
+
+// A value as text the way a playlist entry that is not a string is read: numbers as
+// their digits, null as "null", containers compact.
+std::string jsonValueAsText(const Json& value);
+
+}  // namespace lanternmoth

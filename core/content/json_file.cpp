@@ -1,0 +1,76 @@
+#include "content/json_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "content/content_error.h"
+#include "content/json_encoder.h"
+
+namespace lanternmoth {
+
+namespace {
+
+struct TooDeep {};
+
+}  // namespace
+
+std::string readWholeFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw fileSystemError("Cannot open file", path, errno);
+    std::string content;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            throw fileSystemError("Cannot read file", path, error);
+        }
+        if (got == 0) break;
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return content;
+}
+
+Json parseJsonObject(std::string_view text) {
+    Json value;
+    try {
+        // The callback sees every opening bracket with the depth it opens; throwing from
+        // it stops the parser before the tree grows any deeper.
+        value = Json::parse(text, [](int depth, Json::parse_event_t event, Json&) {
+            if ((event == Json::parse_event_t::object_start ||
+                 event == Json::parse_event_t::array_start) &&
+                depth >= kMaxJsonDepth) {
+                throw TooDeep{};
+            }
+            return true;
+        });
+    } catch (const TooDeep&) {
+        throw ContentError("JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
+                           " levels");
+    } catch (const Json::exception& e) {
+        throw ContentError(std::string("Invalid JSON: ") + e.what());
+    }
+    if (!value.is_object()) throw ContentError("Invalid JSON: the top level is not an object");
+    return value;
+}
+
+Json readJsonFile(const std::string& path) {
+    const std::string text = readWholeFile(path);
+    try {
+        return parseJsonObject(text);
+    } catch (const ContentError& e) {
+        throw ContentError(std::string(e.what()) + " in " + path);
+    }
+}
+
+void writeJsonFile(const std::string& path, const Json& object, const FileReplaceSteps& steps) {
+    replaceFileAtomically(path, encodeJson(object), steps);
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,30 @@
+// Reading and writing the JSON files of the device: a top-level object, UTF-8 text.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "content/atomic_file.h"
+#include "content/json_types.h"
+
+namespace lanternmoth {
+
+// Deeper documents are refused rather than risking the stack when they are copied or
+// written back.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Decodes text that must hold one JSON object. Throws ContentError otherwise (invalid
+// JSON or UTF-8, another top-level type, nesting deeper than kMaxJsonDepth).
+Json parseJsonObject(std::string_view text);
+
+// Reads a whole file and decodes it with parseJsonObject. Throws ContentError.
+Json readJsonFile(const std::string& path);
+
+// Replaces the file with the encoded object, atomically and durably. Throws ContentError.
+void writeJsonFile(const std::string& path, const Json& object,
+                   const FileReplaceSteps& steps = FileReplaceSteps::system());
+
+// The whole content of a file. Throws ContentError with the system's error text.
+std::string readWholeFile(const std::string& path);
+
+}  // namespace lanternmoth

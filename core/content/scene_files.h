@@ -1,0 +1,36 @@
+// Where a device keeps its scenes: the playlist at its root names the scenes folder, and
+// every file directly in that folder is a candidate scene.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/showcard.h"
+
+namespace lanternmoth {
+
+struct ScenesLocation {
+    Showcard showcard;
+    // The scenes folder's path; absent when the playlist names a folder off the device.
+    // Whether the folder exists is for the operation to test.
+    std::optional<std::string> scenesDirectory;
+};
+
+// device path + "/showcard.json".
+std::string playlistPath(const std::string& devicePath);
+
+// Reads the playlist and locates the scenes folder. Nothing when the device has no
+// playlist; throws ContentError when the playlist cannot be read or decoded.
+std::optional<ScenesLocation> locateScenesDirectory(const std::string& devicePath);
+
+// The file names of the folder's direct entries that are files (links followed), in
+// listing order. Folders are skipped, and so are links that lead off the device. Throws
+// ContentError when the folder cannot be listed.
+std::vector<std::string> listSceneFiles(const std::string& devicePath,
+                                        const std::string& scenesDirectory);
+
+bool isExistingFile(const std::string& path);
+bool isExistingDirectory(const std::string& path);
+
+}  // namespace lanternmoth

@@ -1,0 +1,23 @@
+#include "content/scene_identity.h"
+
+namespace lanternmoth {
+
+std::string sceneFileName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    const std::size_t backslash = path.rfind('\\');
+    if (backslash != std::string_view::npos) path.remove_prefix(backslash + 1);
+    return std::string(path);
+}
+
+std::string sceneBaseName(std::string_view fileName) {
+    return std::string(fileName.substr(0, fileName.find('.')));
+}
+
+std::string nameWithoutJson(std::string_view fileName) {
+    constexpr std::string_view kSuffix = ".json";
+    if (fileName.ends_with(kSuffix)) fileName.remove_suffix(kSuffix.size());
+    return std::string(fileName);
+}
+
+}  // namespace lanternmoth

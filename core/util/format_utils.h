@@ -1,0 +1,20 @@
+// Text formatting shared by the screens: byte amounts and short names for paths.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace lanternmoth {
+
+class FormatUtils {
+public:
+    // Powers of 1024 up to TB, one digit after the point: 1280 -> "1.3 KB".
+    static std::string formatBytes(std::int64_t bytes);
+
+    // The last piece of a path split at runs of "/" or "\"; the whole text when that
+    // piece is empty (a path ending in a separator) or there is no piece at all.
+    static std::string displayNameForPath(std::string_view path);
+};
+
+}  // namespace lanternmoth

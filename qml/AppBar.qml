@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Controls.Material
+
+// The bar at the top of every screen: a centred bold title in white on the app-bar
+// colour, with an optional back control at its left.
+ToolBar {
+    id: bar
+
+    property string title
+    property bool showBack: false
+    signal backClicked()
+
+    Material.background: Theme.appBar
+    Material.foreground: Theme.appBarText
+    height: 64
+
+    ToolButton {
+        id: backButton
+        objectName: "backButton"
+        visible: bar.showBack
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        text: "\u2190"
+        font.pixelSize: 24
+        Accessible.name: qsTr("Back")
+        onClicked: bar.backClicked()
+    }
+
+    Label {
+        id: titleLabel
+        objectName: "appBarTitle"
+        anchors.centerIn: parent
+        width: Math.min(implicitWidth, parent.width - 2 * (backButton.width + 8))
+        text: bar.title
+        color: Theme.appBarText
+        font.pixelSize: 28
+        font.bold: true
+        elide: Text.ElideRight
+        horizontalAlignment: Text.AlignHCenter
+    }
+}

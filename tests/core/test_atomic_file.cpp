@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "content/atomic_file.h"
+#include "content/content_error.h"
+#include "fake_device.h"
+
+namespace lanternmoth {
+namespace {
+
+using testing::TempDir;
+
+std::string failureText(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
+TEST(AtomicFileTest, ReplacesContentAndLeavesNoTemporaryFile) {
+    TempDir dir;
+    const std::string path = dir.write("showcard.json", "old");
+    replaceFileAtomically(path, "new content");
+    EXPECT_EQ(testing::readFile(path), "new content");
+    EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+}
+
+TEST(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces) {
+    TempDir dir;
+    const std::string path = dir.write("scene.json", "old");
+    ::chmod(path.c_str(), 0640);
+    replaceFileAtomically(path, "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(AtomicFileTest, InterruptedBeforeTheRenameLeavesTheOldFileIdentical) {
+    TempDir dir;
+    const std::string old = "{\n  \"scenes\": \"animations\"\n}";
+    const std::string path = dir.write("showcard.json", old);
+    std::string temporaryContent;
+    const FileReplaceSteps pulledDrive{[&](const char* from, const char*) {
+        temporaryContent = testing::readFile(from);
+        // The temporary file is a hidden name that no reader takes for a scene.
+        const std::string name = std::string(from).substr(dir.path().size() + 1);
+        EXPECT_EQ(name.front(), '.');
+        EXPECT_FALSE(name.ends_with(".json"));
+        errno = EIO;
+        return -1;
+    }};
+    const std::string failure =
+        failureText([&] { replaceFileAtomically(path, "new bytes", pulledDrive); });
+    EXPECT_NE(failure.find("Input/output error"), std::string::npos) << failure;
+    EXPECT_EQ(temporaryContent, "new bytes");  // the whole new content was written first
+    EXPECT_EQ(testing::readFile(path), old);
+    EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+}
+
+TEST(AtomicFileTest, FailsWithTheSystemsWordingWhenTheFolderIsMissing) {
+    TempDir dir;
+    dir.write("file", "x");
+    EXPECT_NE(failureText([&] { replaceFileAtomically(dir / "gone/scene.json", "x"); })
+                  .find("No such file or directory"),
+              std::string::npos);
+    EXPECT_NE(failureText([&] { replaceFileAtomically(dir / "file/scene.json", "x"); })
+                  .find("Not a directory"),
+              std::string::npos);
+}
+
+// A full drive can only be made for real with a tiny tmpfs, which needs the right to
+// mount; where the machine refuses, the test says so and skips.
+TEST(AtomicFileTest, FullDriveFailsAndKeepsTheOldFile) {
+    TempDir dir;
+    const std::string mountPoint = dir.makeDir("tiny");
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    const std::string path = mountPoint + "/showcard.json";
+    {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        std::fputs("old", file);
+        std::fclose(file);
+    }
+    const std::string failure =
+        failureText([&] { replaceFileAtomically(path, std::string(200 * 1024, 'x')); });
+    EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
+    EXPECT_EQ(testing::readFile(path), "old");
+    EXPECT_EQ(testing::listFolder(mountPoint), "showcard.json");
+    ::umount(mountPoint.c_str());
+}
+
+}  // namespace
+}  // namespace lanternmoth

@@ -1,0 +1,42 @@
+import QtQuick
+import QtTest
+import LanternMoth
+
+// The window the app opens: its title, its app bar and the greeting of the home screen.
+TestCase {
+    id: testCase
+    name: "MainWindow"
+    when: windowShown
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    function findByName(item, name) {
+        if (item.objectName === name)
+            return item
+        const children = item.children ?? []
+        for (let i = 0; i < children.length; ++i) {
+            const found = findByName(children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    function test_windowShowsTitleAndAppBar() {
+        const window = createTemporaryObject(mainComponent, testCase)
+        verify(window)
+        compare(window.title, "LanternMoth™️")
+        tryVerify(() => findByName(window.contentItem, "appBarTitle") !== null)
+        const title = findByName(window.contentItem, "appBarTitle")
+        compare(title.text, "LANTERNMOTH™")
+        verify(title.font.bold)
+        compare(title.color, Qt.color("white"))
+        // Centred in the bar.
+        const bar = title.parent
+        fuzzyCompare(title.x + title.width / 2, bar.width / 2, 1)
+        verify(findByName(window.contentItem, "welcomeHeading").visible)
+    }
+}

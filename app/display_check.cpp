@@ -15,7 +15,8 @@ bool isSet(const char* name) {
 
 std::string missingDisplayExplanation() {
     // An explicit platform choice (offscreen, xcb on a remote display...) is the user's call.
-    if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) return {};
+    if (isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+        return {};
     return "LanternMoth needs a display to show its window, and this machine has none "
            "(neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
            "To run it on a virtual display, install xvfb and start it with:\n"

@@ -21,7 +21,8 @@ std::vector<std::string> ResourceAssetBundle::manifestKeys() const {
     std::vector<std::string> keys;
     for (const QString& folder : kAssetFolders) {
         QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) keys.push_back(it.next().mid(2).toStdString());
+        while (it.hasNext())
+            keys.push_back(it.next().mid(2).toStdString());
     }
     std::sort(keys.begin(), keys.end());
     return keys;
@@ -29,7 +30,8 @@ std::vector<std::string> ResourceAssetBundle::manifestKeys() const {
 
 std::string ResourceAssetBundle::readAsset(const std::string& key) const {
     QFile file(QStringLiteral(":/") + QString::fromStdString(key));
-    if (!file.open(QIODevice::ReadOnly)) throw ContentError("Unable to load asset: " + key);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ContentError("Unable to load asset: " + key);
     return file.readAll().toStdString();
 }
 

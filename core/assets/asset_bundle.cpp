@@ -7,7 +7,8 @@ namespace lanternmoth {
 std::string AssetBundle::loadText(const std::string& key) {
     {
         std::lock_guard lock(_mutex);
-        if (const auto it = _loaded.find(key); it != _loaded.end()) return it->second;
+        if (const auto it = _loaded.find(key); it != _loaded.end())
+            return it->second;
     }
     // Read outside the lock; two first loads of one key just read it twice.
     std::string text = readAsset(key);

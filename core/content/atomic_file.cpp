@@ -16,8 +16,10 @@ namespace {
 
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -34,12 +36,14 @@ public:
         std::vector<char> name(_path.begin(), _path.end());
         name.push_back('\0');
         _fd = ::mkstemp(name.data());
-        if (_fd < 0) throw fileSystemError("Cannot create temporary file for", target, errno);
+        if (_fd < 0)
+            throw fileSystemError("Cannot create temporary file for", target, errno);
         _path = name.data();
     }
     ~TemporaryFile() {
         closeFile();
-        if (!_renamed) ::unlink(_path.c_str());
+        if (!_renamed)
+            ::unlink(_path.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -48,7 +52,8 @@ public:
     const std::string& path() const { return _path; }
     void markRenamed() { _renamed = true; }
     int closeFile() {
-        if (_fd < 0) return 0;
+        if (_fd < 0)
+            return 0;
         const int result = ::close(_fd);
         _fd = -1;
         return result;
@@ -64,7 +69,8 @@ void writeAll(int fd, std::string_view content, const std::string& target) {
     while (!content.empty()) {
         const ssize_t written = ::write(fd, content.data(), content.size());
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throw fileSystemError("Cannot write file", target, errno);
         }
         content.remove_prefix(static_cast<std::size_t>(written));
@@ -75,13 +81,15 @@ void writeAll(int fd, std::string_view content, const std::string& target) {
 void applyPermissions(int fd, const std::string& target) {
     struct stat old {};
     mode_t mode = 0644;
-    if (::stat(target.c_str(), &old) == 0) mode = old.st_mode & 07777;
+    if (::stat(target.c_str(), &old) == 0)
+        mode = old.st_mode & 07777;
     ::fchmod(fd, mode);  // best effort: FAT drives have no permissions to keep
 }
 
 void syncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;  // the rename has happened; a folder we cannot open cannot be synced
+    if (fd < 0)
+        return;  // the rename has happened; a folder we cannot open cannot be synced
     ::fsync(fd);
     ::close(fd);
 }
@@ -89,9 +97,8 @@ void syncFolder(const std::string& folder) {
 }  // namespace
 
 const FileReplaceSteps& FileReplaceSteps::system() {
-    static const FileReplaceSteps steps{[](const char* from, const char* to) {
-        return std::rename(from, to);
-    }};
+    static const FileReplaceSteps steps{
+        [](const char* from, const char* to) { return std::rename(from, to); }};
     return steps;
 }
 
@@ -100,8 +107,10 @@ void replaceFileAtomically(const std::string& path, std::string_view content,
     TemporaryFile temporary(path);
     applyPermissions(temporary.fd(), path);
     writeAll(temporary.fd(), content, path);
-    if (::fsync(temporary.fd()) != 0) throw fileSystemError("Cannot flush file", path, errno);
-    if (temporary.closeFile() != 0) throw fileSystemError("Cannot write file", path, errno);
+    if (::fsync(temporary.fd()) != 0)
+        throw fileSystemError("Cannot flush file", path, errno);
+    if (temporary.closeFile() != 0)
+        throw fileSystemError("Cannot write file", path, errno);
     if (steps.rename(temporary.path().c_str(), path.c_str()) != 0) {
         throw fileSystemError("Cannot replace file", path, errno);
     }

@@ -13,8 +13,10 @@ bool isWithin(const fs::path& root, const fs::path& candidate) {
     auto rootIt = root.begin();
     auto candidateIt = candidate.begin();
     for (; rootIt != root.end(); ++rootIt, ++candidateIt) {
-        if (rootIt->empty()) continue;  // a trailing separator in the root
-        if (candidateIt == candidate.end() || *rootIt != *candidateIt) return false;
+        if (rootIt->empty())
+            continue;  // a trailing separator in the root
+        if (candidateIt == candidate.end() || *rootIt != *candidateIt)
+            return false;
     }
     return true;
 }
@@ -23,7 +25,8 @@ bool climbsOut(std::string_view relative) {
     int depth = 0;
     for (const fs::path& part : fs::path(std::string(relative))) {
         if (part == "..") {
-            if (--depth < 0) return true;
+            if (--depth < 0)
+                return true;
         } else if (!part.empty() && part != ".") {
             ++depth;
         }
@@ -36,9 +39,11 @@ bool climbsOut(std::string_view relative) {
 bool resolvesInsideDevice(const std::string& devicePath, const std::string& path) {
     std::error_code error;
     const fs::path root = fs::canonical(devicePath, error);
-    if (error) return false;
+    if (error)
+        return false;
     const fs::path resolved = fs::weakly_canonical(path, error);
-    if (error) return false;
+    if (error)
+        return false;
     return isWithin(root, resolved);
 }
 
@@ -48,7 +53,8 @@ std::optional<std::string> scenesDirectoryPath(const std::string& devicePath,
         return std::nullopt;
     }
     std::string path = devicePath + "/" + std::string(scenesName);
-    if (!resolvesInsideDevice(devicePath, path)) return std::nullopt;
+    if (!resolvesInsideDevice(devicePath, path))
+        return std::nullopt;
     return path;
 }
 

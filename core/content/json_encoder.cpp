@@ -14,13 +14,27 @@ void appendEscapedString(std::string& out, const std::string& text) {
     out += '"';
     for (const char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char buffer[8];
@@ -34,7 +48,9 @@ void appendEscapedString(std::string& out, const std::string& text) {
     out += '"';
 }
 
-void appendIndent(std::string& out, int level) { out.append(static_cast<std::size_t>(level) * 2, ' '); }
+void appendIndent(std::string& out, int level) {
+    out.append(static_cast<std::size_t>(level) * 2, ' ');
+}
 
 void appendValue(std::string& out, const Json& value, int level) {
     switch (value.type()) {
@@ -46,7 +62,8 @@ void appendValue(std::string& out, const Json& value, int level) {
             out += "{\n";
             bool first = true;
             for (const auto& [key, member] : value.items()) {
-                if (!first) out += ",\n";
+                if (!first)
+                    out += ",\n";
                 first = false;
                 appendIndent(out, level + 1);
                 appendEscapedString(out, key);
@@ -66,7 +83,8 @@ void appendValue(std::string& out, const Json& value, int level) {
             out += "[\n";
             bool first = true;
             for (const Json& item : value) {
-                if (!first) out += ",\n";
+                if (!first)
+                    out += ",\n";
                 first = false;
                 appendIndent(out, level + 1);
                 appendValue(out, item, level + 1);
@@ -103,8 +121,10 @@ void appendValue(std::string& out, const Json& value, int level) {
 }  // namespace
 
 std::string formatJsonDouble(double value) {
-    if (!std::isfinite(value)) throw std::invalid_argument("JSON cannot hold NaN or infinity");
-    if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+    if (!std::isfinite(value))
+        throw std::invalid_argument("JSON cannot hold NaN or infinity");
+    if (value == 0)
+        return std::signbit(value) ? "-0.0" : "0.0";
 
     // Shortest round-trip digits, taken apart into sign, digit string and exponent.
     char buffer[64];
@@ -115,7 +135,8 @@ std::string formatJsonDouble(double value) {
     const bool negative = scientific[0] == '-';
     std::string digits;
     for (std::size_t i = negative ? 1 : 0; i < ePos; ++i) {
-        if (scientific[i] != '.') digits += scientific[i];
+        if (scientific[i] != '.')
+            digits += scientific[i];
     }
     const int exponent = std::stoi(scientific.substr(ePos + 1));
 
@@ -133,7 +154,8 @@ std::string formatJsonDouble(double value) {
         return out;
     }
     out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1)
+        out += "." + digits.substr(1);
     out += exponent < 0 ? "e-" : "e+";
     out += std::to_string(std::abs(exponent));
     return out;

@@ -19,18 +19,21 @@ struct TooDeep {};
 
 std::string readWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw fileSystemError("Cannot open file", path, errno);
+    if (fd < 0)
+        throw fileSystemError("Cannot open file", path, errno);
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             const int error = errno;
             ::close(fd);
             throw fileSystemError("Cannot read file", path, error);
         }
-        if (got == 0) break;
+        if (got == 0)
+            break;
         content.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
@@ -51,12 +54,12 @@ Json parseJsonObject(std::string_view text) {
             return true;
         });
     } catch (const TooDeep&) {
-        throw ContentError("JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
-                           " levels");
+        throw ContentError("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     } catch (const Json::exception& e) {
         throw ContentError(std::string("Invalid JSON: ") + e.what());
     }
-    if (!value.is_object()) throw ContentError("Invalid JSON: the top level is not an object");
+    if (!value.is_object())
+        throw ContentError("Invalid JSON: the top level is not an object");
     return value;
 }
 

@@ -2,6 +2,8 @@
 
 namespace lanternmoth {
 
-std::vector<MyScene> MyScenesService::getScenes() const { return {}; }
+std::vector<MyScene> MyScenesService::getScenes() const {
+    return {};
+}
 
 }  // namespace lanternmoth

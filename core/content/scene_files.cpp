@@ -14,11 +14,14 @@ namespace lanternmoth {
 
 namespace fs = std::filesystem;
 
-std::string playlistPath(const std::string& devicePath) { return devicePath + "/showcard.json"; }
+std::string playlistPath(const std::string& devicePath) {
+    return devicePath + "/showcard.json";
+}
 
 std::optional<ScenesLocation> locateScenesDirectory(const std::string& devicePath) {
     const std::string playlist = playlistPath(devicePath);
-    if (!isExistingFile(playlist)) return std::nullopt;
+    if (!isExistingFile(playlist))
+        return std::nullopt;
     Showcard showcard = Showcard::fromJson(readJsonFile(playlist));
     auto directory = scenesDirectoryPath(devicePath, showcard.scenes());
     return ScenesLocation{std::move(showcard), std::move(directory)};
@@ -37,8 +40,10 @@ std::vector<std::string> listSceneFiles(const std::string& devicePath,
         const std::string path = entry.path().string();
         std::error_code statusError;
         // Regular files only: a pipe or device node would block or mislead a reader.
-        if (!entry.is_regular_file(statusError)) continue;
-        if (entry.is_symlink(statusError) && !resolvesInsideDevice(devicePath, path)) continue;
+        if (!entry.is_regular_file(statusError))
+            continue;
+        if (entry.is_symlink(statusError) && !resolvesInsideDevice(devicePath, path))
+            continue;
         names.push_back(sceneFileName(path));
     }
     if (error) {

@@ -4,9 +4,11 @@ namespace lanternmoth {
 
 std::string sceneFileName(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+    if (slash != std::string_view::npos)
+        path.remove_prefix(slash + 1);
     const std::size_t backslash = path.rfind('\\');
-    if (backslash != std::string_view::npos) path.remove_prefix(backslash + 1);
+    if (backslash != std::string_view::npos)
+        path.remove_prefix(backslash + 1);
     return std::string(path);
 }
 
@@ -16,7 +18,8 @@ std::string sceneBaseName(std::string_view fileName) {
 
 std::string nameWithoutJson(std::string_view fileName) {
     constexpr std::string_view kSuffix = ".json";
-    if (fileName.ends_with(kSuffix)) fileName.remove_suffix(kSuffix.size());
+    if (fileName.ends_with(kSuffix))
+        fileName.remove_suffix(kSuffix.size());
     return std::string(fileName);
 }
 

@@ -16,7 +16,8 @@ struct Rule {
 
 // Order matters: "Connection timed out" is a network problem, not a timeout.
 constexpr std::array<Rule, 5> kRules{{
-    {"permission denied", "access denied", "Permission denied. Please check file access permissions."},
+    {"permission denied", "access denied",
+     "Permission denied. Please check file access permissions."},
     {"not found", "no such file", "File or directory not found."},
     {"network", "connection", "Network error. Please check your connection."},
     {"timeout", "", "Operation timed out. Please try again."},

@@ -17,7 +17,9 @@ std::string oneDecimal(double value) {
     return buffer;
 }
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 }  // namespace
 
@@ -43,7 +45,8 @@ std::string FormatUtils::displayNameForPath(std::string_view path) {
         return std::string(path);
     }
     std::size_t start = end;
-    while (start > 0 && !isSeparator(path[start - 1])) --start;
+    while (start > 0 && !isSeparator(path[start - 1]))
+        --start;
     return std::string(path.substr(start));
 }
 

@@ -8,7 +8,8 @@ namespace {
 
 std::string repeat(std::string_view piece, int count) {
     std::string out;
-    for (int i = 0; i < count; ++i) out += piece;
+    for (int i = 0; i < count; ++i)
+        out += piece;
     return out;
 }
 
@@ -50,15 +51,15 @@ std::string Logger::prettyPrint(LogLevel level, std::string_view message) {
     std::size_t start = 0;
     while (start <= message.size()) {
         const std::size_t end = message.find('\n', start);
-        const std::string_view line =
-            message.substr(start, end == std::string_view::npos ? std::string_view::npos
-                                                                : end - start);
+        const std::string_view line = message.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         out += "│ ";
         out += tag;
         out += " ";
         out += line;
         out += "\n";
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos)
+            break;
         start = end + 1;
     }
     out += "└" + repeat("─", kLineWidth - 1);
@@ -69,7 +70,8 @@ void Logger::write(LogLevel level, std::string_view message) {
     Sink sink;
     {
         std::lock_guard lock(_mutex);
-        if (!_enabled) return;
+        if (!_enabled)
+            return;
         sink = _sink;
     }
     sink(level, prettyPrint(level, message));

@@ -27,7 +27,8 @@ private slots:
     void loadsAStockSceneByItsKey() {
         const Json scene = parseJsonObject(
             ResourceAssetBundle::instance().loadText("on_device/mk_I/animations/greeting.json"));
-        QCOMPARE(QString::fromStdString(scene["name"].get<std::string>()), QStringLiteral("Hello There"));
+        QCOMPARE(QString::fromStdString(scene["name"].get<std::string>()),
+                 QStringLiteral("Hello There"));
         QVERIFY_THROWS_EXCEPTION(std::exception,
                                  ResourceAssetBundle::instance().loadText("static/nothing.png"));
     }

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 TempDir::TempDir() {
     std::string pattern = (fs::temp_directory_path() / "lanternmoth-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
     _path = pattern;
 }
 
@@ -57,7 +58,8 @@ std::string listFolder(const std::string& path) {
     }
     std::sort(names.begin(), names.end());
     std::string joined;
-    for (const auto& name : names) joined += (joined.empty() ? "" : " ") + name;
+    for (const auto& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
     return joined;
 }
 

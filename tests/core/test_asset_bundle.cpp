@@ -54,11 +54,13 @@ TEST(AssetBundleTest, StockLibraryHoldsReadableScenesOfEveryKind) {
         ASSERT_NE(text.outcome, TextCommandLookup::Outcome::FailedRead) << name;
         if (text.hasText()) {
             ++textScenes;
-            if (scene["frames"].size() == 2) ++multiFrameText;
+            if (scene["frames"].size() == 2)
+                ++multiFrameText;
         } else {
             ++pixelScenes;
         }
-        if (scene.contains("name") && scene["name"] != name.substr(0, name.find('.'))) ++renamed;
+        if (scene.contains("name") && scene["name"] != name.substr(0, name.find('.')))
+            ++renamed;
     }
     EXPECT_GE(textScenes, 3);
     EXPECT_GE(pixelScenes, 3);

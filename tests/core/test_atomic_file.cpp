@@ -71,11 +71,13 @@ TEST(AtomicFileTest, InterruptedBeforeTheRenameLeavesTheOldFileIdentical) {
 TEST(AtomicFileTest, FailsWithTheSystemsWordingWhenTheFolderIsMissing) {
     TempDir dir;
     dir.write("file", "x");
-    EXPECT_NE(failureText([&] { replaceFileAtomically(dir / "gone/scene.json", "x"); })
-                  .find("No such file or directory"),
+    EXPECT_NE(failureText([&] {
+                  replaceFileAtomically(dir / "gone/scene.json", "x");
+              }).find("No such file or directory"),
               std::string::npos);
-    EXPECT_NE(failureText([&] { replaceFileAtomically(dir / "file/scene.json", "x"); })
-                  .find("Not a directory"),
+    EXPECT_NE(failureText([&] {
+                  replaceFileAtomically(dir / "file/scene.json", "x");
+              }).find("Not a directory"),
               std::string::npos);
 }
 

@@ -17,7 +17,8 @@ TEST(ErrorHandlerTest, MapsFailureTextsByTheFirstMatchingRule) {
         {"Permission Denied", "Permission denied. Please check file access permissions."},
         {"ACCESS DENIED to /x", "Permission denied. Please check file access permissions."},
         // Both phrases present: the earlier rule wins.
-        {"not found after permission denied", "Permission denied. Please check file access permissions."},
+        {"not found after permission denied",
+         "Permission denied. Please check file access permissions."},
         {"Cannot open file /a: No such file or directory", "File or directory not found."},
         {"Device not found", "File or directory not found."},
         {"Network is unreachable", "Network error. Please check your connection."},

@@ -11,7 +11,9 @@ namespace {
 
 using testing::TempDir;
 
-std::string nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+std::string nested(int depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
 
 TEST(JsonFileTest, RefusesTextsThatAreNotOneJsonObject) {
     const char* cases[] = {
@@ -23,7 +25,7 @@ TEST(JsonFileTest, RefusesTextsThatAreNotOneJsonObject) {
         "{\"a\": 1",
         "{\"a\": 1} trailing",
         "{\"a\": \"\xff\xfe\"}",  // invalid UTF-8
-        "{\"a\": 1E400}",          // out of range
+        "{\"a\": 1E400}",         // out of range
     };
     for (const char* text : cases) {
         EXPECT_THROW(parseJsonObject(text), ContentError) << text;

@@ -21,7 +21,8 @@ TEST(ShowcardTest, ReadsMembersWithTheirDefaults) {
         {R"({})", "animations", {}},
         {R"({"scenes":null,"order":null})", "animations", {}},
         {R"({"scenes":"my scenes","order":["intro","outro"]})", "my scenes", {"intro", "outro"}},
-        {R"({"order":[7,2.5,1e1,null,true,"x.json"]})", "animations",
+        {R"({"order":[7,2.5,1e1,null,true,"x.json"]})",
+         "animations",
          {"7", "2.5", "10.0", "null", "true", "x.json"}},
         {R"({"scenes":"","other":1})", "", {}},
     };
@@ -43,7 +44,8 @@ TEST(ShowcardTest, WritesScenesThenOrder) {
     const Showcard showcard("animations", {"b", "a"});
     EXPECT_EQ(encodeJson(showcard.toJson()),
               "{\n  \"scenes\": \"animations\",\n  \"order\": [\n    \"b\",\n    \"a\"\n  ]\n}");
-    EXPECT_EQ(encodeJson(Showcard("x", {}).toJson()), "{\n  \"scenes\": \"x\",\n  \"order\": []\n}");
+    EXPECT_EQ(encodeJson(Showcard("x", {}).toJson()),
+              "{\n  \"scenes\": \"x\",\n  \"order\": []\n}");
 }
 
 TEST(ShowcardTest, SaveKeepsTheFilesOtherMembersAfterScenesAndOrder) {

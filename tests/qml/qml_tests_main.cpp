@@ -13,9 +13,7 @@ public:
     Setup() { QQuickStyle::setStyle(QStringLiteral("Material")); }
 
 public slots:
-    void qmlEngineAvailable(QQmlEngine* engine) {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(lanternmoth_views, Setup)

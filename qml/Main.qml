@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 
-// The app's window: Material light theme from a deep-purple seed, the home screen first.
+// The app's window: Material light theme from a deep-purple seed, the home screen first,
+// device screens pushed over it, message bars along the bottom.
 ApplicationWindow {
     id: window
 
@@ -21,6 +22,18 @@ ApplicationWindow {
         anchors.fill: parent
         initialItem: MyHomePage {
             title: "LANTERNMOTH™"
+            onOpenDevice: (path, name) => stack.push(deviceDetailPage,
+                                                     { devicePath: path, deviceName: name })
         }
+    }
+
+    Component {
+        id: deviceDetailPage
+        DeviceDetailPage {}
+    }
+
+    MessageBarHost {
+        id: messageHost
+        Component.onCompleted: ErrorHandler.host = messageHost
     }
 }

@@ -1,13 +1,30 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import LanternMoth
 
-// The home screen: a greeting, then every mounted LanternMoth as a tile.
+// The home screen: a greeting, then every mounted LanternMoth as a tile; the list follows
+// drives as they come and go.
 Page {
     id: page
 
+    // Asks the window to open a device's screen.
+    signal openDevice(string path, string name)
+
     header: AppBar {
         title: page.title
+    }
+
+    MyHomePageState {
+        id: state
+        onErrorOccurred: message => ErrorHandler.showError(page, message)
+    }
+
+    TextMetrics {
+        id: labelMetrics
+        font.pixelSize: 18
+        font.weight: Font.DemiBold
+        text: "LANTERNMOTH"
     }
 
     ColumnLayout {
@@ -27,8 +44,60 @@ Page {
             text: "Please select your device:"
             font.pixelSize: 16
         }
+        BusyIndicator {
+            objectName: "loadingIndicator"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 16
+            visible: state.isLoading
+            running: visible
+        }
+        Label {
+            objectName: "noDevicesLabel"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 16
+            visible: !state.isLoading && state.devices.length === 0
+            text: "No LANTERNMOTH devices detected"
+            color: Theme.mutedText
+            font.pixelSize: 16
+        }
         Item {
+            Layout.fillWidth: true
             Layout.fillHeight: true
+
+            ListView {
+                id: deviceList
+                objectName: "deviceList"
+
+                readonly property real tileSide:
+                    state.tileSide(width, height, labelMetrics.advanceWidth)
+                // The thumb and track stay visible while the list can scroll at all.
+                readonly property bool showScrollbar: contentHeight > height
+
+                anchors.fill: parent
+                visible: !state.isLoading
+                clip: true
+                model: state.devices
+                boundsBehavior: Flickable.StopAtBounds
+
+                delegate: Item {
+                    id: row
+                    required property var modelData
+                    width: deviceList.width
+                    height: deviceList.tileSide + 16
+
+                    DeviceTile {
+                        anchors.centerIn: parent
+                        size: deviceList.tileSide
+                        title: row.modelData.title
+                        onClicked: page.openDevice(row.modelData.path, row.modelData.name)
+                    }
+                }
+
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "deviceScrollBar"
+                    policy: deviceList.showScrollbar ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                }
+            }
         }
     }
 }

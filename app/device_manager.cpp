@@ -1,0 +1,37 @@
+#include "device_manager.h"
+
+#include <QtConcurrent>
+
+#include "device/drive_finder.h"
+
+namespace lanternmoth {
+
+DeviceManager::DeviceManager() : _search([] { return findLanternMothDrives(); }) {}
+
+DeviceManager& DeviceManager::instance() {
+    static DeviceManager manager;
+    return manager;
+}
+
+QFuture<QList<DeviceInfo>> DeviceManager::findDevices() const {
+    return QtConcurrent::run([search = _search] {
+        QList<DeviceInfo> devices;
+        for (const std::string& path : search())
+            devices.append(DeviceInfo::fromPath(path));
+        return devices;
+    });
+}
+
+DeviceWatcher* DeviceManager::watchDevices(QObject* parent) const {
+    return new DeviceWatcher(_search, _pollPeriodMs, parent);
+}
+
+void DeviceManager::setSearch(DeviceWatcher::Search search) {
+    _search = std::move(search);
+}
+
+void DeviceManager::setPollPeriodMs(int periodMs) {
+    _pollPeriodMs = periodMs;
+}
+
+}  // namespace lanternmoth

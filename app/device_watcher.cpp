@@ -1,0 +1,101 @@
+#include "device_watcher.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFuture>
+#include <QSocketNotifier>
+#include <QtConcurrent>
+
+#include <exception>
+
+namespace lanternmoth {
+
+DeviceWatcher::DeviceWatcher(Search search, int periodMs, QObject* parent)
+    : QObject(parent), _search(std::move(search)) {
+    _timer.setInterval(periodMs);
+    // A tick that meets a running poll is skipped, so slow searches never pile up.
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        if (!_pollRunning)
+            pollOnce();
+    });
+}
+
+DeviceWatcher::~DeviceWatcher() {
+    if (_mountTableFd >= 0)
+        ::close(_mountTableFd);
+}
+
+void DeviceWatcher::addListener() {
+    if (_closed)
+        return;
+    if (++_listeners > 1)
+        return;
+    pollOnce();
+    _timer.start();
+    watchMountTable();
+}
+
+void DeviceWatcher::removeListener() {
+    if (_closed || _listeners == 0)
+        return;
+    if (--_listeners > 0)
+        return;
+    _timer.stop();
+    _closed = true;
+    delete _mountTableNotifier;
+    _mountTableNotifier = nullptr;
+}
+
+void DeviceWatcher::pollOnce() {
+    _pollRunning = true;
+    QtConcurrent::run(_search)
+        .then(this, [this](std::vector<std::string> paths) { applyResult(std::move(paths)); })
+        .onFailed(this,
+                  [this](const std::exception& failure) {
+                      _pollRunning = false;
+                      if (!_closed)
+                          emit searchFailed(QString::fromStdString(failure.what()));
+                  })
+        .onFailed(this, [this] {
+            _pollRunning = false;
+            if (!_closed)
+                emit searchFailed(QStringLiteral("Unknown error while searching"));
+        });
+}
+
+void DeviceWatcher::applyResult(std::vector<std::string> paths) {
+    _pollRunning = false;
+    if (_closed)
+        return;  // a poll that outlived the last listener emits nothing
+    if (_pollAgainWhenDone) {
+        // The mount table changed while this search ran; its result may be stale.
+        _pollAgainWhenDone = false;
+        pollOnce();
+    }
+    const auto changed = _changes.offer(std::move(paths));
+    if (!changed)
+        return;
+    QList<DeviceInfo> devices;
+    for (const std::string& path : *changed)
+        devices.append(DeviceInfo::fromPath(path));
+    emit devicesChanged(devices);
+}
+
+// A freshly mounted gadget shows up at once instead of at the next tick. The kernel marks
+// /proc/self/mountinfo with a priority event whenever a mount comes or goes.
+void DeviceWatcher::watchMountTable() {
+    _mountTableFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (_mountTableFd < 0)
+        return;
+    _mountTableNotifier = new QSocketNotifier(_mountTableFd, QSocketNotifier::Exception, this);
+    connect(_mountTableNotifier, &QSocketNotifier::activated, this, [this] {
+        if (_pollRunning) {
+            _pollAgainWhenDone = true;
+        } else {
+            pollOnce();
+        }
+    });
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,63 @@
+#include "my_home_page_state.h"
+
+#include "device/tile_layout.h"
+#include "device_manager.h"
+#include "util/error_handler.h"
+#include "util/format_utils.h"
+
+namespace lanternmoth {
+
+MyHomePageState::MyHomePageState(QObject* parent) : QObject(parent) {}
+
+MyHomePageState::~MyHomePageState() {
+    if (_subscription)
+        _subscription->removeListener();
+}
+
+double MyHomePageState::tileSide(double areaWidth, double areaHeight, double labelWidth) {
+    return deviceTileSide(areaWidth, areaHeight, labelWidth);
+}
+
+void MyHomePageState::componentComplete() {
+    detectDevices();
+    _subscription = DeviceManager::instance().watchDevices(this);
+    connect(_subscription, &DeviceWatcher::devicesChanged, this, &MyHomePageState::showDevices);
+    connect(_subscription, &DeviceWatcher::searchFailed, this, &MyHomePageState::showFailure);
+    _subscription->addListener();
+}
+
+// Runs beside the watcher's first poll; whichever result comes later wins. Results that
+// arrive after the screen is gone are dropped with their continuation.
+void MyHomePageState::detectDevices() {
+    DeviceManager::instance()
+        .findDevices()
+        .then(this, [this](const QList<DeviceInfo>& devices) { showDevices(devices); })
+        .onFailed(this, [this](const std::exception& failure) {
+            showFailure(QString::fromStdString(failure.what()));
+        });
+}
+
+void MyHomePageState::showDevices(const QList<DeviceInfo>& devices) {
+    QVariantList shown;
+    for (const DeviceInfo& device : devices) {
+        shown.append(QVariantMap{
+            {QStringLiteral("path"), QString::fromStdString(device.path)},
+            {QStringLiteral("name"), QString::fromStdString(device.name)},
+            {QStringLiteral("title"),
+             QString::fromStdString(FormatUtils::displayNameForPath(device.name))},
+        });
+    }
+    _devices = shown;
+    _isLoading = false;
+    emit devicesChanged();
+}
+
+void MyHomePageState::showFailure(const QString& failureText) {
+    _devices.clear();
+    _isLoading = false;
+    emit devicesChanged();
+    emit errorOccurred(
+        QString::fromStdString(ErrorHandler::getErrorMessage(failureText.toStdString())));
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,53 @@
+// The home screen's state: the devices shown as tiles and whether the first result is
+// still awaited. Asks once for the devices and follows the watcher from the moment the
+// screen is complete until it is destroyed.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QVariantList>
+
+#include "device/device_info.h"
+
+namespace lanternmoth {
+
+class DeviceWatcher;
+
+class MyHomePageState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // Each device as {path, name, title}; title is the text under the tile's picture.
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY devicesChanged)
+
+public:
+    explicit MyHomePageState(QObject* parent = nullptr);
+    ~MyHomePageState() override;
+
+    QVariantList devices() const { return _devices; }
+    bool isLoading() const { return _isLoading; }
+
+    // The side of every tile for a list area of the given size and a label width.
+    Q_INVOKABLE static double tileSide(double areaWidth, double areaHeight, double labelWidth);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void devicesChanged();
+    // A search failed; the text is the message for the user.
+    void errorOccurred(const QString& message);
+
+private:
+    void detectDevices();
+    void showDevices(const QList<DeviceInfo>& devices);
+    void showFailure(const QString& failureText);
+
+    QVariantList _devices;
+    bool _isLoading = true;
+    DeviceWatcher* _subscription = nullptr;
+};
+
+}  // namespace lanternmoth

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import LanternMoth
+
+// One device on the home screen: a square card with the gadget's picture and the
+// device's name, tapped as a whole to open the device.
+AbstractButton {
+    id: tile
+
+    required property string title
+    property real size: 200
+
+    readonly property url pictureSource: "qrc:/static/lanternmoth_face2_square_full_white.png"
+
+    implicitWidth: size
+    implicitHeight: size
+    hoverEnabled: true
+    Accessible.name: title
+
+    background: null
+    contentItem: Rectangle {
+        id: card
+        radius: 16
+        color: "white"
+        border.color: "#E0E0E0"
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 8
+
+            Item {
+                id: pictureArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                RoundedImage {
+                    id: picture
+                    objectName: "tilePicture"
+                    anchors.fill: parent
+                    radius: 12
+                    source: tile.pictureSource
+                }
+                Rectangle {
+                    objectName: "usbFallback"
+                    anchors.fill: parent
+                    visible: !picture.loaded
+                    radius: 12
+                    color: "#EDE7F6"
+
+                    UsbSymbol {
+                        anchors.centerIn: parent
+                        width: 0.45 * tile.size
+                        height: width
+                    }
+                }
+            }
+
+            Label {
+                id: titleLabel
+                objectName: "tileTitle"
+                Layout.fillWidth: true
+                text: tile.title
+                horizontalAlignment: Text.AlignHCenter
+                maximumLineCount: 1
+                // Shrinks as a whole to fit the card, never grows past 18.
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 4
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+            }
+        }
+
+        // Press and hover feedback over the whole card.
+        Rectangle {
+            anchors.fill: parent
+            radius: card.radius
+            color: "black"
+            opacity: tile.pressed ? 0.12 : tile.hovered ? 0.04 : 0
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+    }
+}

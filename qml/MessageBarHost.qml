@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// Message bars at the bottom of the window, one at a time: a bar asked for while another
+// is shown waits until that one has gone. Each stays 4 seconds unless dismissed.
+Item {
+    id: host
+
+    readonly property int displayMs: 4000
+    readonly property bool showing: bar.opacity > 0 || pending.length > 0 || current !== null
+    property var pending: []
+    property var current: null
+
+    function show(text, color, actionText) {
+        pending = pending.concat([{ text: text, color: color, actionText: actionText || "" }])
+        if (current === null)
+            showNext()
+    }
+
+    function dismiss() {
+        if (current !== null)
+            hideTimer.triggered()
+    }
+
+    function showNext() {
+        if (pending.length === 0) {
+            current = null
+            return
+        }
+        current = pending[0]
+        pending = pending.slice(1)
+        bar.shown = true
+        hideTimer.restart()
+    }
+
+    anchors.left: parent.left
+    anchors.right: parent.right
+    anchors.bottom: parent.bottom
+    height: bar.height + 16
+    z: 1000
+
+    Timer {
+        id: hideTimer
+        interval: host.displayMs
+        onTriggered: {
+            stop()
+            bar.shown = false
+        }
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "messageBar"
+
+        property bool shown: false
+
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: shown ? 8 : host.height + 8
+        width: Math.min(parent.width - 32, 640)
+        height: Math.max(48, messageText.implicitHeight + 24)
+        radius: 4
+        color: host.current ? host.current.color : "transparent"
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: 200
+                onRunningChanged: {
+                    // The next bar waits until this one has finished leaving.
+                    if (!running && !bar.shown)
+                        host.showNext()
+                }
+            }
+        }
+
+        Label {
+            id: messageText
+            objectName: "messageText"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.right: actionButton.visible ? actionButton.left : parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: host.current ? host.current.text : ""
+            color: "white"
+            wrapMode: Text.Wrap
+        }
+
+        Button {
+            id: actionButton
+            objectName: "messageAction"
+            flat: true
+            visible: host.current !== null && host.current.actionText !== ""
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: host.current ? host.current.actionText : ""
+            Material.foreground: "white"
+            onClicked: host.dismiss()
+        }
+    }
+}

@@ -1,7 +1,5 @@
 #include "device_manager.h"
 
-#include <QtConcurrent>
-
 #include "device/drive_finder.h"
 
 namespace lanternmoth {
@@ -13,13 +11,8 @@ DeviceManager& DeviceManager::instance() {
     return manager;
 }
 
-QFuture<QList<DeviceInfo>> DeviceManager::findDevices() const {
-    return QtConcurrent::run([search = _search] {
-        QList<DeviceInfo> devices;
-        for (const std::string& path : search())
-            devices.append(DeviceInfo::fromPath(path));
-        return devices;
-    });
+QFuture<SearchOutcome> DeviceManager::findDevices() const {
+    return runSearchInBackground(_search);
 }
 
 DeviceWatcher* DeviceManager::watchDevices(QObject* parent) const {

@@ -7,6 +7,7 @@
 
 #include "device/device_info.h"
 #include "device_watcher.h"
+#include "search_outcome.h"
 
 namespace lanternmoth {
 
@@ -16,8 +17,9 @@ public:
 
     static DeviceManager& instance();
 
-    // One search on a worker thread; the devices in the order they were found.
-    QFuture<QList<DeviceInfo>> findDevices() const;
+    // One search on a worker thread: the paths in the order they were found (make
+    // records with DeviceInfo::fromPath), or the failure's text.
+    QFuture<SearchOutcome> findDevices() const;
 
     // A new watcher (owned by `parent`) that starts polling when its first listener
     // arrives.

@@ -5,9 +5,9 @@
 
 #include <QFuture>
 #include <QSocketNotifier>
-#include <QtConcurrent>
 
-#include <exception>
+#include "future_result.h"
+#include "search_outcome.h"
 
 namespace lanternmoth {
 
@@ -49,19 +49,15 @@ void DeviceWatcher::removeListener() {
 
 void DeviceWatcher::pollOnce() {
     _pollRunning = true;
-    QtConcurrent::run(_search)
-        .then(this, [this](std::vector<std::string> paths) { applyResult(std::move(paths)); })
-        .onFailed(this,
-                  [this](const std::exception& failure) {
-                      _pollRunning = false;
-                      if (!_closed)
-                          emit searchFailed(QString::fromStdString(failure.what()));
-                  })
-        .onFailed(this, [this] {
-            _pollRunning = false;
-            if (!_closed)
-                emit searchFailed(QStringLiteral("Unknown error while searching"));
-        });
+    whenReady(this, runSearchInBackground(_search), [this](SearchOutcome outcome) {
+        if (outcome.failure.isEmpty()) {
+            applyResult(std::move(outcome.paths));
+            return;
+        }
+        _pollRunning = false;
+        if (!_closed)
+            emit searchFailed(outcome.failure);
+    });
 }
 
 void DeviceWatcher::applyResult(std::vector<std::string> paths) {

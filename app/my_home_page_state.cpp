@@ -2,6 +2,7 @@
 
 #include "device/tile_layout.h"
 #include "device_manager.h"
+#include "future_result.h"
 #include "util/error_handler.h"
 #include "util/format_utils.h"
 
@@ -29,12 +30,16 @@ void MyHomePageState::componentComplete() {
 // Runs beside the watcher's first poll; whichever result comes later wins. Results that
 // arrive after the screen is gone are dropped with their continuation.
 void MyHomePageState::detectDevices() {
-    DeviceManager::instance()
-        .findDevices()
-        .then(this, [this](const QList<DeviceInfo>& devices) { showDevices(devices); })
-        .onFailed(this, [this](const std::exception& failure) {
-            showFailure(QString::fromStdString(failure.what()));
-        });
+    whenReady(this, DeviceManager::instance().findDevices(), [this](const SearchOutcome& outcome) {
+        if (!outcome.failure.isEmpty()) {
+            showFailure(outcome.failure);
+            return;
+        }
+        QList<DeviceInfo> devices;
+        for (const std::string& path : outcome.paths)
+            devices.append(DeviceInfo::fromPath(path));
+        showDevices(devices);
+    });
 }
 
 void MyHomePageState::showDevices(const QList<DeviceInfo>& devices) {

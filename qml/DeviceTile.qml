@@ -13,6 +13,7 @@ AbstractButton {
 
     readonly property url pictureSource: "qrc:/static/lanternmoth_face2_square_full_white.png"
 
+    objectName: "deviceTile"
     implicitWidth: size
     implicitHeight: size
     hoverEnabled: true

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import LanternMoth
+import "helpers.js" as Helpers
 
 // The window the app opens: its title, its app bar and the greeting of the home screen.
 TestCase {
@@ -14,15 +15,7 @@ TestCase {
     }
 
     function findByName(item, name) {
-        if (item.objectName === name)
-            return item
-        const children = item.children ?? []
-        for (let i = 0; i < children.length; ++i) {
-            const found = findByName(children[i], name)
-            if (found)
-                return found
-        }
-        return null
+        return Helpers.findByName(item, name)
     }
 
     function test_windowShowsTitleAndAppBar() {

@@ -1,0 +1,21 @@
+#include "search_outcome.h"
+
+#include <QtConcurrent>
+
+#include <exception>
+
+namespace lanternmoth {
+
+QFuture<SearchOutcome> runSearchInBackground(std::function<std::vector<std::string>()> search) {
+    return QtConcurrent::run([search = std::move(search)]() -> SearchOutcome {
+        try {
+            return {search(), {}};
+        } catch (const std::exception& failure) {
+            return {{}, QString::fromStdString(failure.what())};
+        } catch (...) {
+            return {{}, QStringLiteral("Unknown error while searching for devices")};
+        }
+    });
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import LanternMoth
+import LanternMothTest
+import "helpers.js" as Helpers
+
+// The home screen against devices that the test makes appear, vanish and fail.
+TestCase {
+    id: testCase
+    name: "HomePage"
+    when: windowShown
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    function init() {
+        TestDrives.paths = []
+        TestDrives.failure = ""
+        TestDrives.delayMs = 0
+    }
+
+    function openWindow(width, height) {
+        const window = createTemporaryObject(mainComponent, testCase,
+                                             { width: width ?? 1000, height: height ?? 720 })
+        verify(window)
+        return window
+    }
+
+    function item(window, name) {
+        return Helpers.findByName(window.contentItem, name)
+    }
+
+    function tiles(window) {
+        return Helpers.findAllByName(item(window, "deviceList"), "deviceTile")
+    }
+
+    function test_loadingThenEmptyWithoutAnyBar() {
+        TestDrives.delayMs = 300
+        const window = openWindow()
+        tryVerify(() => item(window, "loadingIndicator") !== null)
+        verify(item(window, "loadingIndicator").visible)
+        verify(!item(window, "noDevicesLabel").visible)
+        verify(!item(window, "deviceList").visible)
+
+        tryVerify(() => item(window, "noDevicesLabel").visible, 2000)
+        compare(item(window, "noDevicesLabel").text, "No LANTERNMOTH devices detected")
+        verify(!item(window, "loadingIndicator").visible)
+        compare(item(window, "deviceList").count, 0)
+        verify(!Helpers.findByName(window.contentItem, "messageBar").visible)
+    }
+
+    function test_tilesFollowDevicesAsTheyComeAndGo() {
+        TestDrives.paths = ["/mnt/b/LANTERNMOTH", "/media/user/lanternmoth"]
+        const window = openWindow()
+        tryCompare(item(window, "deviceList"), "count", 2)
+        waitForRendering(window.contentItem)
+        const titles = tiles(window).map(t => t.title).sort()
+        compare(titles, ["LANTERNMOTH", "lanternmoth"])
+        verify(!item(window, "noDevicesLabel").visible)
+
+        TestDrives.paths = ["/mnt/b/LANTERNMOTH"]
+        tryCompare(item(window, "deviceList"), "count", 1, 2000)
+        TestDrives.paths = []
+        tryVerify(() => item(window, "noDevicesLabel").visible, 2000)
+    }
+
+    function test_tileSideFollowsTheArea() {
+        TestDrives.paths = ["/mnt/LANTERNMOTH"]
+        const window = openWindow(900, 700)
+        const list = item(window, "deviceList")
+        tryCompare(list, "count", 1)
+        waitForRendering(window.contentItem)
+        const tile = tiles(window)[0]
+        compare(tile.width, Math.min(list.width - 32, list.height - 32, 560))
+        // Centred horizontally in the list.
+        const centre = tile.mapToItem(list, tile.width / 2, 0).x
+        fuzzyCompare(centre, list.width / 2, 1)
+    }
+
+    function test_scrollbarOnlyWhenTheListCanScroll() {
+        TestDrives.paths = ["/mnt/LANTERNMOTH"]
+        const window = openWindow(1000, 720)
+        const list = item(window, "deviceList")
+        tryCompare(list, "count", 1)
+        waitForRendering(window.contentItem)
+        const bar = item(window, "deviceScrollBar")
+        compare(bar.policy, ScrollBar.AsNeeded)
+
+        // Narrow and low: the tile keeps the label's width and no longer fits.
+        window.width = 400
+        window.height = 330
+        tryCompare(bar, "policy", ScrollBar.AlwaysOn)
+        verify(list.contentHeight > list.height)
+
+        window.width = 1000
+        window.height = 720
+        tryCompare(bar, "policy", ScrollBar.AsNeeded)
+    }
+
+    function test_searchFailureShowsRedBarWithDismiss() {
+        TestDrives.failure = "Cannot list /media: Permission denied"
+        const window = openWindow()
+        tryVerify(() => item(window, "noDevicesLabel").visible, 2000)
+        const bar = Helpers.findByName(window.contentItem, "messageBar")
+        tryVerify(() => bar.visible && bar.opacity === 1, 2000)
+        compare(Helpers.findByName(bar, "messageText").text,
+                "Permission denied. Please check file access permissions.")
+        const dismiss = Helpers.findByName(bar, "messageAction")
+        compare(dismiss.text, "Dismiss")
+
+        TestDrives.failure = ""
+        mouseClick(dismiss)
+        tryVerify(() => !bar.visible, 2000)
+    }
+
+    function test_closingWhileASearchRunsShowsNothingLater() {
+        TestDrives.delayMs = 200
+        TestDrives.failure = "Permission denied"
+        const window = openWindow()
+        window.destroy()
+        const next = openWindow()  // a new screen, whose own searches succeed
+        TestDrives.failure = ""
+        wait(400)  // the closed screen's searches fail after it has gone
+        verify(!Helpers.findByName(next.contentItem, "messageBar").visible)
+        verify(Helpers.findByName(next.contentItem, "noDevicesLabel").visible)
+    }
+
+    function test_tappingATileOpensTheDevice() {
+        TestDrives.paths = ["/mnt/LANTERNMOTH"]
+        const window = openWindow()
+        const list = item(window, "deviceList")
+        tryCompare(list, "count", 1)
+        waitForRendering(window.contentItem)
+        mouseClick(tiles(window)[0])
+        const stack = item(window, "navigationStack")
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        tryVerify(() => Helpers.findByName(stack.currentItem, "devicePathLabel") !== null)
+        compare(Helpers.findByName(stack.currentItem, "devicePathLabel").text, "/mnt/LANTERNMOTH")
+        compare(Helpers.findByName(stack.currentItem, "appBarTitle").text, "LANTERNMOTH")
+
+        mouseClick(Helpers.findByName(stack.currentItem, "backButton"))
+        tryCompare(stack, "depth", 1)
+        compare(list.count, 1)  // the home screen kept its list
+    }
+}

@@ -11,7 +11,7 @@ AbstractButton {
     required property string title
     property real size: 200
 
-    readonly property url pictureSource: "qrc:/static/lanternmoth_face2_square_full_white.png"
+    property url pictureSource: "qrc:/static/lanternmoth_face2_square_full_white.png"
 
     objectName: "deviceTile"
     implicitWidth: size

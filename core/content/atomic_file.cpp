@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "content/content_error.h"
@@ -94,6 +95,20 @@ void syncFolder(const std::string& folder) {
     ::close(fd);
 }
 
+// A scene listed through a link is rewritten where the link points, so the link stays
+// a link instead of being replaced by a copy.
+std::string followFinalLink(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return path;
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
 }  // namespace
 
 const FileReplaceSteps& FileReplaceSteps::system() {
@@ -102,8 +117,9 @@ const FileReplaceSteps& FileReplaceSteps::system() {
     return steps;
 }
 
-void replaceFileAtomically(const std::string& path, std::string_view content,
+void replaceFileAtomically(const std::string& requestedPath, std::string_view content,
                            const FileReplaceSteps& steps) {
+    const std::string path = followFinalLink(requestedPath);
     TemporaryFile temporary(path);
     applyPermissions(temporary.fd(), path);
     writeAll(temporary.fd(), content, path);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,16 @@ TEST(AtomicFileTest, ReplacesContentAndLeavesNoTemporaryFile) {
     replaceFileAtomically(path, "new content");
     EXPECT_EQ(testing::readFile(path), "new content");
     EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+}
+
+TEST(AtomicFileTest, RewritesALinkedFileWhereTheLinkPoints) {
+    TempDir dir;
+    const std::string target = dir.write("spare/real.json", "old");
+    dir.link("../spare/real.json", "animations/linked.json");
+    replaceFileAtomically(dir / "animations/linked.json", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "animations/linked.json"));
+    EXPECT_EQ(testing::readFile(target), "new");
+    EXPECT_EQ(testing::listFolder(dir / "spare"), "real.json");
 }
 
 TEST(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces) {

@@ -8,8 +8,8 @@ namespace lanternmoth {
 
 namespace {
 
-// Halfway values (x.x5 exactly) round away from zero, which printf's banker-style
-// handling of exact binary halves would not guarantee.
+// Halfway values (1.25, 1.75) round away from zero; printf alone would round exact
+// binary halves to even and print 1.2 KB for 1280 bytes.
 std::string oneDecimal(double value) {
     const double rounded = std::round(value * 10.0) / 10.0;
     char buffer[64];
@@ -35,15 +35,10 @@ std::string FormatUtils::formatBytes(std::int64_t bytes) {
 }
 
 std::string FormatUtils::displayNameForPath(std::string_view path) {
-    // Split at runs of separators, keeping empty pieces only where the text begins or
-    // ends with a separator, as a regular-expression split does.
-    std::size_t end = path.size();
-    const bool endsWithSeparator = end > 0 && isSeparator(path[end - 1]);
-    if (endsWithSeparator) {
-        // The last piece is empty; a text made only of separators yields no piece at all
-        // (a split drops trailing empty pieces), and both cases return the whole text.
-        return std::string(path);
-    }
+    // A text ending in a separator (or made only of separators) has no usable last piece:
+    // it is shown whole.
+    const std::size_t end = path.size();
+    if (end > 0 && isSeparator(path[end - 1])) return std::string(path);
     std::size_t start = end;
     while (start > 0 && !isSeparator(path[start - 1]))
         --start;

@@ -34,6 +34,7 @@ ApplicationWindow {
 
     MessageBarHost {
         id: messageHost
+        objectName: "messageHost"
         Component.onCompleted: ErrorHandler.host = messageHost
     }
 }

@@ -111,9 +111,16 @@ TestCase {
         const dismiss = Helpers.findByName(bar, "messageAction")
         compare(dismiss.text, "Dismiss")
 
+        // Every failed search until now has queued a bar; each leaves at once on Dismiss.
         TestDrives.failure = ""
-        mouseClick(dismiss)
-        tryVerify(() => !bar.visible, 2000)
+        const host = Helpers.findByName(window.contentItem, "messageHost")
+        for (let i = 0; i < 20 && host.current !== null; ++i) {
+            tryVerify(() => bar.opacity === 1, 2000)
+            mouseClick(dismiss)
+            tryVerify(() => bar.opacity < 1, 500)
+            tryVerify(() => bar.opacity === 0 || bar.opacity === 1, 2000)
+        }
+        tryVerify(() => host.current === null && !bar.visible, 2000)
     }
 
     function test_closingWhileASearchRunsShowsNothingLater() {
@@ -123,9 +130,9 @@ TestCase {
         window.destroy()
         const next = openWindow()  // a new screen, whose own searches succeed
         TestDrives.failure = ""
+        tryVerify(() => Helpers.findByName(next.contentItem, "noDevicesLabel").visible, 3000)
         wait(400)  // the closed screen's searches fail after it has gone
         verify(!Helpers.findByName(next.contentItem, "messageBar").visible)
-        verify(Helpers.findByName(next.contentItem, "noDevicesLabel").visible)
     }
 
     function test_tappingATileOpensTheDevice() {

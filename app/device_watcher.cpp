@@ -22,8 +22,15 @@ DeviceWatcher::DeviceWatcher(Search search, int periodMs, QObject* parent)
 }
 
 DeviceWatcher::~DeviceWatcher() {
+    stopWatchingMountTable();
+}
+
+void DeviceWatcher::stopWatchingMountTable() {
+    delete _mountTableNotifier;
+    _mountTableNotifier = nullptr;
     if (_mountTableFd >= 0)
         ::close(_mountTableFd);
+    _mountTableFd = -1;
 }
 
 void DeviceWatcher::addListener() {
@@ -43,32 +50,29 @@ void DeviceWatcher::removeListener() {
         return;
     _timer.stop();
     _closed = true;
-    delete _mountTableNotifier;
-    _mountTableNotifier = nullptr;
+    stopWatchingMountTable();
 }
 
 void DeviceWatcher::pollOnce() {
     _pollRunning = true;
     whenReady(this, runSearchInBackground(_search), [this](SearchOutcome outcome) {
-        if (outcome.failure.isEmpty()) {
-            applyResult(std::move(outcome.paths));
+        _pollRunning = false;
+        if (_closed)
+            return;  // a poll that outlived the last listener emits nothing
+        if (_pollAgainWhenDone) {
+            // The mount table changed while this search ran; its result may be stale.
+            _pollAgainWhenDone = false;
+            pollOnce();
+        }
+        if (!outcome.failure.isEmpty()) {
+            emit searchFailed(outcome.failure);
             return;
         }
-        _pollRunning = false;
-        if (!_closed)
-            emit searchFailed(outcome.failure);
+        emitIfChanged(std::move(outcome.paths));
     });
 }
 
-void DeviceWatcher::applyResult(std::vector<std::string> paths) {
-    _pollRunning = false;
-    if (_closed)
-        return;  // a poll that outlived the last listener emits nothing
-    if (_pollAgainWhenDone) {
-        // The mount table changed while this search ran; its result may be stale.
-        _pollAgainWhenDone = false;
-        pollOnce();
-    }
+void DeviceWatcher::emitIfChanged(std::vector<std::string> paths) {
     const auto changed = _changes.offer(std::move(paths));
     if (!changed)
         return;

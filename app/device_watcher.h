@@ -43,8 +43,9 @@ signals:
 
 private:
     void pollOnce();
-    void applyResult(std::vector<std::string> paths);
+    void emitIfChanged(std::vector<std::string> paths);
     void watchMountTable();
+    void stopWatchingMountTable();
 
     Search _search;
     QTimer _timer;

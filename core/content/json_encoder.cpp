@@ -145,17 +145,25 @@ std::string formatJsonDouble(double value) {
     if (magnitude >= 1e-6 && magnitude < 1e21) {
         const int pointPos = exponent + 1;  // digits before the decimal point
         if (pointPos <= 0) {
-            out += "0." + std::string(static_cast<std::size_t>(-pointPos), '0') + digits;
+            out += "0.";
+            out.append(static_cast<std::size_t>(-pointPos), '0');
+            out += digits;
         } else if (static_cast<std::size_t>(pointPos) >= digits.size()) {
-            out += digits + std::string(pointPos - digits.size(), '0') + ".0";
+            out += digits;
+            out.append(pointPos - digits.size(), '0');
+            out += ".0";
         } else {
-            out += digits.substr(0, pointPos) + "." + digits.substr(pointPos);
+            out.append(digits, 0, pointPos);
+            out += '.';
+            out.append(digits, pointPos);
         }
         return out;
     }
-    out += digits.substr(0, 1);
-    if (digits.size() > 1)
-        out += "." + digits.substr(1);
+    out += digits.front();
+    if (digits.size() > 1) {
+        out += '.';
+        out.append(digits, 1);
+    }
     out += exponent < 0 ? "e-" : "e+";
     out += std::to_string(std::abs(exponent));
     return out;

@@ -17,8 +17,8 @@ public:
 
     static DeviceManager& instance();
 
-    // One search on a worker thread: the paths in the order they were found (make
-    // records with DeviceInfo::fromPath), or the failure's text.
+    // One search on a worker thread: the devices in the order they were found, or the
+    // failure's text.
     QFuture<SearchOutcome> findDevices() const;
 
     // A new watcher (owned by `parent`) that starts polling when its first listener

@@ -74,12 +74,8 @@ void DeviceWatcher::pollOnce() {
 
 void DeviceWatcher::emitIfChanged(std::vector<std::string> paths) {
     const auto changed = _changes.offer(std::move(paths));
-    if (!changed)
-        return;
-    QList<DeviceInfo> devices;
-    for (const std::string& path : *changed)
-        devices.append(DeviceInfo::fromPath(path));
-    emit devicesChanged(devices);
+    if (changed)
+        emit devicesChanged(devicesFromPaths(*changed));
 }
 
 // A freshly mounted gadget shows up at once instead of at the next tick. The kernel marks

@@ -13,6 +13,7 @@
 
 #include "device/device_info.h"
 #include "device/device_list_change.h"
+#include "search_outcome.h"
 
 class QSocketNotifier;
 

@@ -35,10 +35,7 @@ void MyHomePageState::detectDevices() {
             showFailure(outcome.failure);
             return;
         }
-        QList<DeviceInfo> devices;
-        for (const std::string& path : outcome.paths)
-            devices.append(DeviceInfo::fromPath(path));
-        showDevices(devices);
+        showDevices(outcome.devices());
     });
 }
 

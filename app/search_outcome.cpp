@@ -6,6 +6,17 @@
 
 namespace lanternmoth {
 
+QList<DeviceInfo> SearchOutcome::devices() const {
+    return devicesFromPaths(paths);
+}
+
+QList<DeviceInfo> devicesFromPaths(const std::vector<std::string>& paths) {
+    QList<DeviceInfo> records;
+    for (const std::string& path : paths)
+        records.append(DeviceInfo::fromPath(path));
+    return records;
+}
+
 QFuture<SearchOutcome> runSearchInBackground(std::function<std::vector<std::string>()> search) {
     return QtConcurrent::run([search = std::move(search)]() -> SearchOutcome {
         try {

@@ -3,18 +3,26 @@
 #pragma once
 
 #include <QFuture>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "device/device_info.h"
+
 namespace lanternmoth {
 
 struct SearchOutcome {
     std::vector<std::string> paths;
     QString failure;  // empty when the search succeeded
+
+    QList<DeviceInfo> devices() const;
 };
+
+// One record per path, in the same order.
+QList<DeviceInfo> devicesFromPaths(const std::vector<std::string>& paths);
 
 QFuture<SearchOutcome> runSearchInBackground(std::function<std::vector<std::string>()> search);
 

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import LanternMoth
 
 // One device on the home screen: a square card with the gadget's picture and the
@@ -73,13 +75,15 @@ AbstractButton {
             }
         }
 
-        // Press and hover feedback over the whole card.
-        Rectangle {
+        // Material's own press and hover feedback, over the whole card.
+        Ripple {
             anchors.fill: parent
-            radius: card.radius
-            color: "black"
-            opacity: tile.pressed ? 0.12 : tile.hovered ? 0.04 : 0
-            Behavior on opacity { NumberAnimation { duration: 120 } }
+            clip: true
+            clipRadius: card.radius
+            pressed: tile.pressed
+            anchor: tile
+            active: tile.enabled && (tile.down || tile.visualFocus || tile.hovered)
+            color: tile.Material.rippleColor
         }
     }
 }

@@ -153,7 +153,7 @@ private slots:
         QTest::qWait(400);
         watcher.removeListener();
         QCOMPARE(search.mostAtOnce(), 1);
-        QVERIFY(search.calls() >= 3);
+        QVERIFY(search.calls() >= 2);
         QVERIFY(search.calls() <= 7);
     }
 

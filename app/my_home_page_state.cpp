@@ -35,7 +35,7 @@ void MyHomePageState::detectDevices() {
             showFailure(outcome.failure);
             return;
         }
-        showDevices(outcome.devices());
+        showDevices(devicesFromPaths(outcome.paths));
     });
 }
 

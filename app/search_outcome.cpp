@@ -6,10 +6,6 @@
 
 namespace lanternmoth {
 
-QList<DeviceInfo> SearchOutcome::devices() const {
-    return devicesFromPaths(paths);
-}
-
 QList<DeviceInfo> devicesFromPaths(const std::vector<std::string>& paths) {
     QList<DeviceInfo> records;
     for (const std::string& path : paths)

@@ -17,8 +17,6 @@ namespace lanternmoth {
 struct SearchOutcome {
     std::vector<std::string> paths;
     QString failure;  // empty when the search succeeded
-
-    QList<DeviceInfo> devices() const;
 };
 
 // One record per path, in the same order.

@@ -18,9 +18,10 @@ Item {
             showNext()
     }
 
+    // Hides the bar shown now; the next one follows once it has left.
     function dismiss() {
-        if (current !== null)
-            hideTimer.triggered()
+        hideTimer.stop()
+        bar.shown = false
     }
 
     function showNext() {
@@ -43,10 +44,7 @@ Item {
     Timer {
         id: hideTimer
         interval: host.displayMs
-        onTriggered: {
-            stop()
-            bar.shown = false
-        }
+        onTriggered: host.dismiss()
     }
 
     Rectangle {

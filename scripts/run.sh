@@ -9,12 +9,9 @@ scripts/install-deps.sh
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$jobs"
 
+# The app's own search decides whether a gadget is plugged in.
 gadget_present() {
-  mount 2>/dev/null | grep -qiE ' on [^ ]*/lanternmoth ' && return 0
-  local roots=()
-  for root in /media /mnt /Volumes; do [ -d "$root" ] && roots+=("$root"); done
-  [ ${#roots[@]} -gt 0 ] || return 1
-  [ -n "$(find "${roots[@]}" -type d -iname lanternmoth -print -quit 2>/dev/null)" ]
+  [ -n "$(build/dev/tools/lanternmoth-find-drives)" ]
 }
 
 if ! gadget_present; then

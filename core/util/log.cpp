@@ -70,7 +70,7 @@ void Logger::write(LogLevel level, std::string_view message) {
     Sink sink;
     {
         std::lock_guard lock(_mutex);
-        if (!_enabled)
+        if (!_enabled || !_sink)
             return;
         sink = _sink;
     }

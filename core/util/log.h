@@ -20,7 +20,8 @@ public:
     void info(std::string_view message) { write(LogLevel::Info, message); }
     void error(std::string_view message) { write(LogLevel::Error, message); }
 
-    // Where printed messages go; the console (stderr) until someone routes them.
+    // Where printed messages go; the console (stderr) until someone routes them, nowhere
+    // once routed to an empty sink.
     void setSink(Sink sink);
 
     // Whether messages get through at all: on in development builds only.

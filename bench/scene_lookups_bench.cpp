@@ -1,0 +1,129 @@
+// Answers label, editability and text for every entry of a 400-entry order on a device
+// of 400 scene files: once through one scan, once question by question, and next to
+// reading every scene file once (in process and with `cat`). Prints the times and ratios.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "assets/folder_asset_bundle.h"
+#include "content/json_file.h"
+#include "content/scene_lookups.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace lanternmoth;
+
+namespace {
+
+constexpr int kScenes = 400;
+
+// A scene of realistic size: text scenes of one frame, pixel scenes of several frames.
+std::string sceneJson(int i) {
+    std::string frames;
+    if (i % 3 == 0) {
+        frames = R"([[["text","Message number )" + std::to_string(i) +
+                 R"(",[255,200,0],1.0],["wait",800]]])";
+    } else {
+        frames = "[";
+        for (int f = 0; f < 6; ++f) {
+            frames += std::string(f ? "," : "") + R"([["fill",[0,0,0]])";
+            for (int p = 0; p < 12; ++p)
+                frames +=
+                    R"(,["pixel",)" + std::to_string(p) + "," + std::to_string(f) + ",[255,128,0]]";
+            frames += R"(,["wait",120]])";
+        }
+        frames += "]";
+    }
+    return R"({"name":"Scene )" + std::to_string(i) + R"(","frames":)" + frames + "}";
+}
+
+std::string buildDevice() {
+    std::string root = (fs::temp_directory_path() / "lanternmoth-lookups-XXXXXX").string();
+    if (::mkdtemp(root.data()) == nullptr)
+        std::exit(1);
+    fs::create_directories(root + "/animations");
+    std::string order;
+    for (int i = 0; i < kScenes; ++i) {
+        std::ofstream(root + "/animations/scene" + std::to_string(i) + ".json") << sceneJson(i);
+        order += std::string(i ? "," : "") + "\"scene" + std::to_string(i) + "\"";
+    }
+    std::ofstream(root + "/showcard.json")
+        << R"({"scenes":"animations","order":[)" << order << "]}";
+    return root;
+}
+
+template <typename F>
+double medianMs(int runs, F&& run) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        run();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::vector<std::string> displayNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < kScenes; ++i)
+        names.push_back("Scene " + std::to_string((i * 7) % kScenes));  // a shuffled order
+    return names;
+}
+
+}  // namespace
+
+int main() {
+    const std::string device = buildDevice();
+    FolderAssetBundle bundle(LANTERNMOTH_ASSETS_DIR);
+    const StockScenes stock(bundle);
+    const std::vector<std::string> order = displayNames();
+    std::size_t sink = 0;
+
+    const double scanMs = medianMs(15, [&] {
+        SceneScan scan(device);
+        SceneLookups lookups(scan, stock);
+        for (const std::string& name : order) {
+            sink += lookups.getTextContentFromDisplayNameDevice(name).size();  // label
+            sink += lookups.isEditableSceneWithDevice(name);
+            sink += lookups.getTextContentFromDisplayNameDevice(name).size();  // dialog text
+        }
+    });
+    const double decodeMs = medianMs(15, [&] {
+        SceneScan scan(device);
+        for (std::size_t i = 0; i < scan.size(); ++i)
+            sink += scan.facts(i).decoded();
+    });
+    const double readOnceMs = medianMs(15, [&] {
+        for (const auto& entry : fs::directory_iterator(device + "/animations"))
+            sink += readWholeFile(entry.path().string()).size();
+    });
+    const std::string catCommand = "cat " + device + "/animations/* > /dev/null";
+    const double catMs = medianMs(15, [&] { sink += std::system(catCommand.c_str()); });
+    const double oneByOneMs = medianMs(1, [&] {
+        for (const std::string& name : order) {
+            sink += getTextContentFromDisplayNameDevice(name, device).size();
+            sink += isEditableSceneWithDevice(name, device, stock);
+            sink += getTextContentFromDisplayNameDevice(name, device).size();
+        }
+    });
+
+    std::printf("%d scene files, %zu order entries (label, editability, text each)\n", kScenes,
+                order.size());
+    std::printf("  one scan:              %9.2f ms\n", scanMs);
+    std::printf("    of which reading and decoding every file: %.2f ms\n", decodeMs);
+    std::printf("  question by question:  %9.2f ms  (%.0fx the scan)\n", oneByOneMs,
+                oneByOneMs / scanMs);
+    std::printf("  read every file once:  %9.2f ms  (scan / read = %.2f)\n", readOnceMs,
+                scanMs / readOnceMs);
+    std::printf("  cat every file once:   %9.2f ms  (scan / cat = %.2f)\n", catMs, scanMs / catMs);
+    fs::remove_all(device);
+    return sink == 0;  // keeps the work from being optimised away
+}

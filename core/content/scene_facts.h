@@ -1,0 +1,52 @@
+// What the app needs to know about one scene file, taken from it in one read: its
+// "name", its text command and how its first command begins. Every lookup and test
+// answers from these facts, so a scene is read and decoded once however many questions
+// are asked about it.
+#pragma once
+
+#include <string>
+
+#include "content/json_types.h"
+#include "content/text_command.h"
+
+namespace lanternmoth {
+
+struct SceneFacts {
+    enum class Source {
+        Decoded,     // read and decoded as a JSON object
+        Unreadable,  // present, but not readable or not a JSON object
+        Gone,        // listed, but no longer there when read
+    };
+    enum class NameKind { Absent, String, NotString };
+    // How the first command of the first frame begins, by the loose test that does not
+    // count frames or look at the command's second item.
+    enum class Lead { Text, NotText, FailedRead };
+
+    Source source = Source::Unreadable;
+    NameKind nameKind = NameKind::Absent;
+    std::string name;  // "name" exactly as stored, when it is a string
+    TextCommandLookup textCommand{TextCommandLookup::Outcome::FailedRead, {}};
+    Lead lead = Lead::FailedRead;
+    // Exactly one frame whose first command is a list beginning with "text": the test
+    // that makes a stock scene a text animation.
+    bool singleFrameLeadsWithText = false;
+
+    bool decoded() const { return source == Source::Decoded; }
+    // "name" is a string equal to `displayName`, compared exactly.
+    bool isNamed(std::string_view displayName) const {
+        return nameKind == NameKind::String && name == displayName;
+    }
+    bool hasTextContent(std::string_view text) const {
+        return textCommand.hasText() && textCommand.textContent == text;
+    }
+
+    static SceneFacts of(const Json& scene);
+    static SceneFacts unreadable() { return {}; }
+    static SceneFacts gone();
+};
+
+// The name a scene is shown under when it is looked up by file name: "name" without
+// surrounding white space when that leaves something, else the file name without ".json".
+std::string trimmedNameOrFileName(const SceneFacts& facts, std::string_view fileName);
+
+}  // namespace lanternmoth

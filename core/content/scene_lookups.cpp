@@ -1,0 +1,150 @@
+#include "content/scene_lookups.h"
+
+#include "content/scene_identity.h"
+
+namespace lanternmoth {
+
+using Source = SceneFacts::Source;
+
+SceneLookups::SceneLookups(SceneScan& scan, const StockScenes& stock,
+                           const MyScenesService& myScenes)
+    : _scan(scan), _stock(stock), _myScenes(myScenes) {}
+
+std::string SceneLookups::getSceneNameFromDevice(std::string_view fileName) {
+    const SceneFacts* facts = _scan.factsOf(fileName);
+    if (!facts)
+        return nameWithoutJson(fileName);
+    return trimmedNameOrFileName(*facts, fileName);
+}
+
+std::string SceneLookups::getTextContentFromDevice(std::string_view fileName) {
+    switch (_scan.status()) {
+        case SceneScan::Status::NoPlaylist:
+        case SceneScan::Status::NoScenesDirectory:
+            return nameWithoutJson(fileName);  // nothing there: the file is missing
+        case SceneScan::Status::PlaylistUnreadable:
+        case SceneScan::Status::ListingFailed:
+            return std::string(fileName);
+        case SceneScan::Status::Listed:
+            break;
+    }
+    const SceneFacts* facts = _scan.factsOf(fileName);
+    if (!facts || facts->source == Source::Gone)
+        return nameWithoutJson(fileName);
+    if (facts->textCommand.hasText())
+        return facts->textCommand.textContent;
+    return std::string(fileName);
+}
+
+std::string SceneLookups::getTextContentFromDisplayNameDevice(std::string_view displayName) {
+    if (isMyScene(displayName, _myScenes)) {
+        for (const MyScene& scene : _myScenes.getScenes()) {
+            if (scene.displayName == displayName)
+                return scene.textContent;
+        }
+        return std::string(displayName);
+    }
+    for (std::size_t i = 0; i < _scan.size(); ++i) {
+        const SceneFacts& facts = _scan.facts(i);
+        if (!facts.isNamed(displayName) ||
+            facts.textCommand.outcome == TextCommandLookup::Outcome::FailedRead) {
+            continue;
+        }
+        return facts.textCommand.hasText() ? facts.textCommand.textContent
+                                           : std::string(displayName);
+    }
+    return std::string(displayName);
+}
+
+bool SceneLookups::isTextAnimationByTextContentFromDevice(std::string_view searchText) {
+    for (std::size_t i = 0; i < _scan.size(); ++i) {
+        if (_scan.facts(i).hasTextContent(searchText))
+            return true;
+    }
+    return false;
+}
+
+bool SceneLookups::isTextAnimationBySceneNameFromDevice(std::string_view displayName) {
+    for (std::size_t i = 0; i < _scan.size(); ++i) {
+        const SceneFacts& facts = _scan.facts(i);
+        if (facts.isNamed(displayName) && facts.lead != SceneFacts::Lead::FailedRead)
+            return facts.lead == SceneFacts::Lead::Text;
+    }
+    return false;
+}
+
+bool SceneLookups::isEditableSceneWithDevice(std::string_view displayName) {
+    return _stock.isTextAnimationByDisplayName(displayName) ||
+           _stock.isTextAnimationByTextContent(displayName) ||
+           isTextAnimationByTextContentFromDevice(displayName) ||
+           isTextAnimationBySceneNameFromDevice(displayName) || isMyScene(displayName, _myScenes);
+}
+
+bool isMyScene(std::string_view displayName, const MyScenesService& myScenes) {
+    for (const MyScene& scene : myScenes.getScenes()) {
+        if (scene.displayName == displayName)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The device questions that need no stock scenes.
+const StockScenes& noStockScenes() {
+    static const StockScenes none = [] {
+        struct EmptyBundle : AssetBundle {
+            std::vector<std::string> manifestKeys() const override { return {}; }
+            std::string readAsset(const std::string&) const override { return {}; }
+        } bundle;
+        return StockScenes(bundle);
+    }();
+    return none;
+}
+
+template <typename Question>
+auto askOnce(const std::string& devicePath, Question question) {
+    SceneScan scan(devicePath);
+    SceneLookups lookups(scan, noStockScenes());
+    return question(lookups);
+}
+
+}  // namespace
+
+std::string getSceneNameFromDevice(std::string_view fileName, const std::string& devicePath) {
+    return askOnce(devicePath, [&](SceneLookups& l) { return l.getSceneNameFromDevice(fileName); });
+}
+
+std::string getTextContentFromDevice(std::string_view fileName, const std::string& devicePath) {
+    return askOnce(devicePath,
+                   [&](SceneLookups& l) { return l.getTextContentFromDevice(fileName); });
+}
+
+std::string getTextContentFromDisplayNameDevice(std::string_view displayName,
+                                                const std::string& devicePath) {
+    return askOnce(devicePath, [&](SceneLookups& l) {
+        return l.getTextContentFromDisplayNameDevice(displayName);
+    });
+}
+
+bool isTextAnimationByTextContentFromDevice(std::string_view searchText,
+                                            const std::string& devicePath) {
+    return askOnce(devicePath, [&](SceneLookups& l) {
+        return l.isTextAnimationByTextContentFromDevice(searchText);
+    });
+}
+
+bool isTextAnimationBySceneNameFromDevice(std::string_view displayName,
+                                          const std::string& devicePath) {
+    return askOnce(devicePath, [&](SceneLookups& l) {
+        return l.isTextAnimationBySceneNameFromDevice(displayName);
+    });
+}
+
+bool isEditableSceneWithDevice(std::string_view displayName, const std::string& devicePath,
+                               const StockScenes& stock) {
+    SceneScan scan(devicePath);
+    return SceneLookups(scan, stock).isEditableSceneWithDevice(displayName);
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,71 @@
+#include "content/scene_scan.h"
+
+#include "content/content_error.h"
+#include "content/device_paths.h"
+#include "content/json_file.h"
+#include "content/scene_files.h"
+
+namespace lanternmoth {
+
+SceneScan::SceneScan(std::string devicePath, FileReader reader)
+    : _devicePath(std::move(devicePath)),
+      _reader(reader ? std::move(reader) : FileReader(readWholeFile)) {
+    const std::string playlist = playlistPath(_devicePath);
+    if (!isExistingFile(playlist)) {
+        _status = Status::NoPlaylist;
+        return;
+    }
+    try {
+        _showcard = Showcard::fromJson(parseJsonObject(_reader(playlist)));
+    } catch (const ContentError& e) {
+        _status = Status::PlaylistUnreadable;
+        _failure = e.what();
+        return;
+    }
+    const auto directory = scenesDirectoryPath(_devicePath, _showcard->scenes());
+    if (!directory || !isExistingDirectory(*directory)) {
+        _status = Status::NoScenesDirectory;
+        return;
+    }
+    _scenesDirectory = *directory;
+    try {
+        _fileNames = listSceneFiles(_devicePath, _scenesDirectory);
+    } catch (const ContentError& e) {
+        _status = Status::ListingFailed;
+        _failure = e.what();
+        return;
+    }
+    _facts.resize(_fileNames.size());
+    _status = Status::Listed;
+}
+
+const SceneFacts& SceneScan::facts(std::size_t index) {
+    std::optional<SceneFacts>& slot = _facts.at(index);
+    if (slot)
+        return *slot;
+    const std::string path = _scenesDirectory + "/" + _fileNames[index];
+    ++_filesRead;
+    try {
+        slot = SceneFacts::of(parseJsonObject(_reader(path)));
+    } catch (const ContentError&) {
+        // A file removed since the listing is passed over like a missing one; one that
+        // is there but cannot be read or decoded is an unreadable scene.
+        slot = isExistingFile(path) ? SceneFacts::unreadable() : SceneFacts::gone();
+    }
+    return *slot;
+}
+
+std::optional<std::size_t> SceneScan::indexOf(std::string_view fileName) const {
+    for (std::size_t i = 0; i < _fileNames.size(); ++i) {
+        if (_fileNames[i] == fileName)
+            return i;
+    }
+    return std::nullopt;
+}
+
+const SceneFacts* SceneScan::factsOf(std::string_view fileName) {
+    const auto index = indexOf(fileName);
+    return index ? &facts(*index) : nullptr;
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,68 @@
+// One look at a device's scenes: the playlist, the scenes folder's listing and the facts
+// of each scene file, each file read and decoded at most once, and only when a question
+// needs it. A scan answers every question of one refresh and is then dropped, so nothing
+// read from the device outlives it. Not for use from two threads at once.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/scene_facts.h"
+#include "content/showcard.h"
+
+namespace lanternmoth {
+
+class SceneScan {
+public:
+    // Reads a whole file; a seam for tests that count or fail reads.
+    using FileReader = std::function<std::string(const std::string& path)>;
+
+    enum class Status {
+        NoPlaylist,          // no showcard.json at the device root
+        PlaylistUnreadable,  // showcard.json cannot be read or decoded
+        NoScenesDirectory,   // the folder it names is missing or lies off the device
+        ListingFailed,       // the scenes folder cannot be listed
+        Listed,
+    };
+
+    explicit SceneScan(std::string devicePath, FileReader reader = {});
+
+    const std::string& devicePath() const { return _devicePath; }
+    Status status() const { return _status; }
+    bool listed() const { return _status == Status::Listed; }
+    // The text of the failure behind PlaylistUnreadable or ListingFailed.
+    const std::string& failure() const { return _failure; }
+    // Present unless the status is NoPlaylist or PlaylistUnreadable.
+    const std::optional<Showcard>& showcard() const { return _showcard; }
+    // The scenes folder's path, when the playlist names one on the device.
+    const std::string& scenesDirectory() const { return _scenesDirectory; }
+
+    // The scene files in listing order; empty unless listed.
+    const std::vector<std::string>& fileNames() const { return _fileNames; }
+    std::size_t size() const { return _fileNames.size(); }
+
+    // The facts of the file at `index` of the listing, read on first use.
+    const SceneFacts& facts(std::size_t index);
+    // The facts of a listed file, nothing when no listed file has that name.
+    const SceneFacts* factsOf(std::string_view fileName);
+    std::optional<std::size_t> indexOf(std::string_view fileName) const;
+
+    // How many scene files this scan has read so far.
+    std::size_t filesRead() const { return _filesRead; }
+
+private:
+    std::string _devicePath;
+    FileReader _reader;
+    Status _status = Status::NoPlaylist;
+    std::string _failure;
+    std::optional<Showcard> _showcard;
+    std::string _scenesDirectory;
+    std::vector<std::string> _fileNames;
+    std::vector<std::optional<SceneFacts>> _facts;
+    std::size_t _filesRead = 0;
+};
+
+}  // namespace lanternmoth

@@ -1,0 +1,114 @@
+#include "content/text_animation_update.h"
+
+#include "content/content_error.h"
+#include "content/device_paths.h"
+#include "content/json_file.h"
+#include "content/scene_files.h"
+#include "content/scene_identity.h"
+#include "content/scene_scan.h"
+#include "util/log.h"
+#include "util/white_space.h"
+
+namespace lanternmoth {
+
+namespace {
+
+// A failure whose message the app words itself; shown behind "Exception: ".
+ContentError exception(const std::string& message) {
+    return ContentError("Exception: " + message);
+}
+
+// The scene file a display name stands for: the first listed file whose "name" is that
+// name exactly, or, for a file that cannot be read or has a "name" that is no string, whose
+// base name is.
+std::string resolveFileName(SceneScan& scan, std::string_view displayName) {
+    for (std::size_t i = 0; i < scan.size(); ++i) {
+        const SceneFacts& facts = scan.facts(i);
+        const bool named = facts.decoded() && facts.nameKind != SceneFacts::NameKind::NotString
+                               ? facts.isNamed(displayName)
+                               : sceneBaseName(scan.fileNames()[i]) == displayName;
+        if (named)
+            return scan.fileNames()[i];
+    }
+    throw exception("Could not find actual filename for display name: " + std::string(displayName));
+}
+
+void setText(Json& scene, const std::string& text) {
+    const auto frames = scene.find("frames");
+    if (frames == scene.end() || frames->is_null())
+        return;
+    if (!frames->is_array())
+        throw ContentError("The scene's \"frames\" is not a list");
+    if (frames->empty())
+        return;
+    Json& firstFrame = frames->front();
+    if (!firstFrame.is_array())
+        throw ContentError("The scene's first frame is not a list");
+    if (firstFrame.empty())
+        return;
+    Json& command = firstFrame.front();
+    if (!command.is_array() || command.size() < 2 || !command[0].is_string() ||
+        command[0].get_ref<const std::string&>() != "text") {
+        return;
+    }
+    command[1] = text;
+}
+
+void update(std::string_view sceneRef, std::string_view editResult, const std::string& devicePath,
+            const FileReplaceSteps& steps) {
+    SceneScan scan(devicePath);
+    switch (scan.status()) {
+        case SceneScan::Status::NoPlaylist:
+            throw exception("showcard.json not found at " + devicePath);
+        case SceneScan::Status::PlaylistUnreadable:
+        case SceneScan::Status::ListingFailed:
+            throw ContentError(scan.failure());
+        case SceneScan::Status::NoScenesDirectory:
+            throw exception("Scenes directory not found");
+        case SceneScan::Status::Listed:
+            break;
+    }
+
+    const std::string fileName =
+        sceneRef.ends_with(".json") ? std::string(sceneRef) : resolveFileName(scan, sceneRef);
+    // A file name that is not a plain name of the scenes folder, or a link leading off
+    // the device, would let a crafted scene reference rewrite a file elsewhere.
+    const auto path = sceneFilePath(scan.scenesDirectory(), fileName);
+    const std::string shownPath = scan.scenesDirectory() + "/" + fileName;
+    if (!path || !isExistingFile(*path) || !resolvesInsideDevice(devicePath, *path))
+        throw exception("Animation file not found: " + shownPath);
+
+    Json scene = readJsonFile(*path);
+    const EditResultParts parts = EditResultParts::split(editResult);
+    if (parts.newName)
+        scene["name"] = *parts.newName;  // keeps its place, or is added last
+    setText(scene, parts.newText);
+    writeJsonFile(*path, scene, steps);
+}
+
+}  // namespace
+
+EditResultParts EditResultParts::split(std::string_view editResult) {
+    const std::size_t bar = editResult.find('|');
+    if (bar == std::string_view::npos)
+        return {std::nullopt, std::string(editResult)};
+    const std::string_view name = trimWhiteSpace(editResult.substr(0, bar));
+    EditResultParts parts{std::nullopt, std::string(editResult.substr(bar + 1))};
+    if (!name.empty())
+        parts.newName = std::string(name);
+    return parts;
+}
+
+TextUpdateOutcome updateTextAnimationFile(std::string_view sceneRef, std::string_view editResult,
+                                          const std::string& devicePath,
+                                          const FileReplaceSteps& steps) {
+    try {
+        update(sceneRef, editResult, devicePath, steps);
+        return {true, {}};
+    } catch (const std::exception& e) {
+        log().error(std::string("Error updating text animation file: ") + e.what());
+        return {false, e.what()};
+    }
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,38 @@
+// Rewrites a text animation's scene file with the name and text from the text edit
+// dialog. The file is replaced in one atomic write, or left exactly as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "content/atomic_file.h"
+
+namespace lanternmoth {
+
+// The dialog's edit result taken apart at its first "|": the name before it (trimmed;
+// nothing when empty) and the text after it, bars included. Without a bar there is no
+// new name and the whole result is the text.
+struct EditResultParts {
+    std::optional<std::string> newName;
+    std::string newText;
+
+    static EditResultParts split(std::string_view editResult);
+};
+
+struct TextUpdateOutcome {
+    bool written = false;
+    std::string failure;  // why nothing was written, as logged
+
+    explicit operator bool() const { return written; }
+};
+
+// Finds the scene (`sceneRef` is its file name when it ends in ".json", else its display
+// name), sets its "name" and the text of its text command, and rewrites the file. Never
+// throws: a failure is logged as "Error updating text animation file: " + its text and
+// answered with written == false.
+TextUpdateOutcome updateTextAnimationFile(
+    std::string_view sceneRef, std::string_view editResult, const std::string& devicePath,
+    const FileReplaceSteps& steps = FileReplaceSteps::system());
+
+}  // namespace lanternmoth

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "device/drive_finder.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+
+using lanternmoth::bench::medianMs;
 
 namespace {
 
@@ -39,18 +41,6 @@ std::string buildTree() {
         }
     }
     return root;
-}
-
-template <typename F>
-double medianMs(int runs, F&& run) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "assets/folder_asset_bundle.h"
+#include "bench_timing.h"
 #include "content/json_file.h"
 #include "content/scene_lookups.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using namespace lanternmoth;
+
+using lanternmoth::bench::medianMs;
 
 namespace {
 
@@ -57,18 +59,6 @@ std::string buildDevice() {
     std::ofstream(root + "/showcard.json")
         << R"({"scenes":"animations","order":[)" << order << "]}";
     return root;
-}
-
-template <typename F>
-double medianMs(int runs, F&& run) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 std::vector<std::string> displayNames() {

@@ -78,4 +78,10 @@ std::string trimmedNameOrFileName(const SceneFacts& facts, std::string_view file
     return nameWithoutJson(fileName);
 }
 
+std::string storedNameOrBaseName(const SceneFacts& facts, std::string_view fileName) {
+    if (facts.nameKind == SceneFacts::NameKind::String)
+        return facts.name;
+    return sceneBaseName(fileName);
+}
+
 }  // namespace lanternmoth

@@ -49,4 +49,8 @@ struct SceneFacts {
 // surrounding white space when that leaves something, else the file name without ".json".
 std::string trimmedNameOrFileName(const SceneFacts& facts, std::string_view fileName);
 
+// The name an order entry is shown under: "name" exactly as stored when it is a string
+// (even an empty one), else the file's base name (also for a file that cannot be read).
+std::string storedNameOrBaseName(const SceneFacts& facts, std::string_view fileName);
+
 }  // namespace lanternmoth

@@ -4,6 +4,7 @@
 #include "content/device_paths.h"
 #include "content/json_file.h"
 #include "content/scene_files.h"
+#include "content/scene_identity.h"
 
 namespace lanternmoth {
 
@@ -11,12 +12,15 @@ SceneScan::SceneScan(std::string devicePath, FileReader reader)
     : _devicePath(std::move(devicePath)),
       _reader(reader ? std::move(reader) : FileReader(readWholeFile)) {
     const std::string playlist = playlistPath(_devicePath);
-    if (!isExistingFile(playlist)) {
+    // A playlist linked from elsewhere is no playlist of this device: reading it, or
+    // saving over it, would reach a file off the device.
+    if (!isExistingFile(playlist) || !resolvesInsideDevice(_devicePath, playlist)) {
         _status = Status::NoPlaylist;
         return;
     }
     try {
-        _showcard = Showcard::fromJson(parseJsonObject(_reader(playlist)));
+        _playlist = parseJsonObject(_reader(playlist));
+        _showcard = Showcard::fromJson(_playlist);
     } catch (const ContentError& e) {
         _status = Status::PlaylistUnreadable;
         _failure = e.what();
@@ -58,6 +62,18 @@ const SceneFacts& SceneScan::facts(std::size_t index) {
 std::optional<std::size_t> SceneScan::indexOf(std::string_view fileName) const {
     for (std::size_t i = 0; i < _fileNames.size(); ++i) {
         if (_fileNames[i] == fileName)
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> SceneScan::firstFileShowing(std::string_view displayName) {
+    for (std::size_t i = 0; i < size(); ++i) {
+        const SceneFacts& scene = facts(i);
+        const bool shows = scene.decoded() && scene.nameKind != SceneFacts::NameKind::NotString
+                               ? scene.isNamed(displayName)
+                               : sceneBaseName(_fileNames[i]) == displayName;
+        if (shows)
             return i;
     }
     return std::nullopt;

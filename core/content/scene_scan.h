@@ -37,6 +37,8 @@ public:
     const std::string& failure() const { return _failure; }
     // Present unless the status is NoPlaylist or PlaylistUnreadable.
     const std::optional<Showcard>& showcard() const { return _showcard; }
+    // The playlist as decoded, present with showcard().
+    const Json& playlist() const { return _playlist; }
     // The scenes folder's path, when the playlist names one on the device.
     const std::string& scenesDirectory() const { return _scenesDirectory; }
 
@@ -50,6 +52,10 @@ public:
     const SceneFacts* factsOf(std::string_view fileName);
     std::optional<std::size_t> indexOf(std::string_view fileName) const;
 
+    // The first listed file that shows `displayName`: its "name" is that name exactly, or,
+    // for a file that cannot be read or whose "name" is no string, its base name is.
+    std::optional<std::size_t> firstFileShowing(std::string_view displayName);
+
     // How many scene files this scan has read so far.
     std::size_t filesRead() const { return _filesRead; }
 
@@ -59,6 +65,7 @@ private:
     Status _status = Status::NoPlaylist;
     std::string _failure;
     std::optional<Showcard> _showcard;
+    Json _playlist;
     std::string _scenesDirectory;
     std::vector<std::string> _fileNames;
     std::vector<std::optional<SceneFacts>> _facts;

@@ -18,18 +18,10 @@ ContentError exception(const std::string& message) {
     return ContentError("Exception: " + message);
 }
 
-// The scene file a display name stands for: the first listed file whose "name" is that
-// name exactly, or, for a file that cannot be read or has a "name" that is no string, whose
-// base name is.
+// The scene file a display name stands for.
 std::string resolveFileName(SceneScan& scan, std::string_view displayName) {
-    for (std::size_t i = 0; i < scan.size(); ++i) {
-        const SceneFacts& facts = scan.facts(i);
-        const bool named = facts.decoded() && facts.nameKind != SceneFacts::NameKind::NotString
-                               ? facts.isNamed(displayName)
-                               : sceneBaseName(scan.fileNames()[i]) == displayName;
-        if (named)
-            return scan.fileNames()[i];
-    }
+    if (const auto index = scan.firstFileShowing(displayName))
+        return scan.fileNames()[*index];
     throw exception("Could not find actual filename for display name: " + std::string(displayName));
 }
 

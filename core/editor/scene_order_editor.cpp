@@ -1,0 +1,127 @@
+#include "editor/scene_order_editor.h"
+
+#include <algorithm>
+
+namespace lanternmoth {
+
+bool SceneOrderEditor::takeFirstLoadedOrder(const SceneOrder& loaded) {
+    if (_currentOrder || loaded.empty())
+        return false;
+    _currentOrder = loaded;
+    _storedOrder = loaded;
+    return true;
+}
+
+void SceneOrderEditor::_onReorder(int from, int to) {
+    if (!_currentOrder)
+        return;
+    SceneOrder& order = *_currentOrder;
+    const int size = static_cast<int>(order.size());
+    if (from < 0 || from >= size)
+        return;
+    if (from < to)
+        --to;
+    to = std::clamp(to, 0, size - 1);
+    OrderEntry moved = std::move(order[from]);
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, std::move(moved));
+    markDifferences();
+    // Unsaved whenever the orders differ, a shorter working order included: its missing
+    // tail has no position to mark, but a deletion there is still unsaved.
+    _hasUnsavedChanges = _currentOrder != _storedOrder;
+}
+
+void SceneOrderEditor::_toggleOrDeleteAt(int index) {
+    if (_pendingDeleteIndex != index) {
+        _pendingDeleteIndex = index;
+        return;
+    }
+    if (_currentOrder && index >= 0 && index < static_cast<int>(_currentOrder->size()))
+        _currentOrder->erase(_currentOrder->begin() + index);
+    _pendingDeleteIndex.reset();
+    markAll();
+    _hasUnsavedChanges = true;
+}
+
+bool SceneOrderEditor::_clearPendingDelete() {
+    if (!_pendingDeleteIndex)
+        return false;
+    _pendingDeleteIndex.reset();
+    return true;
+}
+
+void SceneOrderEditor::_handleExternalDrop(const OrderEntry& entry, int position) {
+    if (!_currentOrder)
+        _currentOrder.emplace();
+    SceneOrder& order = *_currentOrder;
+    position = std::clamp(position, 0, static_cast<int>(order.size()));
+    order.insert(order.begin() + position, entry);
+    markAll();
+    _hasUnsavedChanges = true;
+    _pendingDeleteIndex.reset();
+}
+
+void SceneOrderEditor::_handleExternalReplace(const OrderEntry& entry, int position) {
+    if (!_currentOrder)
+        _currentOrder.emplace();
+    SceneOrder& order = *_currentOrder;
+    if (position >= 0 && position < static_cast<int>(order.size()))
+        order[position] = entry;
+    markAll();
+    _hasUnsavedChanges = true;
+    _pendingDeleteIndex.reset();
+}
+
+void SceneOrderEditor::_resetChanges() {
+    _currentOrder = _storedOrder;
+    _changedIndices.clear();
+    _hasUnsavedChanges = false;
+}
+
+void SceneOrderEditor::_saveSucceeded(const SceneOrder& saved) {
+    _storedOrder = saved;
+    if (_currentOrder == _storedOrder) {
+        _changedIndices.clear();
+        _hasUnsavedChanges = false;
+        return;
+    }
+    markDifferences();
+    _hasUnsavedChanges = true;
+}
+
+void SceneOrderEditor::_refreshed(const SceneOrder& loaded) {
+    _currentOrder = loaded;
+    _storedOrder = loaded;
+    _changedIndices.clear();
+    _hasUnsavedChanges = false;
+}
+
+bool SceneOrderEditor::setHoverInsertIndex(std::optional<int> index) {
+    if (_hoverInsertIndex == index)
+        return false;
+    _hoverInsertIndex = index;
+    return true;
+}
+
+void SceneOrderEditor::markAll() {
+    _changedIndices.clear();
+    const int size = _currentOrder ? static_cast<int>(_currentOrder->size()) : 0;
+    for (int i = 0; i < size; ++i)
+        _changedIndices.insert(i);
+}
+
+void SceneOrderEditor::markDifferences() {
+    _changedIndices.clear();
+    const SceneOrder empty;
+    const SceneOrder& stored = _storedOrder ? *_storedOrder : empty;
+    const SceneOrder& current = _currentOrder ? *_currentOrder : empty;
+    const std::size_t common = std::min(stored.size(), current.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (stored[i] != current[i])
+            _changedIndices.insert(static_cast<int>(i));
+    }
+    for (std::size_t i = stored.size(); i < current.size(); ++i)
+        _changedIndices.insert(static_cast<int>(i));
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,59 @@
+// The scene order editor's state: the working order, the order as last loaded or saved,
+// the marks the list draws and the entry armed for deletion. Every operation is one whole
+// step; none touches the device (loading and saving hand their results in).
+#pragma once
+
+#include <optional>
+#include <set>
+
+#include "editor/order_entry.h"
+
+namespace lanternmoth {
+
+class SceneOrderEditor {
+public:
+    const std::optional<SceneOrder>& storedOrder() const { return _storedOrder; }
+    const std::optional<SceneOrder>& currentOrder() const { return _currentOrder; }
+    const std::set<int>& changedIndices() const { return _changedIndices; }
+    bool hasUnsavedChanges() const { return _hasUnsavedChanges; }
+    std::optional<int> pendingDeleteIndex() const { return _pendingDeleteIndex; }
+    std::optional<int> hoverInsertIndex() const { return _hoverInsertIndex; }
+
+    // The first non-empty loaded order becomes both orders; later arrivals change nothing.
+    // Answers whether the state changed.
+    bool takeFirstLoadedOrder(const SceneOrder& loaded);
+
+    // A drag moved the entry at `from` to `to`, where `to` counts positions before the
+    // entry is taken out (moving entry 0 below entry 1 reports 0, 2). Marks positions
+    // that differ from the stored order and those beyond its end.
+    void _onReorder(int from, int to);
+    // A tap on a badge: arms that entry, or deletes it when it is the armed one.
+    void _toggleOrDeleteAt(int index);
+    // Disarms; answers whether anything was armed.
+    bool _clearPendingDelete();
+    // Inserts at `position` clamped to the order's ends; marks every position.
+    void _handleExternalDrop(const OrderEntry& entry, int position);
+    // Replaces the entry at `position` when there is one; marks every position regardless.
+    void _handleExternalReplace(const OrderEntry& entry, int position);
+    void _resetChanges();
+    // A save of `saved` succeeded: it is the stored order now; the working order (which
+    // may have changed while the save ran) is compared with it again.
+    void _saveSucceeded(const SceneOrder& saved);
+    // The device's order, reloaded, replaces both orders and drops unsaved edits.
+    void _refreshed(const SceneOrder& loaded);
+    // Answers whether the value changed.
+    bool setHoverInsertIndex(std::optional<int> index);
+
+private:
+    void markAll();
+    void markDifferences();
+
+    std::optional<SceneOrder> _storedOrder;
+    std::optional<SceneOrder> _currentOrder;
+    std::set<int> _changedIndices;
+    bool _hasUnsavedChanges = false;
+    std::optional<int> _pendingDeleteIndex;
+    std::optional<int> _hoverInsertIndex;
+};
+
+}  // namespace lanternmoth

@@ -1,0 +1,31 @@
+// Reading the editor's two lists from a device: the scene order of its playlist, as the
+// entries the editor shows, and the file names of its scenes folder. Neither fails: any
+// failure gives an empty list.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/scene_scan.h"
+#include "content/stock_scenes.h"
+#include "editor/order_entry.h"
+
+namespace lanternmoth {
+
+// For each playlist entry, every listed file it stands for (base name or whole file
+// name equal to the entry), in listing order, shown under its stored "name" or its base
+// name.
+SceneOrder getOrderedSceneFiles(SceneScan& scan);
+SceneOrder getOrderedSceneFilesFromDevice(const std::string& devicePath);
+
+// The scenes folder's file names, sorted by character code.
+std::vector<std::string> loadAvailableScenes(const SceneScan& scan);
+std::vector<std::string> loadAvailableScenesFromDevice(const std::string& devicePath);
+
+// The entry a scene file of the device becomes when dropped into the order: shown as
+// loading would show it. Only when the device no longer has the file is it named after
+// the stock scene of that file name, and then it stands for no file.
+OrderEntry droppedSceneEntry(SceneScan& scan, const StockScenes& stock, std::string_view fileName);
+
+}  // namespace lanternmoth

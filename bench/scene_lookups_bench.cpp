@@ -1,6 +1,7 @@
 // Answers label, editability and text for every entry of a 400-entry order on a device
 // of 400 scene files: once through one scan, once question by question, and next to
-// reading every scene file once (in process and with `cat`). Prints the times and ratios.
+// reading every scene file once (in process and with `cat`); then the editor's load and
+// save of that order with their counts of file reads. Prints the times and ratios.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "bench_timing.h"
 #include "content/json_file.h"
 #include "content/scene_lookups.h"
+#include "editor/scene_order_loading.h"
+#include "editor/scene_order_saving.h"
 
 namespace fs = std::filesystem;
 using namespace lanternmoth;
@@ -114,6 +117,33 @@ int main() {
     std::printf("  read every file once:  %9.2f ms  (scan / read = %.2f)\n", readOnceMs,
                 scanMs / readOnceMs);
     std::printf("  cat every file once:   %9.2f ms  (scan / cat = %.2f)\n", catMs, scanMs / catMs);
+
+    // The editor's load and save, counting every file read through the scan.
+    std::size_t loadReads = 0;
+    SceneOrder loaded;
+    const double loadMs = medianMs(15, [&] {
+        loadReads = 0;
+        SceneScan scan(device, [&](const std::string& path) {
+            ++loadReads;
+            return readWholeFile(path);
+        });
+        loaded = getOrderedSceneFiles(scan);
+        sink += loadAvailableScenes(scan).size();
+    });
+    std::size_t saveReads = 0;
+    const double saveMs = medianMs(15, [&] {
+        saveReads = 0;
+        updateShowcardOrder(device, loaded, FileReplaceSteps::system(),
+                            [&](const std::string& path) {
+                                ++saveReads;
+                                return readWholeFile(path);
+                            });
+    });
+    std::printf("editor load (order + available): %7.2f ms, %zu file reads (%zu entries)\n", loadMs,
+                loadReads, loaded.size());
+    std::printf("editor save:                     %7.2f ms, %zu file reads (incl. fsync)\n", saveMs,
+                saveReads);
+    std::printf("  (the playlist plus %d scene files is %d reads)\n", kScenes, kScenes + 1);
     fs::remove_all(device);
     return sink == 0;  // keeps the work from being optimised away
 }

@@ -1,0 +1,114 @@
+// The scene order editor's state for the views: the working and stored orders with their
+// marks, the two loads from the device (the playlist's order and the scenes folder's
+// files) and the save. Device work runs on the worker pool; results for an editor that is
+// gone are dropped.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QStringList>
+#include <QVariantList>
+
+#include "editor/scene_order_editor.h"
+
+namespace lanternmoth {
+
+class CommonDetailViewState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+
+public:
+    enum LoadState { Pending, Failed, Done };
+    Q_ENUM(LoadState)
+
+private:
+    Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
+    Q_PROPERTY(LoadState orderLoadState READ orderLoadState NOTIFY loadsChanged)
+    Q_PROPERTY(QString orderLoadError READ orderLoadError NOTIFY loadsChanged)
+    Q_PROPERTY(LoadState availableLoadState READ availableLoadState NOTIFY loadsChanged)
+    Q_PROPERTY(QString availableLoadError READ availableLoadError NOTIFY loadsChanged)
+    Q_PROPERTY(QStringList availableScenes READ availableScenes NOTIFY loadsChanged)
+    // Whether there is a working order at all (none until a non-empty one was loaded).
+    Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY stateChanged)
+    // The working order, each entry as {name, file, changed}; file is "" when unknown.
+    Q_PROPERTY(QVariantList entries READ entries NOTIFY stateChanged)
+    Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY stateChanged)
+    Q_PROPERTY(int pendingDeleteIndex READ pendingDeleteIndex NOTIFY stateChanged)
+    Q_PROPERTY(
+        int hoverInsertIndex READ hoverInsertIndex WRITE setHoverInsertIndex NOTIFY stateChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    // The box of the order list: a tap-down inside it keeps an armed entry armed.
+    Q_PROPERTY(QQuickItem* listArea READ listArea WRITE setListArea NOTIFY listAreaChanged)
+
+public:
+    explicit CommonDetailViewState(QObject* parent = nullptr);
+
+    QString devicePath() const { return _devicePath; }
+    void setDevicePath(const QString& path);
+    LoadState orderLoadState() const { return _orderLoad; }
+    QString orderLoadError() const { return _orderLoadError; }
+    LoadState availableLoadState() const { return _availableLoad; }
+    QString availableLoadError() const { return _availableLoadError; }
+    QStringList availableScenes() const { return _availableScenes; }
+    bool hasOrder() const { return _editor.currentOrder().has_value(); }
+    QVariantList entries() const;
+    bool hasUnsavedChanges() const { return _editor.hasUnsavedChanges(); }
+    int pendingDeleteIndex() const { return _editor.pendingDeleteIndex().value_or(-1); }
+    int hoverInsertIndex() const { return _editor.hoverInsertIndex().value_or(-1); }
+    void setHoverInsertIndex(int index);
+    bool isSaving() const { return _isSaving; }
+    QQuickItem* listArea() const { return _listArea; }
+    void setListArea(QQuickItem* item);
+
+    const SceneOrderEditor& editor() const { return _editor; }
+
+    Q_INVOKABLE void onReorder(int from, int to);
+    Q_INVOKABLE void toggleOrDeleteAt(int index);
+    Q_INVOKABLE void clearPendingDelete();
+    // A press anywhere in the editor, in screen coordinates.
+    Q_INVOKABLE void handleGlobalTapDown(QPointF screenPosition);
+    Q_INVOKABLE void handleExternalDrop(const QString& fileName, int position);
+    Q_INVOKABLE void handleExternalReplace(const QString& fileName, int position);
+    Q_INVOKABLE void saveChanges();
+    Q_INVOKABLE void resetChanges();
+    Q_INVOKABLE void refreshSceneData();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void devicePathChanged();
+    void loadsChanged();
+    void stateChanged();
+    void isSavingChanged();
+    void listAreaChanged();
+    void saveSucceeded(const QString& message);
+    void saveFailed(const QString& message);
+
+private:
+    void startLoads();
+    void loadOrder();
+    void loadAvailableScenes();
+    template <typename Apply>
+    void lookUpDroppedScene(const QString& fileName, Apply apply);
+
+    QString _devicePath;
+    SceneOrderEditor _editor;
+    LoadState _orderLoad = Pending;
+    QString _orderLoadError;
+    LoadState _availableLoad = Pending;
+    QString _availableLoadError;
+    QStringList _availableScenes;
+    // A load's result is applied only when no newer load of its kind has started.
+    int _orderLoadGeneration = 0;
+    int _availableLoadGeneration = 0;
+    bool _isSaving = false;
+    bool _started = false;
+    QPointer<QQuickItem> _listArea;
+};
+
+}  // namespace lanternmoth

@@ -1,0 +1,168 @@
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "common_detail_view_state.h"
+#include "content/json_file.h"
+
+using namespace lanternmoth;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entryNames(const CommonDetailViewState& state) {
+    QStringList names;
+    for (const QVariant& entry : state.entries())
+        names.append(entry.toMap().value("name").toString());
+    return names;
+}
+
+}  // namespace
+
+class CommonDetailViewStateTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _device;
+
+    QString path(const QString& relative) const { return _device.filePath(relative); }
+
+    // An editor on the device with both loads finished.
+    std::unique_ptr<CommonDetailViewState> openEditor() {
+        auto state = std::make_unique<CommonDetailViewState>();
+        state->setDevicePath(_device.path());
+        state->componentComplete();
+        const bool loaded = QTest::qWaitFor([&] {
+            return state->orderLoadState() == CommonDetailViewState::Done &&
+                   state->availableLoadState() == CommonDetailViewState::Done;
+        });
+        return loaded ? std::move(state) : nullptr;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(_device.isValid());
+        QDir(_device.path()).removeRecursively();
+        QDir().mkpath(_device.path());
+        writeFile(path("showcard.json"), R"({"scenes":"animations","order":["a","b","c"]})");
+        writeFile(path("animations/a.json"), R"({"name":"Alpha"})");
+        writeFile(path("animations/b.json"), R"({"name":"Beta"})");
+        writeFile(path("animations/c.json"), R"({"name":"Gamma"})");
+        writeFile(path("animations/d.json"), R"({"name":"Delta"})");
+    }
+
+    void loadReorderSaveReload() {
+        auto state = openEditor();
+        QVERIFY(state);
+        QCOMPARE(entryNames(*state), (QStringList{"Alpha", "Beta", "Gamma"}));
+        QCOMPARE(state->availableScenes(), (QStringList{"a.json", "b.json", "c.json", "d.json"}));
+
+        state->onReorder(0, 3);
+        QCOMPARE(entryNames(*state), (QStringList{"Beta", "Gamma", "Alpha"}));
+        QVERIFY(state->hasUnsavedChanges());
+
+        QSignalSpy saved(state.get(), &CommonDetailViewState::saveSucceeded);
+        state->saveChanges();
+        QVERIFY(state->isSaving());
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(saved.first().first().toString(), QString("Scene order saved successfully!"));
+        QVERIFY(!state->isSaving());
+        QVERIFY(!state->hasUnsavedChanges());
+        const Json playlist = parseJsonObject(readFile(path("showcard.json")).toStdString());
+        QCOMPARE(playlist.dump(), std::string(R"({"scenes":"animations","order":["b","c","a"]})"));
+
+        auto reopened = openEditor();
+        QVERIFY(reopened);
+        QCOMPARE(entryNames(*reopened), (QStringList{"Beta", "Gamma", "Alpha"}));
+    }
+
+    void dropUsesTheDeviceNameAndAFailedSaveKeepsTheEdits() {
+        auto state = openEditor();
+        QVERIFY(state);
+        state->handleExternalDrop("d.json", 99);
+        QVERIFY(QTest::qWaitFor([&] { return state->entries().size() == 4; }));
+        QCOMPARE(entryNames(*state).last(), QString("Delta"));
+
+        QFile::remove(path("showcard.json"));
+        QSignalSpy failed(state.get(), &CommonDetailViewState::saveFailed);
+        state->saveChanges();
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.first().first().toString(),
+                 QString("Failed to save changes: Exception: showcard.json not found"));
+        QVERIFY(state->hasUnsavedChanges());
+        QCOMPARE(entryNames(*state).size(), 4);
+
+        state->resetChanges();
+        QCOMPARE(entryNames(*state), (QStringList{"Alpha", "Beta", "Gamma"}));
+    }
+
+    void refreshDropsUnsavedEdits() {
+        auto state = openEditor();
+        QVERIFY(state);
+        state->toggleOrDeleteAt(0);
+        state->toggleOrDeleteAt(0);
+        QVERIFY(state->hasUnsavedChanges());
+        writeFile(path("animations/a.json"), R"({"name":"Renamed"})");
+        state->refreshSceneData();
+        QVERIFY(QTest::qWaitFor([&] { return !state->hasUnsavedChanges(); }));
+        QCOMPARE(entryNames(*state), (QStringList{"Renamed", "Beta", "Gamma"}));
+    }
+
+    void aResultForAClosedEditorIsDropped() {
+        auto state = openEditor();
+        QVERIFY(state);
+        state->handleExternalDrop("d.json", 0);
+        state->refreshSceneData();
+        state.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QTest::qWait(150);  // nothing may touch the destroyed editor
+    }
+
+    void tapDownOutsideTheListDisarms() {
+        auto state = openEditor();
+        QVERIFY(state);
+        QQuickWindow window;
+        window.resize(300, 300);
+        QQuickItem list(window.contentItem());
+        list.setPosition({20, 40});
+        list.setSize({100, 50});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        state->setListArea(&list);
+        const QPointF topLeft = list.mapToGlobal(QPointF(0, 0));
+
+        const struct {
+            QPointF offset;
+            bool staysArmed;
+        } cases[] = {
+            {{0, 0}, true},    {{99.5, 49.5}, true}, {{100, 10}, false},
+            {{10, 50}, false}, {{-1, 10}, false},
+        };
+        for (const auto& c : cases) {
+            state->toggleOrDeleteAt(1);
+            QCOMPARE(state->pendingDeleteIndex(), 1);
+            state->handleGlobalTapDown(topLeft + c.offset);
+            QCOMPARE(state->pendingDeleteIndex(), c.staysArmed ? 1 : -1);
+            state->clearPendingDelete();
+        }
+        state->toggleOrDeleteAt(1);
+        list.setVisible(false);  // a box not on screen holds no tap
+        state->handleGlobalTapDown(topLeft);
+        QCOMPARE(state->pendingDeleteIndex(), -1);
+    }
+};
+
+QTEST_MAIN(CommonDetailViewStateTest)
+#include "test_common_detail_view_state.moc"

@@ -1,0 +1,48 @@
+#include "editor/editor_answers.h"
+
+#include "content/scene_lookups.h"
+
+namespace lanternmoth {
+
+namespace {
+
+// The facts of the entry's own file while the device still has it.
+const SceneFacts* ownFile(SceneScan& scan, const OrderEntry& entry) {
+    if (!entry.fileName)
+        return nullptr;
+    const SceneFacts* facts = scan.factsOf(*entry.fileName);
+    return facts && facts->source != SceneFacts::Source::Gone ? facts : nullptr;
+}
+
+}  // namespace
+
+EntryAnswer answerEntry(SceneScan& scan, const StockScenes& stock, const OrderEntry& entry) {
+    const std::string& name = entry.displayName;
+    SceneLookups lookups(scan, stock);
+    const SceneFacts* own = ownFile(scan, entry);
+    if (!own)
+        return {lookups.getTextContentFromDisplayNameDevice(name),
+                lookups.isEditableSceneWithDevice(name)};
+
+    const std::string label = own->textCommand.hasText() ? own->textCommand.textContent : name;
+    // The stock and own-scene tests as for any name; the device tests on the entry's file.
+    const bool editable =
+        stock.isTextAnimationByDisplayName(name) || stock.isTextAnimationByTextContent(name) ||
+        own->lead == SceneFacts::Lead::Text || own->hasTextContent(name) || isMyScene(name);
+    return {label, editable};
+}
+
+AvailableSceneAnswer answerAvailableScene(SceneScan& scan, const StockScenes& stock,
+                                          const std::string& fileName) {
+    SceneLookups lookups(scan, stock);
+    AvailableSceneAnswer answer;
+    answer.title = lookups.getSceneNameFromDevice(fileName);
+    answer.isTextAnimation = stock.isTextAnimation(fileName);
+    if (answer.isTextAnimation)
+        answer.text = lookups.getTextContentFromDevice(fileName);
+    answer.dragLabel =
+        lookups.getTextContentFromDisplayNameDevice(stock.getSceneNameFromBundledAsset(fileName));
+    return answer;
+}
+
+}  // namespace lanternmoth

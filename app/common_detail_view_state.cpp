@@ -3,11 +3,15 @@
 #include <QTimer>
 #include <QtConcurrent>
 
+#include "content/scene_lookups.h"
 #include "content/scene_scan.h"
+#include "content/text_animation_update.h"
+#include "editor/editor_answers.h"
 #include "editor/scene_order_loading.h"
 #include "editor/scene_order_saving.h"
 #include "future_result.h"
 #include "stock_scenes_instance.h"
+#include "util/error_handler.h"
 
 namespace lanternmoth {
 
@@ -35,6 +39,22 @@ auto attemptOnPool(F work) -> QFuture<Attempt<decltype(work())>> {
 }
 
 struct Written {};
+
+QString entryKey(const OrderEntry& entry) {
+    return QString::fromStdString(entry.displayName) + QChar(0) +
+           QString::fromStdString(entry.fileName.value_or(""));
+}
+
+struct RowAnswers {
+    std::vector<std::pair<OrderEntry, EntryAnswer>> entries;
+    std::vector<std::pair<std::string, AvailableSceneAnswer>> available;
+};
+
+struct EditStart {
+    QString sceneRef;
+    QString initialName;
+    QString currentText;
+};
 
 }  // namespace
 
@@ -71,7 +91,7 @@ void CommonDetailViewState::loadOrder() {
                   _orderLoad = result.value ? Done : Failed;
                   _orderLoadError = result.failure;
                   if (result.value && _editor.takeFirstLoadedOrder(*result.value))
-                      emit stateChanged();
+                      changed();
                   emit loadsChanged();
               });
 }
@@ -91,6 +111,7 @@ void CommonDetailViewState::loadAvailableScenes() {
                   for (const std::string& name : result.value.value_or(std::vector<std::string>{}))
                       _availableScenes.append(QString::fromStdString(name));
                   emit loadsChanged();
+                  answerRows();
               });
 }
 
@@ -102,7 +123,15 @@ QVariantList CommonDetailViewState::entries() const {
             {QStringLiteral("name"), QString::fromStdString(order[i].displayName)},
             {QStringLiteral("file"), QString::fromStdString(order[i].fileName.value_or(""))},
             {QStringLiteral("changed"), _editor.changedIndices().contains(static_cast<int>(i))},
+            {QStringLiteral("label"), QString::fromStdString(order[i].displayName)},
+            {QStringLiteral("editable"), false},
         });
+        const auto answer = _entryAnswers.constFind(entryKey(order[i]));
+        if (answer != _entryAnswers.cend()) {
+            QVariantMap entry = shown.last().toMap();
+            entry.insert(*answer);
+            shown.last() = entry;
+        }
     }
     return shown;
 }
@@ -121,12 +150,12 @@ void CommonDetailViewState::setListArea(QQuickItem* item) {
 
 void CommonDetailViewState::onReorder(int from, int to) {
     _editor._onReorder(from, to);
-    emit stateChanged();
+    changed();
 }
 
 void CommonDetailViewState::toggleOrDeleteAt(int index) {
     _editor._toggleOrDeleteAt(index);
-    emit stateChanged();
+    changed();
 }
 
 void CommonDetailViewState::clearPendingDelete() {
@@ -162,7 +191,7 @@ void CommonDetailViewState::lookUpDroppedScene(const QString& fileName, Apply ap
               }),
               [this, file, apply](const Attempt<OrderEntry>& result) {
                   apply(result.value.value_or(OrderEntry{file, std::nullopt}));
-                  emit stateChanged();
+                  changed();
               });
 }
 
@@ -199,13 +228,13 @@ void CommonDetailViewState::saveChanges() {
                   }
                   emit saveSucceeded(QStringLiteral("Scene order saved successfully!"));
                   _editor._saveSucceeded(taken);
-                  emit stateChanged();
+                  changed();
               });
 }
 
 void CommonDetailViewState::resetChanges() {
     _editor._resetChanges();
-    emit stateChanged();
+    changed();
 }
 
 // Reloads after a scene file was rewritten: the device's order replaces both orders in
@@ -219,8 +248,127 @@ void CommonDetailViewState::refreshSceneData() {
                       _editor._refreshed(*result.value);
                       startLoads();
                   }
-                  emit stateChanged();
+                  changed();
                   QTimer::singleShot(100, this, [this] { emit stateChanged(); });
+              });
+}
+
+void CommonDetailViewState::changed() {
+    emit stateChanged();
+    answerRows();
+}
+
+// Asks every row's questions again from one scan off the UI thread. Requests that come
+// while a scan runs are folded into one more scan after it, so a burst of edits costs
+// at most two.
+void CommonDetailViewState::answerRows() {
+    if (_answering) {
+        _answersOutdated = true;
+        return;
+    }
+    _answering = true;
+    _answersOutdated = false;
+    const std::string device = _devicePath.toStdString();
+    const SceneOrder order = _editor.currentOrder().value_or(SceneOrder{});
+    std::vector<std::string> available;
+    for (const QString& name : _availableScenes)
+        available.push_back(name.toStdString());
+    whenReady(this, attemptOnPool([device, order, available] {
+                  SceneScan scan(device);
+                  const StockScenes& stock = appStockScenes();
+                  RowAnswers answers;
+                  for (const OrderEntry& entry : order)
+                      answers.entries.emplace_back(entry, answerEntry(scan, stock, entry));
+                  for (const std::string& file : available)
+                      answers.available.emplace_back(file, answerAvailableScene(scan, stock, file));
+                  return answers;
+              }),
+              [this](const Attempt<RowAnswers>& result) {
+                  _answering = false;
+                  if (result.value) {
+                      _entryAnswers.clear();
+                      for (const auto& [entry, answer] : result.value->entries) {
+                          _entryAnswers.insert(
+                              entryKey(entry),
+                              QVariantMap{{"label", QString::fromStdString(answer.label)},
+                                          {"editable", answer.editable}});
+                      }
+                      _availableAnswers.clear();
+                      for (const auto& [file, answer] : result.value->available) {
+                          _availableAnswers.insert(
+                              QString::fromStdString(file),
+                              QVariantMap{{"title", QString::fromStdString(answer.title)},
+                                          {"isTextAnimation", answer.isTextAnimation},
+                                          {"text", QString::fromStdString(answer.text)},
+                                          {"dragLabel", QString::fromStdString(answer.dragLabel)}});
+                      }
+                      emit stateChanged();
+                      emit answersChanged();
+                  }
+                  if (_answersOutdated)
+                      answerRows();
+              });
+}
+
+void CommonDetailViewState::editEntry(int index) {
+    const SceneOrder& order = _editor.currentOrder().value_or(SceneOrder{});
+    if (index < 0 || index >= static_cast<int>(order.size()))
+        return;
+    const OrderEntry entry = order[index];
+    const std::string device = _devicePath.toStdString();
+    whenReady(this, attemptOnPool([device, entry] {
+                  SceneScan scan(device);
+                  const StockScenes& stock = appStockScenes();
+                  // An entry that knows its scene file rewrites that file; the update takes
+                  // a reference ending in ".json" as the file itself.
+                  const bool ownFile = entry.fileName && entry.fileName->ends_with(".json") &&
+                                       scan.indexOf(*entry.fileName);
+                  return EditStart{
+                      QString::fromStdString(ownFile ? *entry.fileName : entry.displayName),
+                      QString::fromStdString(stock.getSceneNameFromBundledAsset(entry.displayName)),
+                      QString::fromStdString(answerEntry(scan, stock, entry).label)};
+              }),
+              [this](const Attempt<EditStart>& result) {
+                  if (result.value)
+                      emit editRequested(result.value->sceneRef, result.value->initialName,
+                                         result.value->currentText);
+              });
+}
+
+void CommonDetailViewState::editAvailableScene(const QString& fileName) {
+    const std::string file = fileName.toStdString();
+    whenReady(this, attemptOnPool([file] {
+                  const StockScenes& stock = appStockScenes();
+                  return EditStart{QString::fromStdString(file),
+                                   QString::fromStdString(stock.getSceneNameFromBundledAsset(file)),
+                                   QString::fromStdString(stock.getTextContentFromFileName(file))};
+              }),
+              [this](const Attempt<EditStart>& result) {
+                  if (result.value)
+                      emit editRequested(result.value->sceneRef, result.value->initialName,
+                                         result.value->currentText);
+              });
+}
+
+void CommonDetailViewState::applyEdit(const QString& sceneRef, const QString& editResult,
+                                      const QString& currentText) {
+    if (editResult == currentText)
+        return;
+    const std::string device = _devicePath.toStdString();
+    const std::string ref = sceneRef.toStdString();
+    const std::string result = editResult.toStdString();
+    whenReady(this, attemptOnPool([device, ref, result] {
+                  return updateTextAnimationFile(ref, result, device);
+              }),
+              [this](const Attempt<TextUpdateOutcome>& outcome) {
+                  if (outcome.value && outcome.value->written) {
+                      refreshSceneData();
+                      return;
+                  }
+                  const std::string failure =
+                      outcome.value ? outcome.value->failure : outcome.failure.toStdString();
+                  emit updateFailed(QStringLiteral("Failed to update scene: ") +
+                                    QString::fromStdString(ErrorHandler::getErrorMessage(failure)));
               });
 }
 

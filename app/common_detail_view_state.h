@@ -5,12 +5,14 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "editor/scene_order_editor.h"
 
@@ -34,8 +36,11 @@ private:
     Q_PROPERTY(QStringList availableScenes READ availableScenes NOTIFY loadsChanged)
     // Whether there is a working order at all (none until a non-empty one was loaded).
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY stateChanged)
-    // The working order, each entry as {name, file, changed}; file is "" when unknown.
+    // The working order, each entry as {name, file, changed, label, editable}; file is ""
+    // when unknown; label and editable are the name and false until answered.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY stateChanged)
+    // Per available file name: {title, isTextAnimation, text, dragLabel}, once answered.
+    Q_PROPERTY(QVariantMap availableAnswers READ availableAnswers NOTIFY answersChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY stateChanged)
     Q_PROPERTY(int pendingDeleteIndex READ pendingDeleteIndex NOTIFY stateChanged)
     Q_PROPERTY(
@@ -56,6 +61,7 @@ public:
     QStringList availableScenes() const { return _availableScenes; }
     bool hasOrder() const { return _editor.currentOrder().has_value(); }
     QVariantList entries() const;
+    QVariantMap availableAnswers() const { return _availableAnswers; }
     bool hasUnsavedChanges() const { return _editor.hasUnsavedChanges(); }
     int pendingDeleteIndex() const { return _editor.pendingDeleteIndex().value_or(-1); }
     int hoverInsertIndex() const { return _editor.hoverInsertIndex().value_or(-1); }
@@ -77,6 +83,15 @@ public:
     Q_INVOKABLE void resetChanges();
     Q_INVOKABLE void refreshSceneData();
 
+    // The text edit flow: looks up what the dialog starts from and asks for it with
+    // editRequested; the dialog's result goes to applyEdit.
+    Q_INVOKABLE void editEntry(int index);
+    Q_INVOKABLE void editAvailableScene(const QString& fileName);
+    // Rewrites the scene unless the result is the text the dialog started from; reloads
+    // the editor after a write, reports a failure with updateFailed.
+    Q_INVOKABLE void applyEdit(const QString& sceneRef, const QString& editResult,
+                               const QString& currentText);
+
     void classBegin() override {}
     void componentComplete() override;
 
@@ -88,9 +103,16 @@ signals:
     void listAreaChanged();
     void saveSucceeded(const QString& message);
     void saveFailed(const QString& message);
+    void answersChanged();
+    void editRequested(const QString& sceneRef, const QString& initialName,
+                       const QString& currentText);
+    void updateFailed(const QString& message);
 
 private:
     void startLoads();
+    // Emits stateChanged and asks for the rows' answers again.
+    void changed();
+    void answerRows();
     void loadOrder();
     void loadAvailableScenes();
     template <typename Apply>
@@ -106,6 +128,11 @@ private:
     // A load's result is applied only when no newer load of its kind has started.
     int _orderLoadGeneration = 0;
     int _availableLoadGeneration = 0;
+    // Answers of the last finished refresh, by entry (name and file) and by file name.
+    QHash<QString, QVariantMap> _entryAnswers;
+    QVariantMap _availableAnswers;
+    bool _answering = false;
+    bool _answersOutdated = false;
     bool _isSaving = false;
     bool _started = false;
     QPointer<QQuickItem> _listArea;

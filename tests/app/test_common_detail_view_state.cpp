@@ -130,6 +130,41 @@ private slots:
         QTest::qWait(150);  // nothing may touch the destroyed editor
     }
 
+    void rowsAnswerFromTheirOwnFilesAndEditsRewriteThem() {
+        writeFile(path("showcard.json"), R"({"order":["t1","t2"]})");
+        writeFile(path("animations/t1.json"), R"({"name":"Twin","frames":[[["text","one"]]]})");
+        writeFile(path("animations/t2.json"), R"({"name":"Twin","frames":[[["text","two"]]]})");
+        auto state = openEditor();
+        QVERIFY(state);
+        QVERIFY(QTest::qWaitFor([&] {
+            const QVariantList entries = state->entries();
+            return entries.size() == 2 && entries[1].toMap().value("label") == "two";
+        }));
+        QCOMPARE(state->entries()[0].toMap().value("label").toString(), QString("one"));
+        QVERIFY(state->entries()[1].toMap().value("editable").toBool());
+        QVERIFY(QTest::qWaitFor([&] { return state->availableAnswers().contains("t2.json"); }));
+        QCOMPARE(state->availableAnswers().value("t2.json").toMap().value("title").toString(),
+                 QString("Twin"));
+
+        QSignalSpy requested(state.get(), &CommonDetailViewState::editRequested);
+        state->editEntry(1);
+        QVERIFY(requested.wait(5000));
+        QCOMPARE(requested.first(), (QVariantList{"t2.json", "Twin", "two"}));
+
+        state->applyEdit("t2.json", "Twin|deux", "two");
+        QVERIFY(QTest::qWaitFor([&] {
+            return state->entries().size() == 2 &&
+                   state->entries()[1].toMap().value("label") == "deux";
+        }));
+        QVERIFY(readFile(path("animations/t1.json")).contains("one"));
+
+        QSignalSpy failed(state.get(), &CommonDetailViewState::updateFailed);
+        QFile::remove(path("animations/t1.json"));
+        state->applyEdit("t1.json", "Twin|uno", "one");
+        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.first().first().toString().startsWith("Failed to update scene: "));
+    }
+
     void tapDownOutsideTheListDisarms() {
         auto state = openEditor();
         QVERIFY(state);

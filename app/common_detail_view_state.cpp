@@ -1,5 +1,6 @@
 #include "common_detail_view_state.h"
 
+#include <QMouseEvent>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -148,6 +149,39 @@ void CommonDetailViewState::setListArea(QQuickItem* item) {
     emit listAreaChanged();
 }
 
+void CommonDetailViewState::setTapArea(QQuickItem* item) {
+    if (_tapArea == item)
+        return;
+    if (_tapArea)
+        disconnect(_tapArea, nullptr, this, nullptr);
+    _tapArea = item;
+    if (item) {
+        connect(item, &QQuickItem::windowChanged, this, &CommonDetailViewState::watchPressesIn);
+        watchPressesIn(item->window());
+    }
+    emit tapAreaChanged();
+}
+
+void CommonDetailViewState::watchPressesIn(QQuickWindow* window) {
+    if (_filteredWindow)
+        _filteredWindow->removeEventFilter(this);
+    _filteredWindow = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+// Sees every press of the window before the items do, and never takes it from them.
+bool CommonDetailViewState::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _filteredWindow && event->type() == QEvent::MouseButtonPress && _tapArea &&
+        _tapArea->isVisible()) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPointF local = _tapArea->mapFromScene(press->scenePosition());
+        if (_tapArea->contains(local))
+            handleGlobalTapDown(press->globalPosition());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void CommonDetailViewState::onReorder(int from, int to) {
     _editor._onReorder(from, to);
     changed();
@@ -286,24 +320,31 @@ void CommonDetailViewState::answerRows() {
               [this](const Attempt<RowAnswers>& result) {
                   _answering = false;
                   if (result.value) {
-                      _entryAnswers.clear();
+                      QHash<QString, QVariantMap> entryAnswers;
                       for (const auto& [entry, answer] : result.value->entries) {
-                          _entryAnswers.insert(
+                          entryAnswers.insert(
                               entryKey(entry),
                               QVariantMap{{"label", QString::fromStdString(answer.label)},
                                           {"editable", answer.editable}});
                       }
-                      _availableAnswers.clear();
+                      QVariantMap availableAnswers;
                       for (const auto& [file, answer] : result.value->available) {
-                          _availableAnswers.insert(
+                          availableAnswers.insert(
                               QString::fromStdString(file),
                               QVariantMap{{"title", QString::fromStdString(answer.title)},
                                           {"isTextAnimation", answer.isTextAnimation},
                                           {"text", QString::fromStdString(answer.text)},
                                           {"dragLabel", QString::fromStdString(answer.dragLabel)}});
                       }
-                      emit stateChanged();
-                      emit answersChanged();
+                      // Unchanged answers redraw nothing (a drag in progress keeps its rows).
+                      if (entryAnswers != _entryAnswers) {
+                          _entryAnswers = std::move(entryAnswers);
+                          emit stateChanged();
+                      }
+                      if (availableAnswers != _availableAnswers) {
+                          _availableAnswers = std::move(availableAnswers);
+                          emit answersChanged();
+                      }
                   }
                   if (_answersOutdated)
                       answerRows();

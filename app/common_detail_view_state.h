@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -48,6 +49,9 @@ private:
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     // The box of the order list: a tap-down inside it keeps an armed entry armed.
     Q_PROPERTY(QQuickItem* listArea READ listArea WRITE setListArea NOTIFY listAreaChanged)
+    // The whole editor: every press inside it reaches handleGlobalTapDown before the
+    // control under the pointer handles it (which still gets it).
+    Q_PROPERTY(QQuickItem* tapArea READ tapArea WRITE setTapArea NOTIFY tapAreaChanged)
 
 public:
     explicit CommonDetailViewState(QObject* parent = nullptr);
@@ -69,6 +73,8 @@ public:
     bool isSaving() const { return _isSaving; }
     QQuickItem* listArea() const { return _listArea; }
     void setListArea(QQuickItem* item);
+    QQuickItem* tapArea() const { return _tapArea; }
+    void setTapArea(QQuickItem* item);
 
     const SceneOrderEditor& editor() const { return _editor; }
 
@@ -92,6 +98,8 @@ public:
     Q_INVOKABLE void applyEdit(const QString& sceneRef, const QString& editResult,
                                const QString& currentText);
 
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
     void classBegin() override {}
     void componentComplete() override;
 
@@ -101,6 +109,7 @@ signals:
     void stateChanged();
     void isSavingChanged();
     void listAreaChanged();
+    void tapAreaChanged();
     void saveSucceeded(const QString& message);
     void saveFailed(const QString& message);
     void answersChanged();
@@ -109,6 +118,7 @@ signals:
     void updateFailed(const QString& message);
 
 private:
+    void watchPressesIn(QQuickWindow* window);
     void startLoads();
     // Emits stateChanged and asks for the rows' answers again.
     void changed();
@@ -136,6 +146,8 @@ private:
     bool _isSaving = false;
     bool _started = false;
     QPointer<QQuickItem> _listArea;
+    QPointer<QQuickItem> _tapArea;
+    QPointer<QQuickWindow> _filteredWindow;
 };
 
 }  // namespace lanternmoth

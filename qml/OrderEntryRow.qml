@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import LanternMoth
+
+// One entry of the scene order: its position badge, its type or edit control, its label
+// and a drag handle. Its look shows whether it is changed, armed for deletion or under a
+// dragged scene; dropping a scene on it inserts before (top quarter), after (bottom
+// quarter) or replaces it (the middle).
+Rectangle {
+    id: row
+
+    required property int index
+    required property string label
+    required property bool changed
+    required property bool armed
+    required property bool editable
+    // The entry's name ends in ".json": its plain icon is the animation icon.
+    required property bool jsonNamed
+    property bool enabled: true
+
+    readonly property bool hovered: dropArea.containsDrag
+
+    signal badgeTapped()
+    signal editTapped()
+    signal sceneDropped(string fileName, real fraction)
+
+    implicitHeight: 48
+    radius: 8
+    color: changed ? EditorPalette.changedFill : "white"
+    border.width: hovered || changed ? 2 : 1
+    border.color: hovered ? EditorPalette.hover
+                          : changed ? EditorPalette.changedBorder : EditorPalette.rowBorder
+
+    Rectangle {
+        id: badge
+        objectName: "positionBadge"
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 28
+        height: 28
+        radius: 14
+        color: row.armed ? EditorPalette.armedBadge
+                         : row.changed ? EditorPalette.changedBadge : EditorPalette.badgeFill
+
+        Label {
+            objectName: "badgeNumber"
+            anchors.centerIn: parent
+            visible: !row.armed
+            text: row.index + 1
+            font.bold: true
+            color: row.changed ? EditorPalette.changedText : EditorPalette.badgeText
+        }
+        SceneIcon {
+            objectName: "deleteIcon"
+            anchors.centerIn: parent
+            visible: row.armed
+            kind: "deleteForever"
+            color: EditorPalette.armedIcon
+            size: 18
+        }
+        MouseArea {
+            objectName: "badgeArea"
+            anchors.fill: parent
+            enabled: row.enabled
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.badgeTapped()
+        }
+    }
+
+    Item {
+        id: typeControl
+        anchors.left: badge.right
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 30
+        height: 30
+
+        Rectangle {
+            objectName: "editControl"
+            anchors.fill: parent
+            visible: row.editable
+            radius: 6
+            color: EditorPalette.editBox
+
+            SceneIcon {
+                anchors.centerIn: parent
+                kind: "edit"
+                color: EditorPalette.editBlue
+                size: 18
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: row.editable && row.enabled
+                cursorShape: Qt.PointingHandCursor
+                onClicked: row.editTapped()
+            }
+        }
+        SceneIcon {
+            objectName: "typeIcon"
+            anchors.centerIn: parent
+            visible: !row.editable
+            kind: row.jsonNamed ? "animation" : "film"
+            color: row.jsonNamed ? EditorPalette.animationOrange : EditorPalette.filmPurple
+            size: 20
+        }
+    }
+
+    Label {
+        objectName: "entryLabel"
+        anchors.left: typeControl.right
+        anchors.leftMargin: 10
+        anchors.right: handle.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        text: row.label
+        elide: Text.ElideRight
+        color: row.changed ? EditorPalette.changedText : "#212121"
+    }
+
+    SceneIcon {
+        id: handle
+        objectName: "dragHandle"
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        kind: "dragHandle"
+        color: EditorPalette.handleGrey
+        size: 22
+
+        // Only the cursor: presses go on to the entry's reorder drag below.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            cursorShape: Qt.SizeAllCursor
+        }
+    }
+
+    DropArea {
+        id: dropArea
+        anchors.fill: parent
+        keys: ["lanternmoth/scene-file"]
+        onDropped: (drop) => {
+            row.sceneDropped(drop.source.fileName, row.height > 0 ? drop.y / row.height : 0.5)
+            drop.accept()
+        }
+    }
+}

@@ -1,0 +1,221 @@
+import QtQuick
+import QtQuick.Controls
+import LanternMoth
+
+// The scene order in its light-blue box, at most 400 high and scrolling inside beyond
+// that. Entries are reordered by dragging them (anywhere but their badge and edit
+// control); available scenes are dropped on the gaps between entries or on the entries.
+Rectangle {
+    id: box
+
+    required property CommonDetailViewState editorState
+    readonly property int maxHeight: 400
+    readonly property int stripHeight: 8
+
+    // The reorder drag in progress: the entry taken and where it would go.
+    property int dragFrom: -1
+    property int dragTo: -1
+    property real dragRowHeight: 0
+
+    signal editRequested(int index)
+
+    implicitHeight: Math.min(maxHeight, list.contentHeight + 2)
+    radius: 10
+    color: EditorPalette.listFill
+    border.color: EditorPalette.listBorder
+    border.width: 1
+
+    ListView {
+        id: list
+        objectName: "orderList"
+        anchors.fill: parent
+        anchors.margins: 1
+        clip: true
+        interactive: false  // entries take presses for their own drag; scroll by wheel or bar
+        boundsBehavior: Flickable.StopAtBounds
+        model: box.editorState.entries
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+        WheelHandler {
+            onWheel: (event) => {
+                list.contentY = Math.max(0, Math.min(list.contentHeight - list.height,
+                                                     list.contentY - event.angleDelta.y / 2))
+            }
+        }
+
+        delegate: Item {
+            id: entry
+
+            required property int index
+            required property var modelData
+            readonly property bool last: index === list.count - 1
+            readonly property bool beingDragged: box.dragFrom === index
+
+            objectName: "wrap_" + modelData.name + "_" + index
+            width: list.width
+            height: box.stripHeight + row.height + (last ? box.stripHeight : 0)
+
+            // The others make room for the entry being dragged.
+            transform: Translate {
+                y: {
+                    if (box.dragFrom < 0 || entry.beingDragged)
+                        return 0
+                    if (box.dragFrom < entry.index && entry.index < box.dragTo)
+                        return -box.dragRowHeight
+                    if (box.dragTo <= entry.index && entry.index < box.dragFrom)
+                        return box.dragRowHeight
+                    return 0
+                }
+            }
+
+            DropStrip {
+                objectName: "gapStrip"
+                width: parent.width
+                height: box.stripHeight
+                lit: box.editorState.hoverInsertIndex === entry.index
+                onEntered: box.editorState.hoverInsertIndex = entry.index
+                onExited: box.editorState.hoverInsertIndex = -1
+                onDropped: (fileName) => box.editorState.handleExternalDrop(fileName, entry.index)
+            }
+
+            MouseArea {
+                id: dragArea
+                objectName: "entryDragArea"
+
+                property point pressPoint
+                property bool dragging: false
+
+                x: row.x
+                y: row.y
+                width: row.width
+                height: row.height
+                enabled: !box.editorState.isSaving
+                preventStealing: true
+
+                onPressed: (mouse) => {
+                    pressPoint = Qt.point(mouse.x, mouse.y)
+                    dragging = false
+                }
+                onPositionChanged: (mouse) => {
+                    if (!dragging && Math.abs(mouse.y - pressPoint.y) < Qt.styleHints.startDragDistance)
+                        return
+                    if (!dragging) {
+                        dragging = true
+                        box.dragFrom = entry.index
+                        box.dragRowHeight = entry.height - (entry.last ? box.stripHeight : 0)
+                        lifted.label = entry.modelData.label
+                    }
+                    const p = mapToItem(list.contentItem, mouse.x, mouse.y)
+                    lifted.y = mapToItem(box, 0, mouse.y - pressPoint.y).y
+                    box.dragTo = box.insertionAt(p.y)
+                }
+                onReleased: {
+                    if (dragging) {
+                        const from = box.dragFrom
+                        const to = box.dragTo
+                        box.dragFrom = -1
+                        box.dragTo = -1
+                        dragging = false
+                        box.editorState.onReorder(from, to)
+                    } else if (box.editorState.pendingDeleteIndex >= 0 &&
+                               box.editorState.pendingDeleteIndex !== entry.index) {
+                        box.editorState.clearPendingDelete()
+                    }
+                }
+                onCanceled: {
+                    dragging = false
+                    box.dragFrom = -1
+                    box.dragTo = -1
+                }
+            }
+
+            OrderEntryRow {
+                id: row
+                objectName: "entryRow"
+                y: box.stripHeight
+                x: 6
+                width: parent.width - 12
+                opacity: entry.beingDragged ? 0 : 1
+                index: entry.index
+                label: entry.modelData.label
+                changed: entry.modelData.changed
+                armed: box.editorState.pendingDeleteIndex === entry.index
+                editable: entry.modelData.editable
+                jsonNamed: entry.modelData.name.endsWith(".json")
+                enabled: !box.editorState.isSaving
+                onBadgeTapped: box.editorState.toggleOrDeleteAt(entry.index)
+                onEditTapped: box.editRequested(entry.index)
+                onSceneDropped: (fileName, fraction) => {
+                    if (fraction < 0.25)
+                        box.editorState.handleExternalDrop(fileName, entry.index)
+                    else if (fraction > 0.75)
+                        box.editorState.handleExternalDrop(fileName, entry.index + 1)
+                    else
+                        box.editorState.handleExternalReplace(fileName, entry.index)
+                }
+            }
+
+            DropStrip {
+                objectName: "endStrip"
+                visible: entry.last
+                enabled: entry.last
+                y: row.y + row.height
+                width: parent.width
+                height: box.stripHeight
+                onDropped: (fileName) => box.editorState.handleExternalDrop(fileName, list.count)
+            }
+        }
+    }
+
+    // Where an entry dragged to content height `y` would go, counted before it is taken
+    // out: before the entry under the pointer when in its upper half, else after it.
+    function insertionAt(y) {
+        const count = list.count
+        for (let i = 0; i < count; ++i) {
+            const item = list.itemAtIndex(i)
+            if (!item)
+                continue
+            const rowTop = item.y + stripHeight
+            const rowHeight = item.height - stripHeight - (i === count - 1 ? stripHeight : 0)
+            if (y < rowTop + rowHeight / 2)
+                return i
+        }
+        return count
+    }
+
+    // The entry under the pointer while it is dragged, lifted over the others.
+    Rectangle {
+        id: lifted
+        objectName: "liftedEntry"
+
+        property string label
+
+        visible: box.dragFrom >= 0
+        x: 6
+        width: box.width - 12
+        height: box.dragRowHeight - box.stripHeight
+        radius: 10
+        color: "white"
+        border.color: EditorPalette.listBorder
+        z: 10
+
+        Rectangle {  // a soft shadow under the lifted entry
+            anchors.fill: parent
+            anchors.topMargin: 4
+            anchors.leftMargin: 2
+            anchors.rightMargin: -2
+            anchors.bottomMargin: -4
+            radius: parent.radius
+            color: "#33000000"
+            z: -1
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 88
+            width: parent.width - 120
+            text: lifted.label
+            elide: Text.ElideRight
+            font.bold: true
+        }
+    }
+}

@@ -29,18 +29,17 @@ void DeviceDetailPageState::gatherSummary() {
     _errorMessage.clear();
     _summary = {};
     emit summaryChanged();
-    whenReady(this, gatherSummaryInBackground(_devicePath),
-              [this, walk](const SummaryOutcome& outcome) {
-                  if (walk != _walk)
-                      return;
-                  _status = outcome.failed ? Status::Failed : Status::Ready;
-                  _errorMessage =
-                      outcome.failed ? QString::fromStdString(ErrorHandler::getErrorMessage(
-                                           outcome.failure.toStdString()))
-                                     : QString();
-                  _summary = outcome.summary;
-                  emit summaryChanged();
-              });
+    whenReady(
+        this, gatherSummaryInBackground(_devicePath), [this, walk](const SummaryOutcome& outcome) {
+            if (walk != _walk)
+                return;
+            _status = outcome.failed ? Status::Failed : Status::Ready;
+            _errorMessage = outcome.failed ? QString::fromStdString(ErrorHandler::getErrorMessage(
+                                                 outcome.failure.toStdString()))
+                                           : QString();
+            _summary = outcome.summary;
+            emit summaryChanged();
+        });
 }
 
 }  // namespace lanternmoth

@@ -34,9 +34,7 @@ public:
 
     const DirectorySummary& record() const { return *_summary; }
 
-    bool operator==(const DirectorySummaryValue& other) const {
-        return _summary == other._summary;
-    }
+    bool operator==(const DirectorySummaryValue& other) const { return _summary == other._summary; }
 
 private:
     std::shared_ptr<const DirectorySummary> _summary;

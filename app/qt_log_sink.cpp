@@ -18,8 +18,7 @@ QtMessageHandler qtHandler = nullptr;
 // The logger draws its own box, 80 columns to the character; Qt's message pattern would
 // put "lanternmoth: " before its top border. Our lines go out bare, everyone else's
 // through the handler that was there before.
-void printOwnLinesBare(QtMsgType type, const QMessageLogContext& context,
-                       const QString& message) {
+void printOwnLinesBare(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (context.category != nullptr && std::strcmp(context.category, "lanternmoth") == 0) {
         const QByteArray text = message.toUtf8();
         std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);

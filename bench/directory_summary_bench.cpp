@@ -51,14 +51,11 @@ std::string buildTree() {
     return root;
 }
 
-template <typename F>
-double medianMs(int runs, F&& run) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        run();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
+double elapsedMs(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -99,18 +96,25 @@ int main(int argc, char* argv[]) {
     if (std::system(duCommand.c_str()) != 0)
         std::fputs("du failed\n", stderr);
 
-    const int runs = 11;
-    const double ours =
-        medianMs(runs, [&] { summary = lanternmoth::gatherDirectorySummary(root); });
-    const double theirs = medianMs(runs, [&] { (void)std::system(duCommand.c_str()); });
+    // Turn about, so that other work on the machine weighs on both alike.
+    const int runs = 15;
+    std::vector<double> ours, theirs;
+    for (int i = 0; i < runs; ++i) {
+        auto start = Clock::now();
+        summary = lanternmoth::gatherDirectorySummary(root);
+        ours.push_back(elapsedMs(start));
+        start = Clock::now();
+        (void)std::system(duCommand.c_str());
+        theirs.push_back(elapsedMs(start));
+    }
 
     std::printf("files, folders, bytes:  %lld, %lld, %lld\n",
                 static_cast<long long>(summary.fileCount),
                 static_cast<long long>(summary.directoryCount),
                 static_cast<long long>(summary.usedBytes.value_or(0)));
-    std::printf("summary walk (median):  %.1f ms\n", ours);
-    std::printf("du -sb (median):        %.1f ms\n", theirs);
-    std::printf("ratio walk / du:        %.2f (goal <= 1.2)\n", ours / theirs);
+    std::printf("summary walk (median):  %.1f ms\n", median(ours));
+    std::printf("du -sb (median):        %.1f ms\n", median(theirs));
+    std::printf("ratio walk / du:        %.2f (goal <= 1.2)\n", median(ours) / median(theirs));
     std::printf("longest event-loop pause during a walk on a worker: %.1f ms (ticks every 16 ms)\n",
                 longestEventLoopPauseMs(root));
 

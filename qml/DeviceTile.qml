@@ -60,18 +60,15 @@ AbstractButton {
                 }
             }
 
-            Label {
+            TileTitle {
                 id: titleLabel
                 objectName: "tileTitle"
                 Layout.fillWidth: true
                 text: tile.title
                 horizontalAlignment: Text.AlignHCenter
-                maximumLineCount: 1
-                // Shrinks as a whole to fit the card, never grows past 18.
+                // Shrinks as a whole to fit the card, never grows past its size.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 4
-                font.pixelSize: 18
-                font.weight: Font.DemiBold
             }
         }
 

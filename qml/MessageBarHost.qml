@@ -96,6 +96,8 @@ Item {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: host.current ? host.current.actionText : ""
+            // Material would draw the label in capitals.
+            font.capitalization: Font.MixedCase
             Material.foreground: "white"
             onClicked: host.dismiss()
         }

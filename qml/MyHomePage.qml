@@ -20,10 +20,15 @@ Page {
         onErrorOccurred: message => ErrorHandler.showError(page, message)
     }
 
+    // Never shown: it carries the font the tile titles are drawn in (the style's, which
+    // may differ from the application's default font) for the measurement below.
+    TileTitle {
+        id: titleFontProbe
+        visible: false
+    }
     TextMetrics {
         id: labelMetrics
-        font.pixelSize: 18
-        font.weight: Font.DemiBold
+        font: titleFontProbe.font
         text: "LANTERNMOTH"
     }
 
@@ -82,8 +87,9 @@ Page {
                 delegate: Item {
                     id: row
                     required property var modelData
+                    // Rows exactly one tile apart, no spacing around them.
                     width: deviceList.width
-                    height: deviceList.tileSide + 16
+                    height: deviceList.tileSide
 
                     DeviceTile {
                         anchors.centerIn: parent

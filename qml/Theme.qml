@@ -8,5 +8,12 @@ QtObject {
     readonly property color appBar: seed
     readonly property color appBarText: "white"
     readonly property color mutedText: "#757575"
+    readonly property color darkGreyText: "#616161"
     readonly property color errorBar: "#FF5252"
+    readonly property color errorText: "#D32F2F"
+    readonly property color cardBorder: "#E0E0E0"
+    readonly property color storageBlue: "#1E88E5"
+    readonly property color usageTrack: "#E0E0E0"
+    readonly property color usageFillLight: "#64B5F6"
+    readonly property color usageFillDark: "#1565C0"
 }

@@ -8,20 +8,20 @@ namespace lanternmoth {
 
 namespace {
 
-// Halfway values (1.25, 1.75) round away from zero; printf alone would round exact
-// binary halves to even and print 1.2 KB for 1280 bytes.
-std::string oneDecimal(double value) {
-    const double rounded = std::round(value * 10.0) / 10.0;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.1f", rounded);
-    return buffer;
-}
-
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
 }  // namespace
+
+// Halfway values (1.25, 1.75) round away from zero; printf alone would round exact
+// binary halves to even and print 1.2 KB for 1280 bytes.
+std::string formatOneDecimal(double value) {
+    const double rounded = std::round(value * 10.0) / 10.0;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.1f", rounded);
+    return buffer;
+}
 
 std::string FormatUtils::formatBytes(std::int64_t bytes) {
     static constexpr std::array<const char*, 5> kUnits{"B", "KB", "MB", "GB", "TB"};
@@ -31,14 +31,15 @@ std::string FormatUtils::formatBytes(std::int64_t bytes) {
         value /= 1024;
         ++unit;
     }
-    return oneDecimal(value) + " " + kUnits[unit];
+    return formatOneDecimal(value) + " " + kUnits[unit];
 }
 
 std::string FormatUtils::displayNameForPath(std::string_view path) {
     // A text ending in a separator (or made only of separators) has no usable last piece:
     // it is shown whole.
     const std::size_t end = path.size();
-    if (end > 0 && isSeparator(path[end - 1])) return std::string(path);
+    if (end > 0 && isSeparator(path[end - 1]))
+        return std::string(path);
     std::size_t start = end;
     while (start > 0 && !isSeparator(path[start - 1]))
         --start;

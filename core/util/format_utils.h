@@ -17,4 +17,7 @@ public:
     static std::string displayNameForPath(std::string_view path);
 };
 
+// One digit after the point, halves rounded away from zero: 1.25 -> "1.3".
+std::string formatOneDecimal(double value);
+
 }  // namespace lanternmoth

@@ -25,3 +25,17 @@ function findAllByName(item, name, found) {
         findAllByName(children[i], name, found)
     return found
 }
+
+// Whether a button draws its label as written. Material draws button labels in capitals
+// unless told otherwise, and the `text` property cannot show that: this compares the
+// width of the label as drawn with the width of the text as written, in the same font.
+function drawsLabelAsWritten(button) {
+    const label = button.contentItem
+    const metrics = Qt.createQmlObject("import QtQuick; TextMetrics {}", button)
+    metrics.font = label.font
+    metrics.font.capitalization = 0  // Font.MixedCase
+    metrics.text = button.text
+    const asWritten = metrics.advanceWidth
+    metrics.destroy()
+    return label.text === button.text && Math.abs(label.implicitWidth - asWritten) < 0.5
+}

@@ -1,12 +1,15 @@
 // Runs the views' tests (tst_*.qml) against the app's own QML module, in Material style,
-// with the device search pointed at the TestDrives singleton.
+// with the device search pointed at the TestDrives singleton and the device screen's walks
+// at TestWalks.
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
 #include "device_manager.h"
+#include "summary_walk.h"
 #include "test_drives.h"
+#include "test_walks.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
@@ -19,17 +22,28 @@ public:
         auto& manager = lanternmoth::DeviceManager::instance();
         manager.setSearch([this] { return _drives.search(); });
         manager.setPollPeriodMs(50);
+        // Not owned by the walks: the object outlives them all.
+        lanternmoth::setSummaryTreeWalker(
+            std::shared_ptr<const lanternmoth::TreeWalker>(&_walks, [](auto*) {}));
+        // Held walks each keep a worker; the searches must still find one free.
+        QThreadPool::globalInstance()->setMaxThreadCount(
+            std::max(8, QThreadPool::globalInstance()->maxThreadCount()));
     }
 
 public slots:
     void qmlEngineAvailable(QQmlEngine* engine) {
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDrives", &_drives);
+        qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestWalks", &_walks);
     }
-    void cleanupTestCase() { QThreadPool::globalInstance()->waitForDone(); }
+    void cleanupTestCase() {
+        _walks.setHeld(false);
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
 private:
     TestDrives _drives;
+    TestWalks _walks;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(lanternmoth_views, Setup)

@@ -68,16 +68,42 @@ TestCase {
     }
 
     function test_tileSideFollowsTheArea() {
-        TestDrives.paths = ["/mnt/LANTERNMOTH"]
+        TestDrives.paths = ["/mnt/a/LANTERNMOTH", "/mnt/b/LANTERNMOTH"]
         const window = openWindow(900, 700)
+        const list = item(window, "deviceList")
+        tryCompare(list, "count", 2)
+        waitForRendering(window.contentItem)
+        const side = Math.min(list.width - 32, list.height - 32, 560)
+        const shown = tiles(window)
+        compare(shown[0].width, side)
+        // Centred horizontally in the list.
+        const centre = shown[0].mapToItem(list, shown[0].width / 2, 0).x
+        fuzzyCompare(centre, list.width / 2, 1)
+        // No spacing above or between the rows: exactly one tile apart.
+        compare(shown[0].mapToItem(list.contentItem, 0, 0).y, 0)
+        compare(shown[1].mapToItem(list.contentItem, 0, 0).y, side)
+        compare(list.contentHeight, 2 * side)
+    }
+
+    function test_tileSideMeasuresTheLabelInTheTitleFont() {
+        TestDrives.paths = ["/mnt/LANTERNMOTH"]
+        // Low, so that the label's width decides the side.
+        const window = openWindow(700, 250)
+        // A window font that differs from the application's default font.
+        window.font.family = Qt.application.font.family === "DejaVu Serif" ? "DejaVu Sans Mono"
+                                                                             : "DejaVu Serif"
         const list = item(window, "deviceList")
         tryCompare(list, "count", 1)
         waitForRendering(window.contentItem)
-        const tile = tiles(window)[0]
-        compare(tile.width, Math.min(list.width - 32, list.height - 32, 560))
-        // Centred horizontally in the list.
-        const centre = tile.mapToItem(list, tile.width / 2, 0).x
-        fuzzyCompare(centre, list.width / 2, 1)
+        const title = Helpers.findByName(tiles(window)[0], "tileTitle")
+        compare(title.font.family, window.font.family)
+        const metrics = createTemporaryQmlObject("import QtQuick; TextMetrics {}", testCase)
+        metrics.font = title.font
+        metrics.font.pixelSize = 18  // as laid out before any shrinking
+        metrics.text = "LANTERNMOTH"
+        const side = Math.ceil(metrics.advanceWidth + 64)
+        verify(side > list.height - 32)
+        tryCompare(tiles(window)[0], "width", side)
     }
 
     function test_scrollbarOnlyWhenTheListCanScroll() {
@@ -110,6 +136,7 @@ TestCase {
                 "Permission denied. Please check file access permissions.")
         const dismiss = Helpers.findByName(bar, "messageAction")
         compare(dismiss.text, "Dismiss")
+        verify(Helpers.drawsLabelAsWritten(dismiss))
 
         // Every failed search until now has queued a bar; each leaves at once on Dismiss.
         TestDrives.failure = ""

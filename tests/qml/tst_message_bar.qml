@@ -66,7 +66,9 @@ Item {
             tryCompare(bar, "opacity", 1)
             compare(Helpers.findByName(host, "messageText").text, "File or directory not found.")
             compare(bar.color, Theme.errorBar)
-            compare(Helpers.findByName(host, "messageAction").text, "Dismiss")
+            const dismiss = Helpers.findByName(host, "messageAction")
+            compare(dismiss.text, "Dismiss")
+            verify(Helpers.drawsLabelAsWritten(dismiss))
         }
     }
 }

@@ -1,0 +1,45 @@
+#include "device_detail_page_state.h"
+
+#include "future_result.h"
+#include "summary_walk.h"
+#include "util/error_handler.h"
+
+namespace lanternmoth {
+
+DeviceDetailPageState::DeviceDetailPageState(QObject* parent) : QObject(parent) {}
+
+void DeviceDetailPageState::setDevicePath(const QString& devicePath) {
+    if (devicePath == _devicePath)
+        return;
+    _devicePath = devicePath;
+    emit devicePathChanged();
+}
+
+void DeviceDetailPageState::componentComplete() {
+    gatherSummary();
+}
+
+void DeviceDetailPageState::retry() {
+    gatherSummary();
+}
+
+void DeviceDetailPageState::gatherSummary() {
+    const int walk = ++_walk;
+    _status = Status::Pending;
+    _errorMessage.clear();
+    _summary = {};
+    emit summaryChanged();
+    whenReady(
+        this, gatherSummaryInBackground(_devicePath), [this, walk](const SummaryOutcome& outcome) {
+            if (walk != _walk)
+                return;
+            _status = outcome.failed ? Status::Failed : Status::Ready;
+            _errorMessage = outcome.failed ? QString::fromStdString(ErrorHandler::getErrorMessage(
+                                                 outcome.failure.toStdString()))
+                                           : QString();
+            _summary = outcome.summary;
+            emit summaryChanged();
+        });
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,40 @@
+#include "summary_walk.h"
+
+#include <QtConcurrent>
+
+#include <exception>
+
+namespace lanternmoth {
+
+namespace {
+
+// The system's walker, not owned: it lives for the whole run.
+std::shared_ptr<const TreeWalker> systemWalker() {
+    return std::shared_ptr<const TreeWalker>(&systemTreeWalker(), [](const TreeWalker*) {});
+}
+
+std::shared_ptr<const TreeWalker>& currentWalker() {
+    static std::shared_ptr<const TreeWalker> walker = systemWalker();
+    return walker;
+}
+
+}  // namespace
+
+QFuture<SummaryOutcome> gatherSummaryInBackground(const QString& root) {
+    return QtConcurrent::run(
+        [walker = currentWalker(), root = root.toStdString()]() -> SummaryOutcome {
+            try {
+                return {DirectorySummaryValue(gatherDirectorySummary(root, *walker)), false, {}};
+            } catch (const std::exception& failure) {
+                return {{}, true, QString::fromStdString(failure.what())};
+            } catch (...) {
+                return {{}, true, QStringLiteral("Unknown error while reading the device")};
+            }
+        });
+}
+
+void setSummaryTreeWalker(std::shared_ptr<const TreeWalker> walker) {
+    currentWalker() = walker ? std::move(walker) : systemWalker();
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import LanternMoth
+
+// How full the device is: a bar filled to the used share with the percentage on it, and
+// the used, free and total amounts under it. Without a capacity the bar stays empty and
+// only the used amount is given.
+Item {
+    id: card
+
+    // Byte counts; either may be undefined (no used figure counts as 0).
+    property var usedBytes
+    property var capacityBytes
+
+    readonly property int padding: 16
+
+    implicitHeight: content.implicitHeight + 2 * padding
+
+    DiskUsageFigures {
+        id: figures
+        usedBytes: card.usedBytes
+        capacityBytes: card.capacityBytes
+    }
+
+    // A faint shadow under the card.
+    Rectangle {
+        anchors.fill: surface
+        anchors.topMargin: 1
+        anchors.bottomMargin: -3
+        radius: surface.radius + 1
+        color: "#12000000"
+    }
+    Rectangle {
+        id: surface
+        anchors.fill: parent
+        radius: 12
+        color: "white"
+        border.color: Theme.cardBorder
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: card.padding
+        spacing: 12
+
+        RowLayout {
+            spacing: 8
+            StorageIcon {
+                objectName: "storageIcon"
+                size: 24
+            }
+            Label {
+                objectName: "diskUsageHeading"
+                text: "Disk Usage"
+                font.pixelSize: 17
+                font.weight: Font.DemiBold
+            }
+        }
+
+        Rectangle {
+            id: track
+            objectName: "usageTrack"
+            Layout.fillWidth: true
+            implicitHeight: 20
+            radius: height / 2
+            color: Theme.usageTrack
+
+            Rectangle {
+                objectName: "usageFill"
+                visible: figures.hasCapacity
+                width: track.width * figures.fraction
+                height: track.height
+                radius: track.radius
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Theme.usageFillLight }
+                    GradientStop { position: 1; color: Theme.usageFillDark }
+                }
+            }
+            // Centred on the whole bar, not on the filled part.
+            Label {
+                objectName: "usagePercent"
+                anchors.centerIn: parent
+                visible: figures.hasCapacity
+                text: figures.percentText
+                color: "white"
+                font.pixelSize: 12
+                font.bold: true
+            }
+            Label {
+                objectName: "capacityUnknown"
+                anchors.centerIn: parent
+                visible: !figures.hasCapacity
+                text: "Capacity unknown"
+                color: Theme.mutedText
+                font.pixelSize: 12
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: figures.hasCapacity
+            Label {
+                objectName: "usedText"
+                text: figures.usedText
+                color: Theme.darkGreyText
+                font.pixelSize: 13
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "freeText"
+                text: figures.freeText
+                color: Theme.darkGreyText
+                font.pixelSize: 13
+            }
+        }
+        Label {
+            objectName: "totalText"
+            Layout.alignment: Qt.AlignHCenter
+            visible: figures.hasCapacity
+            text: figures.totalText
+            color: Theme.mutedText
+            font.pixelSize: 12
+        }
+        Label {
+            objectName: "usedOnlyText"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !figures.hasCapacity
+            text: figures.usedText
+            color: Theme.darkGreyText
+            font.pixelSize: 13
+        }
+    }
+}

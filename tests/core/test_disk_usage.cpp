@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "device/disk_usage.h"
+
+namespace lanternmoth {
+namespace {
+
+TEST(DiskUsageTest, FillsToTheUsedFractionAndNamesTheAmounts) {
+    const struct {
+        std::optional<std::int64_t> used, capacity;
+        double fraction;
+        const char *percent, *usedText, *freeText, *totalText;
+    } cases[] = {
+        {995328, 1990656, 0.5, "50.0%", "Used: 972.0 KB", "Free: 972.0 KB", "Total: 1.9 MB"},
+        {0, 1990656, 0.0, "0.0%", "Used: 0.0 B", "Free: 1.9 MB", "Total: 1.9 MB"},
+        {std::nullopt, 1990656, 0.0, "0.0%", "Used: 0.0 B", "Free: 1.9 MB", "Total: 1.9 MB"},
+        {1990657, 1990656, 1.0, "100.0%", "Used: 1.9 MB", "Free: -1.0 B", "Total: 1.9 MB"},
+        {3000000, 1990656, 1.0, "100.0%", "Used: 2.9 MB", "Free: -1009344.0 B", "Total: 1.9 MB"},
+        {1, 1000, 0.001, "0.1%", "Used: 1.0 B", "Free: 999.0 B", "Total: 1000.0 B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.usedText);
+        const DiskUsage usage = describeDiskUsage(c.used, c.capacity);
+        EXPECT_TRUE(usage.hasCapacity);
+        EXPECT_DOUBLE_EQ(usage.fraction, c.fraction);
+        EXPECT_EQ(usage.percentText, c.percent);
+        EXPECT_EQ(usage.usedText, c.usedText);
+        EXPECT_EQ(usage.freeText, c.freeText);
+        EXPECT_EQ(usage.totalText, c.totalText);
+    }
+}
+
+TEST(DiskUsageTest, WithoutCapacityOnlyTheUsedAmount) {
+    for (const std::optional<std::int64_t> capacity :
+         {std::optional<std::int64_t>(), std::optional<std::int64_t>(0),
+          std::optional<std::int64_t>(-5)}) {
+        const DiskUsage usage = describeDiskUsage(2048, capacity);
+        EXPECT_FALSE(usage.hasCapacity);
+        EXPECT_EQ(usage.fraction, 0.0);
+        EXPECT_EQ(usage.usedText, "Used: 2.0 KB");
+        EXPECT_EQ(usage.percentText, "");
+        EXPECT_EQ(usage.freeText, "");
+        EXPECT_EQ(usage.totalText, "");
+    }
+}
+
+}  // namespace
+}  // namespace lanternmoth

@@ -7,8 +7,10 @@
 
 #include <cstdio>
 
+#include "app_icon.h"
 #include "display_check.h"
 #include "qt_log_sink.h"
+#include "start_check.h"
 #include "util/log.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
@@ -22,6 +24,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("LanternMoth"));
     QGuiApplication::setOrganizationName(QStringLiteral("LanternMoth"));
+    QGuiApplication::setDesktopFileName(lanternmoth::kAppId);
+    QGuiApplication::setWindowIcon(lanternmoth::appIcon());
 
     lanternmoth::routeLogToQt();
     lanternmoth::log().info("LanternMoth " LANTERNMOTH_VERSION " is starting");
@@ -32,6 +36,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    if (lanternmoth::startCheckRequested(QCoreApplication::arguments()))
+        lanternmoth::quitAfterFirstFrame(engine);
     engine.load(QUrl(QStringLiteral("qrc:/LanternMoth/Main.qml")));
     return QGuiApplication::exec();
 }

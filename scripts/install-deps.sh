@@ -11,6 +11,7 @@ packages=(
   qml6-module-qttest
   nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

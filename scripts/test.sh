@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test offscreen: the core,
-# app and view tests, then the core tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# app and view tests, the Debian package's check, then the core tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 export QT_QPA_PLATFORM=offscreen
@@ -12,6 +12,8 @@ echo "== Build and test (development build)"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j"$jobs"
 ctest --preset dev -j"$jobs"
+
+scripts/check-package.sh
 
 echo "== Build and test the core with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize >/dev/null

@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import LanternMoth
 
-// The body of a device's screen, top to bottom: the device's path, then how full it is
-// (only when the summary has a used figure; nothing takes its place otherwise).
+// The body of a device's screen, top to bottom: the device's path, how full it is (only
+// when the summary has a used figure), the scene order editor and the device's scene
+// files that can be dragged into it.
 Column {
     id: view
 
@@ -11,7 +13,37 @@ Column {
     // The device's directory summary; read only.
     required property var summary
 
+    readonly property alias editorState: editor
+
     spacing: 16
+    Accessible.role: Accessible.Pane
+    Accessible.name: "Scene editor"
+
+    CommonDetailViewState {
+        id: editor
+        devicePath: view.devicePath
+        tapArea: view
+        listArea: orderArea.item && orderArea.item.objectName === "orderBox" ? orderArea.item : null
+        onSaveSucceeded: (message) => view.showMessage(message, EditorPalette.successBar)
+        onSaveFailed: (message) => view.showMessage(message, Theme.errorBar)
+        onUpdateFailed: (message) => view.showMessage(message, Theme.errorBar)
+        onEditRequested: (sceneRef, initialName, currentText) => {
+            // The control that asked may have left the screen meanwhile.
+            if (view.visible && view.Window.window)
+                editDialog.openFor(sceneRef, initialName, currentText)
+        }
+    }
+
+    function showMessage(message, colour) {
+        if (ErrorHandler.host)
+            ErrorHandler.host.show(message, colour)
+    }
+
+    Shortcut {
+        sequence: StandardKey.Save
+        enabled: editor.hasUnsavedChanges && !editor.isSaving
+        onActivated: editor.saveChanges()
+    }
 
     Label {
         objectName: "devicePathLabel"
@@ -26,10 +58,207 @@ Column {
         objectName: "diskUsageLoader"
         width: view.width
         active: view.summary !== undefined && view.summary.usedBytes !== undefined
+        visible: active
         sourceComponent: DiskUsageCard {
             objectName: "diskUsageCard"
             usedBytes: view.summary.usedBytes
             capacityBytes: view.summary.capacityBytes
         }
+    }
+
+    Label {
+        objectName: "orderHeading"
+        text: "Scene Order (Name):"
+        font.pixelSize: 20
+        font.bold: true
+    }
+
+    Flow {
+        objectName: "unsavedLine"
+        width: view.width
+        spacing: 12
+        visible: editor.hasUnsavedChanges
+
+        Rectangle {
+            objectName: "unsavedTag"
+            height: 36
+            width: unsavedText.implicitWidth + 24
+            radius: 8
+            color: EditorPalette.unsavedFill
+            border.color: EditorPalette.unsavedBorder
+            Label {
+                id: unsavedText
+                anchors.centerIn: parent
+                text: "Unsaved changes"
+                color: EditorPalette.unsavedText
+                font.weight: Font.Medium
+            }
+        }
+        Button {
+            objectName: "saveButton"
+            text: "Save"
+            font.capitalization: Font.MixedCase
+            enabled: !editor.isSaving
+            icon.width: 0
+            leftPadding: 40
+            background: Rectangle {
+                implicitHeight: 36
+                radius: 6
+                color: parent.enabled ? EditorPalette.saveGreen : "#A5D6A7"
+                opacity: parent.down ? 0.85 : 1
+            }
+            contentItem: Label {
+                text: parent.text
+                color: "white"
+                font: parent.font
+                verticalAlignment: Text.AlignVCenter
+            }
+            SceneIcon {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                kind: "save"
+                color: "white"
+                size: 18
+            }
+            Accessible.onPressAction: clicked()
+            onClicked: editor.saveChanges()
+        }
+        Button {
+            objectName: "resetButton"
+            text: "Reset"
+            flat: true
+            font.capitalization: Font.MixedCase
+            enabled: !editor.isSaving
+            leftPadding: 40
+            contentItem: Label {
+                text: parent.text
+                color: EditorPalette.resetGrey
+                font: parent.font
+                verticalAlignment: Text.AlignVCenter
+            }
+            SceneIcon {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                kind: "reset"
+                color: EditorPalette.resetGrey
+                size: 18
+            }
+            Accessible.onPressAction: clicked()
+            onClicked: editor.resetChanges()
+        }
+    }
+
+    // The order area, by the state of its load.
+    Loader {
+        id: orderArea
+        objectName: "orderArea"
+        width: view.width
+        sourceComponent: {
+            if (editor.orderLoadState === CommonDetailViewState.Pending)
+                return orderProgress
+            if (editor.orderLoadState === CommonDetailViewState.Failed)
+                return orderError
+            return editor.hasOrder && editor.entries.length > 0 ? orderList
+                 : editor.hasOrder ? emptyOrderList : noScenes
+        }
+    }
+
+    Component {
+        id: orderProgress
+        Item {
+            implicitHeight: busy.implicitHeight
+            BusyIndicator {
+                id: busy
+                objectName: "orderProgress"
+                anchors.horizontalCenter: parent.horizontalCenter
+                running: true
+            }
+        }
+    }
+    Component {
+        id: orderError
+        Label {
+            objectName: "orderError"
+            text: "Error loading scenes: " + editor.orderLoadError
+            color: Theme.errorText
+            wrapMode: Text.Wrap
+        }
+    }
+    Component {
+        id: orderList
+        SceneOrderList {
+            objectName: "orderBox"
+            editorState: editor
+            onEditRequested: (index) => editor.editEntry(index)
+        }
+    }
+    // Every entry deleted: the box stays, empty, until Reset or a save.
+    Component {
+        id: emptyOrderList
+        Rectangle {
+            objectName: "orderBox"
+            implicitHeight: 24
+            radius: 10
+            color: EditorPalette.listFill
+            border.color: EditorPalette.listBorder
+            DropStrip {
+                objectName: "emptyOrderStrip"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                onDropped: (fileName) => editor.handleExternalDrop(fileName, 0)
+            }
+        }
+    }
+    // No order on the device: one strip still takes a first scene.
+    Component {
+        id: noScenes
+        Column {
+            spacing: 4
+            Label {
+                objectName: "noScenesLabel"
+                text: "No animation scenes found"
+                color: Theme.mutedText
+            }
+            DropStrip {
+                objectName: "emptyOrderStrip"
+                width: parent.width
+                onDropped: (fileName) => editor.handleExternalDrop(fileName, 0)
+            }
+        }
+    }
+
+    Label {
+        objectName: "availableHeading"
+        text: "Available Scenes:"
+        font.pixelSize: 20
+        font.bold: true
+    }
+
+    AvailableScenesPanel {
+        objectName: "availablePanel"
+        width: view.width
+        editorState: editor
+        dragLayer: Overlay.overlay
+        onEditRequested: (fileName) => editor.editAvailableScene(fileName)
+    }
+
+    TextEditDialog {
+        id: editDialog
+        objectName: "textEditDialog"
+        parent: Overlay.overlay
+        onEdited: (sceneRef, editResult, currentText) =>
+                  editor.applyEdit(sceneRef, editResult, currentText)
+    }
+
+    // Holds the screen while the playlist is written; closed by the save itself.
+    Popup {
+        objectName: "saveProgress"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: editor.isSaving
+        padding: 24
+        contentItem: BusyIndicator { running: true }
     }
 }

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import LanternMoth
+
+// One scene file of the device in the available scenes panel: an edit control for a
+// text animation (a film icon otherwise), its name (under its text for a text
+// animation) and a drag handle. The whole row is what the user drags.
+Rectangle {
+    id: row
+
+    required property string fileName
+    // What the editor answered for this file; empty until the answers arrive.
+    property var answer: ({})
+    property bool editEnabled: true
+
+    readonly property bool isTextAnimation: answer.isTextAnimation === true
+    readonly property string defaultName: fileName.endsWith(".json")
+                                          ? fileName.slice(0, -5) : fileName
+    readonly property string title: answer.title !== undefined ? answer.title : defaultName
+
+    signal editTapped()
+
+    implicitHeight: Math.max(48, labels.implicitHeight + 16)
+    radius: 8
+    color: "white"
+    border.color: EditorPalette.cardBorder
+    border.width: 1
+
+    Item {
+        id: typeControl
+        x: 10
+        anchors.verticalCenter: parent.verticalCenter
+        width: 30
+        height: 30
+
+        Rectangle {
+            objectName: "editControl"
+            anchors.fill: parent
+            visible: row.isTextAnimation
+            radius: 6
+            color: EditorPalette.editBox
+
+            SceneIcon {
+                anchors.centerIn: parent
+                kind: "edit"
+                color: EditorPalette.editBlue
+                size: 18
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: row.isTextAnimation && row.editEnabled
+                cursorShape: Qt.PointingHandCursor
+                onClicked: row.editTapped()
+            }
+        }
+        SceneIcon {
+            objectName: "filmIcon"
+            anchors.centerIn: parent
+            visible: !row.isTextAnimation
+            kind: "film"
+            color: EditorPalette.filmPurple
+            size: 20
+        }
+    }
+
+    Column {
+        id: labels
+        anchors.left: typeControl.right
+        anchors.leftMargin: 10
+        anchors.right: handle.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+
+        Label {
+            objectName: "sceneText"
+            width: parent.width
+            visible: row.isTextAnimation
+            text: row.answer.text !== undefined && row.answer.text !== "" ? row.answer.text
+                                                                           : row.title
+            font.weight: Font.Medium
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "sceneTitle"
+            width: parent.width
+            text: row.title
+            font.weight: row.isTextAnimation ? Font.Normal : Font.Medium
+            font.pixelSize: row.isTextAnimation ? 12 : 14
+            color: row.isTextAnimation ? Theme.mutedText : "#212121"
+            elide: Text.ElideRight
+        }
+    }
+
+    SceneIcon {
+        id: handle
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        kind: "dragHandle"
+        color: EditorPalette.handleGrey
+        size: 22
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            cursorShape: Qt.SizeAllCursor
+        }
+    }
+}

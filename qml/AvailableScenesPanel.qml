@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import LanternMoth
+
+// The device's scene files, by the state of their load: a progress indicator, the
+// failure, "none found", or a pale-green box of rows (at most 300 high, scrolling inside)
+// that can be dragged into the scene order.
+Item {
+    id: panel
+
+    required property CommonDetailViewState editorState
+    // Where the drag card is drawn: over everything else in the window.
+    property Item dragLayer: panel
+
+    readonly property int maxHeight: 300
+
+    signal editRequested(string fileName)
+
+    implicitHeight: {
+        switch (editorState.availableLoadState) {
+        case CommonDetailViewState.Pending:
+            return progress.implicitHeight
+        case CommonDetailViewState.Failed:
+            return failure.implicitHeight
+        default:
+            return editorState.availableScenes.length === 0 ? empty.implicitHeight
+                                                             : box.height
+        }
+    }
+
+    BusyIndicator {
+        id: progress
+        objectName: "availableProgress"
+        anchors.horizontalCenter: parent.horizontalCenter
+        visible: panel.editorState.availableLoadState === CommonDetailViewState.Pending
+        running: visible
+    }
+
+    Label {
+        id: failure
+        objectName: "availableError"
+        width: parent.width
+        visible: panel.editorState.availableLoadState === CommonDetailViewState.Failed
+        text: "Error loading available scenes: " + panel.editorState.availableLoadError
+        color: Theme.errorText
+        wrapMode: Text.Wrap
+    }
+
+    Label {
+        id: empty
+        objectName: "availableEmpty"
+        visible: panel.editorState.availableLoadState === CommonDetailViewState.Done
+                 && panel.editorState.availableScenes.length === 0
+        text: "No bundled scenes found in on_device/mk_I/animations"
+        color: Theme.mutedText
+    }
+
+    Rectangle {
+        id: box
+        objectName: "availableBox"
+        visible: panel.editorState.availableLoadState === CommonDetailViewState.Done
+                 && panel.editorState.availableScenes.length > 0
+        width: parent.width
+        height: Math.min(panel.maxHeight, list.contentHeight + 2)
+        radius: 10
+        color: EditorPalette.panelFill
+        border.color: EditorPalette.panelBorder
+
+        ListView {
+            id: list
+            objectName: "availableList"
+            anchors.fill: parent
+            anchors.margins: 1
+            clip: true
+            interactive: false  // rows take presses for their drag; scroll by wheel or bar
+            model: panel.editorState.availableScenes
+            spacing: 0
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            WheelHandler {
+                onWheel: (event) => {
+                    list.contentY = Math.max(0, Math.min(list.contentHeight - list.height,
+                                                         list.contentY - event.angleDelta.y / 2))
+                }
+            }
+
+            delegate: Item {
+                id: item
+
+                required property string modelData
+                required property int index
+                readonly property var answer: panel.editorState.availableAnswers[modelData] || ({})
+
+                objectName: "available_" + modelData
+                width: list.width
+                height: sceneRow.height + 8
+
+                AvailableSceneRow {
+                    id: sceneRow
+                    objectName: "availableRow"
+                    x: 6
+                    y: 4
+                    width: parent.width - 12
+                    fileName: item.modelData
+                    answer: item.answer
+                    editEnabled: !panel.editorState.isSaving
+                    // A copy stays in place, half transparent, while the scene is dragged.
+                    opacity: dragArea.dragging ? 0.5 : 1
+                    onEditTapped: panel.editRequested(item.modelData)
+                }
+
+                MouseArea {
+                    id: dragArea
+                    objectName: "availableDragArea"
+
+                    property point pressPoint
+                    property bool dragging: false
+
+                    anchors.fill: sceneRow
+                    z: -1  // under the row's edit control
+                    preventStealing: true
+
+                    onPressed: (mouse) => {
+                        pressPoint = Qt.point(mouse.x, mouse.y)
+                    }
+                    onPositionChanged: (mouse) => {
+                        const moved = Math.abs(mouse.x - pressPoint.x) + Math.abs(mouse.y - pressPoint.y)
+                        if (!dragging && moved < Qt.styleHints.startDragDistance)
+                            return
+                        const p = mapToItem(panel.dragLayer, mouse.x, mouse.y)
+                        card.x = p.x
+                        card.y = p.y
+                        if (!dragging) {
+                            dragging = true
+                            card.fileName = item.modelData
+                            card.isTextAnimation = item.answer.isTextAnimation === true
+                            card.label = item.answer.dragLabel !== undefined
+                                         ? item.answer.dragLabel : sceneRow.defaultName
+                            card.visible = true
+                            card.Drag.active = true
+                        }
+                    }
+                    onReleased: {
+                        if (!dragging)
+                            return
+                        card.Drag.drop()
+                        panel.endDrag()
+                        dragging = false
+                    }
+                    onCanceled: {
+                        panel.endDrag()
+                        dragging = false
+                    }
+                }
+            }
+        }
+    }
+
+    function endDrag() {
+        card.Drag.active = false
+        card.visible = false
+    }
+
+    SceneDragCard {
+        id: card
+        objectName: "sceneDragCard"
+        parent: panel.dragLayer
+        visible: false
+        z: 1000
+        enabled: false  // the card does not react to the pointer
+    }
+}

@@ -59,7 +59,11 @@ struct EditStart {
 
 }  // namespace
 
-CommonDetailViewState::CommonDetailViewState(QObject* parent) : QObject(parent) {}
+CommonDetailViewState::CommonDetailViewState(QObject* parent) : QObject(parent) {
+    // The model follows every state change in the same step.
+    connect(this, &CommonDetailViewState::stateChanged, this,
+            [this] { _orderModel.setEntries(entries()); });
+}
 
 void CommonDetailViewState::setDevicePath(const QString& path) {
     if (path == _devicePath)

@@ -16,6 +16,7 @@
 #include <QVariantMap>
 
 #include "editor/scene_order_editor.h"
+#include "scene_order_model.h"
 
 namespace lanternmoth {
 
@@ -40,6 +41,8 @@ private:
     // The working order, each entry as {name, file, changed, label, editable}; file is ""
     // when unknown; label and editable are the name and false until answered.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY stateChanged)
+    // The same entries as a list model for the order list.
+    Q_PROPERTY(QAbstractItemModel* orderModel READ orderModel CONSTANT)
     // Per available file name: {title, isTextAnimation, text, dragLabel}, once answered.
     Q_PROPERTY(QVariantMap availableAnswers READ availableAnswers NOTIFY answersChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY stateChanged)
@@ -65,6 +68,7 @@ public:
     QStringList availableScenes() const { return _availableScenes; }
     bool hasOrder() const { return _editor.currentOrder().has_value(); }
     QVariantList entries() const;
+    QAbstractItemModel* orderModel() { return &_orderModel; }
     QVariantMap availableAnswers() const { return _availableAnswers; }
     bool hasUnsavedChanges() const { return _editor.hasUnsavedChanges(); }
     int pendingDeleteIndex() const { return _editor.pendingDeleteIndex().value_or(-1); }
@@ -130,6 +134,7 @@ private:
 
     QString _devicePath;
     SceneOrderEditor _editor;
+    SceneOrderModel _orderModel;
     LoadState _orderLoad = Pending;
     QString _orderLoadError;
     LoadState _availableLoad = Pending;

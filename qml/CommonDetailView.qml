@@ -14,6 +14,7 @@ Column {
     required property var summary
 
     readonly property alias editorState: editor
+    readonly property alias editDialog: editDialog
 
     spacing: 16
     Accessible.role: Accessible.Pane

@@ -33,7 +33,7 @@ Rectangle {
         clip: true
         interactive: false  // entries take presses for their own drag; scroll by wheel or bar
         boundsBehavior: Flickable.StopAtBounds
-        model: box.editorState.entries
+        model: box.editorState.orderModel
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
         WheelHandler {
@@ -47,11 +47,14 @@ Rectangle {
             id: entry
 
             required property int index
-            required property var modelData
+            required property string name
+            required property string label
+            required property bool changed
+            required property bool editable
             readonly property bool last: index === list.count - 1
             readonly property bool beingDragged: box.dragFrom === index
 
-            objectName: "wrap_" + modelData.name + "_" + index
+            objectName: "wrap_" + name + "_" + index
             width: list.width
             height: box.stripHeight + row.height + (last ? box.stripHeight : 0)
 
@@ -103,7 +106,7 @@ Rectangle {
                         dragging = true
                         box.dragFrom = entry.index
                         box.dragRowHeight = entry.height - (entry.last ? box.stripHeight : 0)
-                        lifted.label = entry.modelData.label
+                        lifted.label = entry.label
                     }
                     const p = mapToItem(list.contentItem, mouse.x, mouse.y)
                     lifted.y = mapToItem(box, 0, mouse.y - pressPoint.y).y
@@ -137,11 +140,11 @@ Rectangle {
                 width: parent.width - 12
                 opacity: entry.beingDragged ? 0 : 1
                 index: entry.index
-                label: entry.modelData.label
-                changed: entry.modelData.changed
+                label: entry.label
+                changed: entry.changed
                 armed: box.editorState.pendingDeleteIndex === entry.index
-                editable: entry.modelData.editable
-                jsonNamed: entry.modelData.name.endsWith(".json")
+                editable: entry.editable
+                jsonNamed: entry.name.endsWith(".json")
                 enabled: !box.editorState.isSaving
                 onBadgeTapped: box.editorState.toggleOrDeleteAt(entry.index)
                 onEditTapped: box.editRequested(entry.index)

@@ -9,6 +9,7 @@
 #include "device_manager.h"
 #include "summary_walk.h"
 #include "test_drives.h"
+#include "test_files.h"
 #include "test_walks.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
@@ -35,6 +36,7 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/"));
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDrives", &_drives);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestWalks", &_walks);
+        qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestFiles", &_files);
     }
     void cleanupTestCase() {
         _walks.setHeld(false);
@@ -44,6 +46,7 @@ public slots:
 private:
     TestDrives _drives;
     TestWalks _walks;
+    TestFiles _files;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(lanternmoth_views, Setup)

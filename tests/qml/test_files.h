@@ -1,0 +1,25 @@
+// Real files for the view tests: fake devices with a playlist and scene files, built in
+// temporary folders that are removed when the tests end.
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+class TestFiles : public QObject {
+    Q_OBJECT
+
+public:
+    // A new LANTERNMOTH folder with `playlist` as showcard.json and each of `scenes`
+    // (file name → content) in its "animations" folder. Returns its path.
+    Q_INVOKABLE QString makeDevice(const QString& playlist, const QVariantMap& scenes);
+    Q_INVOKABLE QString read(const QString& path) const;
+    Q_INVOKABLE bool write(const QString& path, const QString& content) const;
+    Q_INVOKABLE bool remove(const QString& path) const;
+
+private:
+    std::vector<std::unique_ptr<QTemporaryDir>> _folders;
+};

@@ -1,0 +1,299 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import LanternMoth
+import LanternMothTest
+import "helpers.js" as Helpers
+
+// The scene order editor over a real temporary device, driven by real gestures: reorder
+// drags, badge taps, drops of available scenes, Save, Reset and the text edit dialog.
+TestCase {
+    id: testCase
+    name: "SceneEditor"
+    when: windowShown
+    // The harness must be on screen to take real gestures.
+    visible: true
+    width: 800
+    height: 1000
+
+    readonly property string playlist: '{"scenes":"animations","order":["alpha","beta","gamma"]}'
+    readonly property var scenes: ({
+        "alpha.json": '{"name":"Alpha","frames":[[["text","A text"]]]}',
+        "beta.json": '{"name":"Beta","frames":[[["fill",1]]]}',
+        "gamma.json": '{"name":"Gamma","frames":[[["text","G text"]]]}',
+        "delta.json": '{"name":"Delta","frames":[[["fill",2]]]}'
+    })
+
+    Component {
+        id: harness
+        Item {
+            property alias view: view
+            property alias host: host
+            property string devicePath
+            anchors.fill: parent
+            Flickable {
+                anchors.fill: parent
+                contentHeight: view.height + 40
+                CommonDetailView {
+                    id: view
+                    x: 16
+                    y: 16
+                    width: 760
+                    devicePath: parent.parent.parent.devicePath
+                    summary: ({})
+                }
+            }
+            MessageBarHost { id: host }
+        }
+    }
+
+    property var device: ""
+
+    function open(order, extraScenes) {
+        const all = Object.assign({}, scenes, extraScenes || {})
+        device = TestFiles.makeDevice(order || playlist, all)
+        const h = createTemporaryObject(harness, testCase, { devicePath: device })
+        ErrorHandler.host = h.host
+        const state = h.view.editorState
+        tryCompare(state, "orderLoadState", CommonDetailViewState.Done)
+        tryCompare(state, "availableLoadState", CommonDetailViewState.Done)
+        waitForRendering(h)
+        return h
+    }
+
+    function names(view) {
+        return view.editorState.entries.map(e => e.name)
+    }
+
+    function rows(view) {
+        return Helpers.findAllByName(view, "entryRow").filter(r => r.visible)
+                      .sort((a, b) => a.index - b.index)
+    }
+
+    function playlistOrder() {
+        return JSON.parse(TestFiles.read(device + "/showcard.json")).order
+    }
+
+    // Presses `item` at (x, y) and moves in small steps to (tx, ty) in `target`'s
+    // coordinates, then releases there.
+    function dragTo(item, x, y, target, tx, ty) {
+        mousePress(item, x, y)
+        const end = target.mapToItem(item, tx, ty)
+        const steps = 8
+        for (let i = 1; i <= steps; ++i)
+            mouseMove(item, x + (end.x - x) * i / steps, y + (end.y - y) * i / steps, 10,
+                      Qt.LeftButton)
+        mouseRelease(item, end.x, end.y, Qt.LeftButton, Qt.NoModifier, 10)
+    }
+
+    function availableRow(view, fileName) {
+        return Helpers.findByName(Helpers.findByName(view, "available_" + fileName),
+                                  "availableRow")
+    }
+
+    function dropAvailable(view, fileName, target, fy) {
+        const row = availableRow(view, fileName)
+        verify(row, fileName)
+        dragTo(row, 60, row.height / 2, target, 60, target.height * fy)
+    }
+
+    function test_dragReordersEntries() {
+        const h = open()
+        const r = rows(h.view)
+        // Entry 0 dragged below the middle of entry 1: reported as (0, 2).
+        dragTo(r[0], 200, r[0].height / 2, r[1], 200, r[1].height * 0.75)
+        tryVerify(() => names(h.view).join() === "Beta,Alpha,Gamma")
+        verify(h.view.editorState.hasUnsavedChanges)
+        const changed = h.view.editorState.entries.map(e => e.changed)
+        compare(changed, [true, true, false])
+        // By its handle, back to the top.
+        const handle = Helpers.findByName(rows(h.view)[1], "dragHandle")
+        dragTo(handle, 10, 10, rows(h.view)[0], 200, 5)
+        tryVerify(() => names(h.view).join() === "Alpha,Beta,Gamma")
+        verify(!h.view.editorState.hasUnsavedChanges)
+    }
+
+    function test_badgesArmAndDelete() {
+        const h = open()
+        const badge = i => Helpers.findByName(rows(h.view)[i], "badgeArea")
+        mouseClick(badge(1))
+        compare(h.view.editorState.pendingDeleteIndex, 1)
+        verify(Helpers.findByName(rows(h.view)[1], "deleteIcon").visible)
+        mouseClick(badge(2))
+        compare(h.view.editorState.pendingDeleteIndex, 2)
+        mouseClick(badge(2))
+        compare(names(h.view).join(), "Alpha,Beta")
+        compare(h.view.editorState.pendingDeleteIndex, -1)
+        verify(Helpers.findByName(h.view, "unsavedTag").visible)
+    }
+
+    function test_tapsElsewhereDisarm() {
+        const h = open()
+        mouseClick(Helpers.findByName(rows(h.view)[1], "badgeArea"))
+        // A tap on the armed entry itself (inside the list) keeps it armed.
+        mouseClick(Helpers.findByName(rows(h.view)[1], "entryLabel"))
+        compare(h.view.editorState.pendingDeleteIndex, 1)
+        // A tap on another entry's row disarms.
+        mouseClick(Helpers.findByName(rows(h.view)[0], "entryLabel"))
+        compare(h.view.editorState.pendingDeleteIndex, -1)
+        // A press outside the list, on the path text, disarms too.
+        mouseClick(Helpers.findByName(rows(h.view)[1], "badgeArea"))
+        mouseClick(Helpers.findByName(h.view, "devicePathLabel"))
+        compare(h.view.editorState.pendingDeleteIndex, -1)
+    }
+
+    function test_dropsOnStripsAndRows_data() {
+        return [
+            { tag: "strip above first", target: "strip", index: 0, fy: 0.5, order: "Delta,Alpha,Beta,Gamma" },
+            { tag: "strip below last", target: "end", index: 2, fy: 0.5, order: "Alpha,Beta,Gamma,Delta" },
+            { tag: "row at 0.2", target: "row", index: 1, fy: 0.2, order: "Alpha,Delta,Beta,Gamma" },
+            { tag: "row at 0.25", target: "row", index: 1, fy: 0.25, order: "Alpha,Delta,Gamma" },
+            { tag: "row at 0.75", target: "row", index: 1, fy: 0.75, order: "Alpha,Delta,Gamma" },
+            { tag: "row at 0.8", target: "row", index: 1, fy: 0.8, order: "Alpha,Beta,Delta,Gamma" },
+        ]
+    }
+
+    function test_dropsOnStripsAndRows(data) {
+        const h = open()
+        const entries = Helpers.findAllByName(h.view, "wrap_" + names(h.view)[data.index] + "_" + data.index)
+        verify(entries.length === 1)
+        const target = data.target === "row" ? Helpers.findByName(entries[0], "entryRow")
+                     : Helpers.findByName(entries[0], data.target === "end" ? "endStrip" : "gapStrip")
+        dropAvailable(h.view, "delta.json", target, data.fy)
+        tryVerify(() => names(h.view).join() === data.order, 3000, names(h.view).join())
+        verify(h.view.editorState.entries.every(e => e.changed))
+    }
+
+    function test_aDroppedStripStaysLit() {
+        const h = open()
+        const strip = Helpers.findByName(Helpers.findAllByName(h.view, "wrap_Gamma_2")[0], "gapStrip")
+        dropAvailable(h.view, "delta.json", strip, 0.5)
+        tryVerify(() => names(h.view).length === 4)
+        compare(h.view.editorState.hoverInsertIndex, 2)
+        const lit = Helpers.findAllByName(h.view, "dropLine").filter(l => l.visible)
+        compare(lit.length, 1)
+    }
+
+    function test_anEmptyOrderTakesADrop() {
+        const h = open('{"scenes":"animations","order":[]}')
+        verify(Helpers.findByName(h.view, "noScenesLabel").visible)
+        dropAvailable(h.view, "gamma.json", Helpers.findByName(h.view, "emptyOrderStrip"), 0.5)
+        tryVerify(() => names(h.view).join() === "Gamma")
+    }
+
+    function test_saveWritesBaseNamesAndReset() {
+        const h = open()
+        dragTo(rows(h.view)[2], 200, 20, rows(h.view)[0], 200, 5)
+        tryVerify(() => names(h.view).join() === "Gamma,Alpha,Beta")
+        const save = Helpers.findByName(h.view, "saveButton")
+        // Drawn as written, not in the style's capitals.
+        for (const button of [save, Helpers.findByName(h.view, "resetButton")]) {
+            compare(button.contentItem.text, button.text)
+            compare(button.contentItem.font.capitalization, Font.MixedCase)
+        }
+        mouseClick(save)
+        tryVerify(() => h.host.current && h.host.current.text === "Scene order saved successfully!")
+        compare(playlistOrder(), ["gamma", "alpha", "beta"])
+        verify(!Helpers.findByName(h.view, "unsavedLine").visible)
+
+        mouseClick(Helpers.findByName(rows(h.view)[0], "badgeArea"))
+        mouseClick(Helpers.findByName(rows(h.view)[0], "badgeArea"))
+        mouseClick(Helpers.findByName(h.view, "resetButton"))
+        compare(names(h.view).join(), "Gamma,Alpha,Beta")
+    }
+
+    function test_aFailedSaveKeepsTheEdits() {
+        const h = open()
+        mouseClick(Helpers.findByName(rows(h.view)[0], "badgeArea"))
+        mouseClick(Helpers.findByName(rows(h.view)[0], "badgeArea"))
+        TestFiles.remove(device + "/showcard.json")
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        tryVerify(() => h.host.current && h.host.current.text ===
+                  "Failed to save changes: Exception: showcard.json not found")
+        verify(Helpers.findByName(h.view, "unsavedTag").visible)
+        compare(names(h.view).join(), "Beta,Gamma")
+    }
+
+    function test_editControlsOnlyOnEditableEntries() {
+        const h = open()
+        tryVerify(() => h.view.editorState.entries[0].label === "A text")
+        const editable = rows(h.view).map(r => Helpers.findByName(r, "editControl").visible)
+        compare(editable, [true, false, true])
+        const icon = Helpers.findByName(rows(h.view)[1], "typeIcon")
+        compare(icon.kind, "film")
+    }
+
+    function editEntry(h, index) {
+        tryVerify(() => h.view.editorState.entries[index].editable)
+        mouseClick(Helpers.findByName(rows(h.view)[index], "editControl"))
+        const dialog = h.view.editDialog
+        tryCompare(dialog, "opened", true)
+        return dialog
+    }
+
+    function test_entriesOfOneNameEditTheirOwnFiles() {
+        const h = open('{"order":["one","two"]}', {
+            "one.json": '{"name":"Twin","frames":[[["text","first"]]]}',
+            "two.json": '{"name":"Twin","frames":[[["text","second"]]]}'
+        })
+        tryVerify(() => h.view.editorState.entries.map(e => e.label).join() === "first,second")
+        const dialog = editEntry(h, 1)
+        const nameField = Helpers.findByName(dialog.contentItem, "nameField")
+        const textField = Helpers.findByName(dialog.contentItem, "textField")
+        compare(nameField.text, "Twin")
+        compare(textField.text, "second")
+        textField.text = "zwei"
+        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        tryVerify(() => h.view.editorState.entries.map(e => e.label).join() === "first,zwei")
+        verify(TestFiles.read(device + "/animations/two.json").indexOf("zwei") >= 0)
+        verify(TestFiles.read(device + "/animations/one.json").indexOf("first") >= 0)
+    }
+
+    function test_dialogSaveWithoutChangesWritesAndCancelWritesNothing() {
+        const h = open()
+        const path = device + "/animations/alpha.json"
+        TestFiles.write(path, '{"name":"Alpha","frames":[[["text","A text"]]]}')  // one line
+        let dialog = editEntry(h, 0)
+        mouseClick(Helpers.findByName(dialog.footer, "cancelButton"))
+        tryCompare(dialog, "visible", false)
+        wait(200)
+        compare(TestFiles.read(path), '{"name":"Alpha","frames":[[["text","A text"]]]}')
+
+        dialog = editEntry(h, 0)
+        verify(Helpers.drawsLabelAsWritten(Helpers.findByName(dialog.footer, "saveButton")))
+        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        tryVerify(() => TestFiles.read(path).indexOf("\n  \"name\": \"Alpha\"") >= 0)
+    }
+
+    function test_theNameRefusesTheBar() {
+        const h = open()
+        const dialog = editEntry(h, 0)
+        const nameField = Helpers.findByName(dialog.contentItem, "nameField")
+        nameField.selectAll()
+        keyClick("R"); keyClick("|"); keyClick("R")
+        compare(nameField.text, "RR")
+        const textField = Helpers.findByName(dialog.contentItem, "textField")
+        textField.forceActiveFocus()
+        keyClick("|")
+        verify(textField.text.indexOf("|") >= 0)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "visible", false)
+    }
+
+    function test_aFailedUpdateSaysSo() {
+        const h = open()
+        const dialog = editEntry(h, 0)
+        TestFiles.remove(device + "/animations/alpha.json")
+        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        tryVerify(() => h.host.current && h.host.current.text.startsWith("Failed to update scene: "))
+    }
+
+    function test_availableRows() {
+        const h = open()
+        const alpha = availableRow(h.view, "alpha.json")
+        // Not a stock text animation: the film icon and the name alone.
+        tryCompare(Helpers.findByName(alpha, "sceneTitle"), "text", "Alpha")
+        verify(Helpers.findByName(alpha, "filmIcon").visible)
+        verify(!Helpers.findByName(alpha, "sceneText").visible)
+    }
+}

@@ -25,6 +25,11 @@ ToolBar {
         text: "\u2190"
         font.pixelSize: 24
         Accessible.name: qsTr("Back")
+        // A hidden control is not there for a screen reader either.
+        Accessible.ignored: !visible
+        Accessible.onPressAction: bar.backClicked()
+        Keys.onReturnPressed: bar.backClicked()
+        Keys.onEnterPressed: bar.backClicked()
         onClicked: bar.backClicked()
     }
 

@@ -39,6 +39,15 @@ Rectangle {
             visible: row.isTextAnimation
             radius: 6
             color: EditorPalette.editBox
+            border.width: activeFocus ? 2 : 0
+            border.color: Theme.seed
+            activeFocusOnTab: visible && row.editEnabled
+            Accessible.role: Accessible.Button
+            Accessible.name: "Edit " + row.title
+            Accessible.ignored: !visible
+            Accessible.onPressAction: row.editTapped()
+            Keys.onSpacePressed: row.editTapped()
+            Keys.onReturnPressed: row.editTapped()
 
             SceneIcon {
                 anchors.centerIn: parent

@@ -93,6 +93,14 @@ Item {
 
                 objectName: "available_" + modelData
                 width: list.width
+                activeFocusOnTab: true
+                Accessible.role: Accessible.ListItem
+                Accessible.name: sceneRow.title
+                // Enter adds the scene after the last entry, as a drop there would.
+                Keys.onReturnPressed: panel.editorState.handleExternalDrop(
+                                          modelData, panel.editorState.entries.length)
+                Keys.onEnterPressed: panel.editorState.handleExternalDrop(
+                                         modelData, panel.editorState.entries.length)
                 height: sceneRow.height + 8
 
                 AvailableSceneRow {
@@ -104,6 +112,8 @@ Item {
                     fileName: item.modelData
                     answer: item.answer
                     editEnabled: !panel.editorState.isSaving
+                    border.color: item.activeFocus ? Theme.seed : EditorPalette.cardBorder
+                    border.width: item.activeFocus ? 2 : 1
                     // A copy stays in place, half transparent, while the scene is dragged.
                     opacity: dragArea.dragging ? 0.5 : 1
                     onEditTapped: panel.editRequested(item.modelData)

@@ -122,6 +122,7 @@ Column {
                 size: 18
             }
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
             onClicked: editor.saveChanges()
         }
         Button {
@@ -145,6 +146,7 @@ Column {
                 size: 18
             }
             Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
             onClicked: editor.resetChanges()
         }
     }

@@ -9,6 +9,9 @@ import LanternMoth
 Page {
     id: page
 
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.deviceName
+
     required property string devicePath
     required property string deviceName
 
@@ -65,6 +68,8 @@ Page {
             // Material would draw the label in capitals.
             font.capitalization: Font.MixedCase
             highlighted: true
+            Accessible.onPressAction: pageState.retry()
+            Keys.onReturnPressed: pageState.retry()
             onClicked: pageState.retry()
         }
     }

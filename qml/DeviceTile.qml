@@ -20,6 +20,10 @@ AbstractButton {
     implicitHeight: size
     hoverEnabled: true
     Accessible.name: title
+    // Qt's own press action of a button does nothing; a screen reader's press opens it.
+    Accessible.onPressAction: tile.clicked()
+    Keys.onReturnPressed: tile.clicked()
+    Keys.onEnterPressed: tile.clicked()
 
     background: null
     contentItem: Rectangle {

@@ -8,6 +8,9 @@ import LanternMoth
 Page {
     id: page
 
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.title
+
     // Asks the window to open a device's screen.
     signal openDevice(string path, string name)
 

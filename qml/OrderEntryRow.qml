@@ -17,6 +17,8 @@ Rectangle {
     // The entry's name ends in ".json": its plain icon is the animation icon.
     required property bool jsonNamed
     property bool enabled: true
+    // The keyboard is on this entry.
+    property bool focused: false
 
     readonly property bool hovered: dropArea.containsDrag
 
@@ -27,8 +29,9 @@ Rectangle {
     implicitHeight: 48
     radius: 8
     color: changed ? EditorPalette.changedFill : "white"
-    border.width: hovered || changed ? 2 : 1
+    border.width: hovered || changed || focused ? 2 : 1
     border.color: hovered ? EditorPalette.hover
+                          : focused ? Theme.seed
                           : changed ? EditorPalette.changedBorder : EditorPalette.rowBorder
 
     Rectangle {
@@ -41,6 +44,15 @@ Rectangle {
         radius: 14
         color: row.armed ? EditorPalette.armedBadge
                          : row.changed ? EditorPalette.changedBadge : EditorPalette.badgeFill
+        border.width: activeFocus ? 2 : 0
+        border.color: Theme.seed
+        activeFocusOnTab: row.enabled
+        Accessible.role: Accessible.Button
+        Accessible.name: row.armed ? "Delete entry " + (row.index + 1)
+                                   : "Arm entry " + (row.index + 1) + " for deletion"
+        Accessible.onPressAction: row.badgeTapped()
+        Keys.onSpacePressed: row.badgeTapped()
+        Keys.onReturnPressed: row.badgeTapped()
 
         Label {
             objectName: "badgeNumber"
@@ -81,6 +93,15 @@ Rectangle {
             visible: row.editable
             radius: 6
             color: EditorPalette.editBox
+            border.width: activeFocus ? 2 : 0
+            border.color: Theme.seed
+            activeFocusOnTab: visible && row.enabled
+            Accessible.role: Accessible.Button
+            Accessible.name: "Edit " + row.label
+            Accessible.ignored: !visible
+            Accessible.onPressAction: row.editTapped()
+            Keys.onSpacePressed: row.editTapped()
+            Keys.onReturnPressed: row.editTapped()
 
             SceneIcon {
                 anchors.centerIn: parent

@@ -56,6 +56,25 @@ Rectangle {
 
             objectName: "wrap_" + name + "_" + index
             width: list.width
+            activeFocusOnTab: true
+            Accessible.role: Accessible.ListItem
+            Accessible.name: (index + 1) + ": " + label
+            // Alt+Up and Alt+Down move the entry, Delete arms it and then deletes it.
+            Keys.onPressed: (event) => {
+                if (box.editorState.isSaving)
+                    return
+                const alt = event.modifiers & Qt.AltModifier
+                if (alt && event.key === Qt.Key_Up && index > 0) {
+                    box.moveByKey(index, index - 1)
+                    event.accepted = true
+                } else if (alt && event.key === Qt.Key_Down && index < list.count - 1) {
+                    box.moveByKey(index, index + 2)
+                    event.accepted = true
+                } else if (event.key === Qt.Key_Delete) {
+                    box.editorState.toggleOrDeleteAt(index)
+                    event.accepted = true
+                }
+            }
             height: box.stripHeight + row.height + (last ? box.stripHeight : 0)
 
             // The others make room for the entry being dragged.
@@ -139,6 +158,7 @@ Rectangle {
                 x: 6
                 width: parent.width - 12
                 opacity: entry.beingDragged ? 0 : 1
+                focused: entry.activeFocus
                 index: entry.index
                 label: entry.label
                 changed: entry.changed
@@ -168,6 +188,18 @@ Rectangle {
                 onDropped: (fileName) => box.editorState.handleExternalDrop(fileName, list.count)
             }
         }
+    }
+
+    // A keyboard move, reported like a drag; the focus follows the entry.
+    function moveByKey(from, to) {
+        editorState.onReorder(from, to)
+        const landed = from < to ? to - 1 : to
+        list.positionViewAtIndex(landed, ListView.Contain)
+        Qt.callLater(() => {
+            const item = list.itemAtIndex(landed)
+            if (item)
+                item.forceActiveFocus()
+        })
     }
 
     // Where an entry dragged to content height `y` would go, counted before it is taken

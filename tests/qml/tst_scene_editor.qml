@@ -296,4 +296,39 @@ TestCase {
         verify(Helpers.findByName(alpha, "filmIcon").visible)
         verify(!Helpers.findByName(alpha, "sceneText").visible)
     }
+
+    function entryItem(view, index) {
+        return Helpers.findAllByName(view, "wrap_" + names(view)[index] + "_" + index)
+                      .filter(i => i.visible)[0]
+    }
+
+    function test_keyboardReordersDeletesAddsAndSaves() {
+        const h = open()
+        entryItem(h.view, 0).forceActiveFocus()
+        keyClick(Qt.Key_Down, Qt.AltModifier)
+        compare(names(h.view).join(), "Beta,Alpha,Gamma")
+        tryVerify(() => entryItem(h.view, 1).activeFocus)  // the focus moved with it
+        keyClick(Qt.Key_Up, Qt.AltModifier)
+        compare(names(h.view).join(), "Alpha,Beta,Gamma")
+        keyClick(Qt.Key_Delete)
+        compare(h.view.editorState.pendingDeleteIndex, 0)
+        keyClick(Qt.Key_Delete)
+        compare(names(h.view).join(), "Beta,Gamma")
+
+        const delta = Helpers.findByName(h.view, "available_delta.json")
+        delta.forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        tryVerify(() => names(h.view).join() === "Beta,Gamma,Delta")
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        tryVerify(() => playlistOrder().join() === "beta,gamma,delta")
+    }
+
+    function test_controlsHaveAccessibleNames() {
+        const h = open()
+        tryVerify(() => h.view.editorState.entries[0].label === "A text")
+        compare(entryItem(h.view, 0).Accessible.name, "1: A text")
+        const edit = Helpers.findByName(rows(h.view)[1], "editControl")
+        verify(edit.Accessible.ignored)  // hidden: not editable
+        compare(Helpers.findByName(h.view, "available_delta.json").Accessible.name, "Delta")
+    }
 }

@@ -54,6 +54,9 @@ TestCase {
         device = TestFiles.makeDevice(order || playlist, all)
         const h = createTemporaryObject(harness, testCase, { devicePath: device })
         ErrorHandler.host = h.host
+        // Shortcuts need the window active, which another test's window may have taken.
+        testCase.Window.window.requestActivate()
+        tryCompare(testCase.Window.window, "active", true)
         const state = h.view.editorState
         tryCompare(state, "orderLoadState", CommonDetailViewState.Done)
         tryCompare(state, "availableLoadState", CommonDetailViewState.Done)
@@ -330,5 +333,37 @@ TestCase {
         const edit = Helpers.findByName(rows(h.view)[1], "editControl")
         verify(edit.Accessible.ignored)  // hidden: not editable
         compare(Helpers.findByName(h.view, "available_delta.json").Accessible.name, "Delta")
+    }
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    function test_endToEndFromTheHomeScreen() {
+        device = TestFiles.makeDevice(playlist, scenes)
+        TestDrives.failure = ""
+        TestDrives.delayMs = 0
+        TestWalks.held = false
+        TestWalks.failure = ""
+        TestDrives.paths = [device]
+        const window = createTemporaryObject(mainComponent, testCase, { width: 900, height: 900 })
+        const stack = Helpers.findByName(window.contentItem, "navigationStack")
+        tryCompare(Helpers.findByName(window.contentItem, "deviceList"), "count", 1)
+        mouseClick(Helpers.findByName(window.contentItem, "deviceTile"))
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        let view = null
+        tryVerify(() => (view = Helpers.findByName(stack.currentItem, "commonDetailView")) !== null)
+        tryCompare(view.editorState, "availableLoadState", CommonDetailViewState.Done)
+        tryCompare(view.editorState, "orderLoadState", CommonDetailViewState.Done)
+        waitForRendering(window.contentItem)
+
+        const strip = Helpers.findByName(entryItem(view, 0), "gapStrip")
+        dropAvailable(view, "delta.json", strip, 0.5)
+        tryVerify(() => names(view).join() === "Delta,Alpha,Beta,Gamma")
+        mouseClick(Helpers.findByName(view, "saveButton"))
+        tryVerify(() => playlistOrder().join() === "delta,alpha,beta,gamma")
+        TestDrives.paths = []
     }
 }

@@ -300,6 +300,10 @@ void CommonDetailViewState::changed() {
 // while a scan runs are folded into one more scan after it, so a burst of edits costs
 // at most two.
 void CommonDetailViewState::answerRows() {
+    if (_rowsAnswered) {
+        _rowsAnswered = false;
+        emit answersChanged();
+    }
     if (_answering) {
         _answersOutdated = true;
         return;
@@ -350,8 +354,12 @@ void CommonDetailViewState::answerRows() {
                           emit answersChanged();
                       }
                   }
-                  if (_answersOutdated)
+                  if (_answersOutdated) {
                       answerRows();
+                  } else if (result.value) {
+                      _rowsAnswered = true;
+                      emit answersChanged();
+                  }
               });
 }
 

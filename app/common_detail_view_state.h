@@ -50,6 +50,8 @@ private:
     Q_PROPERTY(
         int hoverInsertIndex READ hoverInsertIndex WRITE setHoverInsertIndex NOTIFY stateChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    // Every row shows the answers of the working order as it stands (none pending).
+    Q_PROPERTY(bool rowsAnswered READ rowsAnswered NOTIFY answersChanged)
     // The box of the order list: a tap-down inside it keeps an armed entry armed.
     Q_PROPERTY(QQuickItem* listArea READ listArea WRITE setListArea NOTIFY listAreaChanged)
     // The whole editor: every press inside it reaches handleGlobalTapDown before the
@@ -75,6 +77,7 @@ public:
     int hoverInsertIndex() const { return _editor.hoverInsertIndex().value_or(-1); }
     void setHoverInsertIndex(int index);
     bool isSaving() const { return _isSaving; }
+    bool rowsAnswered() const { return _rowsAnswered; }
     QQuickItem* listArea() const { return _listArea; }
     void setListArea(QQuickItem* item);
     QQuickItem* tapArea() const { return _tapArea; }
@@ -147,6 +150,7 @@ private:
     QHash<QString, QVariantMap> _entryAnswers;
     QVariantMap _availableAnswers;
     bool _answering = false;
+    bool _rowsAnswered = false;
     bool _answersOutdated = false;
     bool _isSaving = false;
     bool _started = false;

@@ -166,13 +166,20 @@ TEST(WatchedDriveSearchTest, FollowsEveryChangeLikeACompleteSearch) {
          },
          {"/x/LANTERNMOTH", "media/user/tree/LANTERNMOTH",
           "media/user/tree/LANTERNMOTH/y/LANTERNMOTH", "media/user/tree/p/q/LANTERNMOTH"}},
+        {"a folder put aside and a new one made under its name",
+         [&] {
+             rename(root, "media/user/tree", "media/user/tree-old");
+             root.makeDir("media/user/tree/z");
+         },
+         {"/x/LANTERNMOTH", "media/user/tree-old/LANTERNMOTH",
+          "media/user/tree-old/LANTERNMOTH/y/LANTERNMOTH", "media/user/tree-old/p/q/LANTERNMOTH"}},
         {"a file in place of a scan folder becomes a folder",
          [&] {
              fs::remove(root / "Volumes");
              root.makeDir("Volumes/LANTERNMOTH");
          },
-         {"/x/LANTERNMOTH", "media/user/tree/LANTERNMOTH",
-          "media/user/tree/LANTERNMOTH/y/LANTERNMOTH", "media/user/tree/p/q/LANTERNMOTH",
+         {"/x/LANTERNMOTH", "media/user/tree-old/LANTERNMOTH",
+          "media/user/tree-old/LANTERNMOTH/y/LANTERNMOTH", "media/user/tree-old/p/q/LANTERNMOTH",
           "Volumes/LANTERNMOTH"}},
         {"a scan folder becomes a file, another is replaced by a new folder",
          [&] {

@@ -188,8 +188,9 @@ private slots:
         folders.mkpath("mnt/a/b");
         folders.mkpath("elsewhere/tree/LANTERNMOTH");
         folders.mkpath("elsewhere/tree/p/q/LANTERNMOTH");
+        QFile(folders.filePath("Volumes")).open(QIODevice::WriteOnly);  // passed over
         const DriveSearchSources sources{[] { return std::optional<std::string>(""); },
-                                         {path("media"), path("mnt")}};
+                                         {path("Volumes"), path("media"), path("mnt")}};
         WatchedSearchOptions options;
         options.watchBudget = static_cast<std::size_t>(watchBudget);
         auto& manager = DeviceManager::instance();
@@ -227,6 +228,12 @@ private slots:
         }
         QCOMPARE(largest, std::size_t{4});  // the steps did find devices
         watcher->removeListener();
+
+        // The one-time search passes over that file too.
+        auto found = manager.findDevices();
+        found.waitForFinished();
+        QCOMPARE(sortedPaths(found.result().paths), latest);
+        QVERIFY(!latest.isEmpty());
     }
 
     void managerFindsInFoundOrderAndReportsFailures() {

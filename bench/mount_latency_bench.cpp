@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "device/drive_finder.h"
+#include "device/watched_drive_search.h"
 #include "device_watcher.h"
 
 using namespace lanternmoth;
@@ -29,7 +31,8 @@ int main(int argc, char* argv[]) {
     std::filesystem::create_directory(mountPoint);
 
     // Only the mount table: the folder scan would find the folder before it is mounted.
-    DeviceWatcher watcher([] { return findLanternMothDrives({runMountCommand, {}}); }, 2000);
+    auto search = std::make_shared<WatchedDriveSearch>(DriveSearchSources{runMountCommand, {}});
+    DeviceWatcher watcher([search] { return search->search(); }, 2000);
     QElapsedTimer sinceMount;
     std::vector<double> latencies;
     const int rounds = 5;

@@ -240,46 +240,43 @@ int main(int argc, char* argv[]) {
                   [&] { mkdirOrDie(existing); }, [&] { return watching.lists(existing); }),
         "goal: within the 2 s period");
 
-    // A disk with a LANTERNMOTH on it, mounted at a plain folder in the tree: prepared
-    // elsewhere and moved into place at once, as a mount appears.
-    const std::string staging = tree + "-staging";
+    // A disk with a LANTERNMOTH on it (a folder prepared beside the tree), mounted at a
+    // plain folder in the tree.
+    const std::string disk = tree + "-disk";
     const std::string mountPoint = tree + "/volume7/f0";
     const std::string onDisk = mountPoint + "/LANTERNMOTH";
-    fs::create_directory(staging);
+    fs::create_directories(disk + "/LANTERNMOTH");
     bool mayMount = true;
     const auto mountDisk = [&] {
-        if (::mount("tmpfs", staging.c_str(), "tmpfs", 0, "size=1m") != 0) {
-            std::printf("cannot mount a tmpfs here (%s); no mount figures\n", std::strerror(errno));
+        if (::mount(disk.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            std::printf("cannot mount here (%s); no mount figures\n", std::strerror(errno));
             mayMount = false;
-            return;
         }
-        mkdirOrDie(staging + "/LANTERNMOTH");
-        ::mount(staging.c_str(), mountPoint.c_str(), nullptr, MS_MOVE, nullptr);
     };
+    const auto unmountDisk = [&] { ::umount(mountPoint.c_str()); };
     mountDisk();
     if (mayMount) {
         waitUntil([&] { return watching.lists(onDisk); }, 30000);
-        ::umount(mountPoint.c_str());
+        unmountDisk();
         waitUntil([&] { return !watching.lists(onDisk); }, 30000);
-        printTimes(
-            "disk mounted in the tree, its device after",
-            latencies(
-                mountDisk, [&] { return watching.lists(onDisk); },
-                [&] { ::umount(mountPoint.c_str()); }, [&] { return !watching.lists(onDisk); }),
-            "goal: 50 ms");
+        printTimes("disk mounted in the tree, its device after",
+                   latencies(
+                       mountDisk, [&] { return watching.lists(onDisk); }, unmountDisk,
+                       [&] { return !watching.lists(onDisk); }),
+                   "goal: 50 ms");
         mountDisk();
         waitUntil([&] { return watching.lists(onDisk); }, 30000);
         printTimes("disk unmounted, its device gone after",
-                   latencies([&] { ::umount(mountPoint.c_str()); },
-                             [&] { return !watching.lists(onDisk); }, mountDisk,
-                             [&] { return watching.lists(onDisk); }),
+                   latencies(
+                       unmountDisk, [&] { return !watching.lists(onDisk); }, mountDisk,
+                       [&] { return watching.lists(onDisk); }),
                    "goal: 50 ms");
         ::umount2(mountPoint.c_str(), MNT_DETACH);
     }
     std::printf("still watching: %s\n", watched->isWatching() ? "yes" : "NO");
 
     std::error_code ignored;
-    fs::remove_all(staging, ignored);
+    fs::remove_all(disk, ignored);
     fs::remove_all(tree, ignored);
     return 0;
 }

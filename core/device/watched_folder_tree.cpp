@@ -268,7 +268,8 @@ void WatchedFolderTree::list(FolderId folder, int parentFd, std::string& path) {
     const FolderId parent = _folders[folder].parent;
     const bool changedElsewhere =
         (parent != kNoFolder && (_folders[parent].flags & kChangedElsewhere)) ||
-        (::fstat(fd, &info) == 0 && _devicesChangedElsewhere.contains(info.st_dev));
+        (!_devicesChangedElsewhere.empty() && ::fstat(fd, &info) == 0 &&
+         _devicesChangedElsewhere.contains(info.st_dev));
     if (changedElsewhere) {
         // Notifications would miss changes made on the other side: list it every time.
         _folders[folder].flags |= kChangedElsewhere;

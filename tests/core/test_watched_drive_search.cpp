@@ -302,7 +302,24 @@ TEST(WatchedDriveSearchTest, MountsAndUnmountsBelowAScanFolderAreSeen) {
     root.makeDir("media/disk");
     root.makeDir("mnt/x/LANTERNMOTH/sub/LANTERNMOTH");
     root.makeDir("staging/LANTERNMOTH/deep/LANTERNMOTH");
-    const DriveSearchSources sources{runMountCommand, {root / "media", root / "mnt"}};
+    // The real mount table, but only its mounts in this test's folder: others may come
+    // and go on the machine meanwhile.
+    const auto ownMounts = [&]() -> std::optional<std::string> {
+        const std::optional<std::string> all = runMountCommand();
+        if (!all)
+            return all;
+        std::string own;
+        std::size_t start = 0;
+        while (start < all->size()) {
+            const std::size_t end = std::min(all->find('\n', start), all->size());
+            const std::string line = all->substr(start, end - start);
+            if (line.find(root.path()) != std::string::npos)
+                own += line + "\n";
+            start = end + 1;
+        }
+        return own;
+    };
+    const DriveSearchSources sources{ownMounts, {root / "media", root / "mnt"}};
     WatchedDriveSearch watched(sources);
     runSteps(root, watched, sources,
              {{"at first", [] {}, {"mnt/x/LANTERNMOTH", "mnt/x/LANTERNMOTH/sub/LANTERNMOTH"}}});

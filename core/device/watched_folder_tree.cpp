@@ -73,6 +73,14 @@ bool WatchedFolderTree::update() {
     try {
         applyEvents();
         checkRoots();
+        if (std::exchange(_relistEverything, false)) {
+            for (const Root& root : _roots) {
+                if (root.folder == kNoFolder)
+                    continue;
+                std::string path = root.path;
+                list(root.folder, -1, path, Depth::Everything);
+            }
+        }
         for (const FolderRef ref : std::exchange(_failed, {})) {
             if (isCurrent(ref))
                 queue(ref.folder, false);
@@ -193,15 +201,9 @@ void WatchedFolderTree::applyEvents() {
                 break;
         }
     }
-    if (!overflow)
-        return;
-    // Changes were lost: forget everything and walk it all again.
-    for (Root& root : _roots) {
-        if (root.folder != kNoFolder)
-            releaseSubtree(root.folder);
-        root.folder = kNoFolder;
-    }
-    ++_changeCount;
+    // Changes were lost, and maybe the news of a dropped watch with them: every folder is
+    // listed and watched again, a complete walk that keeps the watches still in place.
+    _relistEverything = _relistEverything || overflow;
 }
 
 void WatchedFolderTree::queue(FolderId folder, bool rewalk) {
@@ -245,7 +247,7 @@ void WatchedFolderTree::processQueue() {
     }
 }
 
-void WatchedFolderTree::list(FolderId folder, int parentFd, std::string& path) {
+void WatchedFolderTree::list(FolderId folder, int parentFd, std::string& path, Depth depth) {
     const bool isRoot = _folders[folder].parent == kNoFolder;
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
     const int fd = parentFd >= 0 ? ::openat(parentFd, std::string(nameOf(folder)).c_str(), flags)
@@ -278,7 +280,7 @@ void WatchedFolderTree::list(FolderId folder, int parentFd, std::string& path) {
     } else {
         _folders[folder].flags &= ~kChangedElsewhere;
         // Watched before reading, so that no change after the listing goes unseen.
-        watch(folder, fd, path);
+        watch(folder, fd, path, depth == Depth::Everything);
     }
 
     std::vector<ListedFolder> listed;
@@ -298,10 +300,17 @@ void WatchedFolderTree::list(FolderId folder, int parentFd, std::string& path) {
     if (((_folders[folder].flags & kFailed) != 0) != failed)
         ++_changeCount;
     _folders[folder].flags &= ~kFailed;
-    for (const FolderId child : added) {
+    std::size_t nextAdded = 0;  // the added children come in the same order
+    for (FolderId child = _folders[folder].firstChild; child != kNoFolder;
+         child = _folders[child].nextSibling) {
+        const bool isNew = nextAdded < added.size() && added[nextAdded] == child;
+        if (isNew)
+            ++nextAdded;
+        else if (depth == Depth::Changed)
+            continue;
         const std::size_t length = path.size();
         path.append("/").append(nameOf(child));
-        list(child, fd, path);
+        list(child, fd, path, depth);
         path.resize(length);
     }
     if (failed)
@@ -380,14 +389,21 @@ void WatchedFolderTree::markFailed(FolderId folder) {
     _failed.push_back(refTo(folder));
 }
 
-void WatchedFolderTree::watch(FolderId folder, int folderFd, const std::string& path) {
-    if (_folders[folder].watch >= 0)
+void WatchedFolderTree::watch(FolderId folder, int folderFd, const std::string& path, bool renew) {
+    const int current = _folders[folder].watch;
+    if (current >= 0 && !renew)
         return;
-    if (_watches.watchCount() >= _watchBudget)
+    if (current < 0 && _watches.watchCount() >= _watchBudget)
         throw OutOfWatches{};
+    // Asking again for a watched folder gives its watch back; another one means the old
+    // watch was dropped unseen.
     const int watch = _notifier.addWatch(folderFd, path);
     if (watch < 0)
         throw OutOfWatches{};  // ENOSPC or ENOMEM: a folder left unwatched would go stale
+    if (watch == current)
+        return;
+    if (current >= 0)
+        _watches.remove(current, folder);
     _folders[folder].watch = watch;
     _watches.add(watch, folder);
 }

@@ -68,14 +68,18 @@ private:
     };
     struct ListedFolder;
 
+    enum class Depth {
+        Changed,     // below the folder, only new children are walked
+        Everything,  // every remembered folder below is listed again too
+    };
     // Lists a folder and reconciles its remembered children with the listing, walking new
     // ones. Opens it below `parentFd` when given, else by `path`.
-    void list(FolderId folder, int parentFd, std::string& path);
+    void list(FolderId folder, int parentFd, std::string& path, Depth depth = Depth::Changed);
     void reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
                            std::vector<FolderId>& added);
     void markFailed(FolderId folder);
     void forgetContent(FolderId folder);
-    void watch(FolderId folder, int folderFd, const std::string& path);
+    void watch(FolderId folder, int folderFd, const std::string& path, bool renew);
     void unwatch(FolderId folder);
 
     FolderId newFolder(FolderId parent, std::string_view name, std::uint64_t listedInode);
@@ -109,6 +113,7 @@ private:
     std::vector<MountEntry> _mounts;
     std::unordered_set<dev_t> _devicesChangedElsewhere;
     std::uint64_t _changeCount = 0;
+    bool _relistEverything = false;
 };
 
 }  // namespace lanternmoth

@@ -224,6 +224,15 @@ TEST(WatchedDriveSearchTest, LostNotificationsLeadToAWalkNotToAStaleList) {
         {"and everything is watched again",
          [&] { root.makeDir("media/user/LANTERNMOTH"); },
          {"mnt/x/LANTERNMOTH", "media/user/LANTERNMOTH"}},
+        {"a watch lost and the news of it lost in an overflow",
+         [&] {
+             faults.current->loseWatchOn(root / "mnt/x");
+             faults.overflowNext = true;
+         },
+         {"mnt/x/LANTERNMOTH", "media/user/LANTERNMOTH"}},
+        {"and that folder is watched again",
+         [&] { root.makeDir("mnt/x/y/LANTERNMOTH"); },
+         {"mnt/x/LANTERNMOTH", "mnt/x/y/LANTERNMOTH", "media/user/LANTERNMOTH"}},
     };
     runSteps(root, watched, sources, steps);
     EXPECT_TRUE(watched.isWatching());

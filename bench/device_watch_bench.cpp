@@ -39,9 +39,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double cpuSeconds() {
+double cpuSeconds(bool withChildren = true) {
     double total = 0;
     for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {  // `mount` runs as a child
+        if (who == RUSAGE_CHILDREN && !withChildren)
+            continue;
         rusage usage{};
         ::getrusage(who, &usage);
         total += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
@@ -273,6 +275,24 @@ int main(int argc, char* argv[]) {
                    "goal: 50 ms");
         ::umount2(mountPoint.c_str(), MNT_DETACH);
     }
+    // More changes in one period than the kernel queues (16,384 by default): the next
+    // poll lists every folder again. The files are made by a child process, whose time
+    // is not counted.
+    const double stormBefore = cpuSeconds(false);
+    const std::string storm = tree + "/volume3/f0/storm";
+    const std::string makeFiles = "mkdir " + storm + " && cd " + storm +
+                                  " && seq 1 20000 | xargs touch && cd / && rm -rf " + storm;
+    QElapsedTimer stormWall;
+    stormWall.start();
+    if (std::system(makeFiles.c_str()) != 0)
+        std::printf("making the files failed\n");
+    const double stormMs = stormWall.nsecsElapsed() / 1e6;
+    runEventsFor(2 * DeviceManager::kPollPeriodMs);
+    std::printf(
+        "20,000 files made and removed in %.0f ms, then 4 s: watcher CPU %.0f ms "
+        "(an overflowing poll lists every folder again)\n",
+        stormMs, (cpuSeconds(false) - stormBefore) * 1000);
+
     std::printf("still watching: %s\n", watched->isWatching() ? "yes" : "NO");
 
     std::error_code ignored;

@@ -279,9 +279,9 @@ int main(int argc, char* argv[]) {
     // poll lists every folder again. The files are made by a child process, whose time
     // is not counted.
     const double stormBefore = cpuSeconds(false);
-    const std::string storm = tree + "/volume3/f0/storm";
-    const std::string makeFiles = "mkdir " + storm + " && cd " + storm +
-                                  " && seq 1 20000 | xargs touch && cd / && rm -rf " + storm;
+    const std::string storm = tree + "/volume3/f3";  // a watched folder
+    const std::string makeFiles =
+        "cd " + storm + " && seq 1 20000 | xargs touch && seq 1 20000 | xargs rm";
     QElapsedTimer stormWall;
     stormWall.start();
     if (std::system(makeFiles.c_str()) != 0)

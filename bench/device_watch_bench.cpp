@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -199,6 +200,8 @@ int main(int argc, char* argv[]) {
             "complete search every 2 s, %d s idle:        CPU %6.2f %% of a core (%d polls)\n",
             yardstickSeconds, share.percentOfACore, share.polls);
     }
+
+    QThreadPool::globalInstance()->waitForDone();  // the yardstick's last search
 
     const long slabBefore = meminfoKb("SUnreclaim");
     const long residentBefore = residentKb();

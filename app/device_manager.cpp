@@ -1,10 +1,12 @@
 #include "device_manager.h"
 
-#include "device/drive_finder.h"
+#include <memory>
 
 namespace lanternmoth {
 
-DeviceManager::DeviceManager() : _search([] { return findLanternMothDrives(); }) {}
+DeviceManager::DeviceManager() {
+    setSources(DriveSearchSources::system());
+}
 
 DeviceManager& DeviceManager::instance() {
     static DeviceManager manager;
@@ -16,11 +18,21 @@ QFuture<SearchOutcome> DeviceManager::findDevices() const {
 }
 
 DeviceWatcher* DeviceManager::watchDevices(QObject* parent) const {
-    return new DeviceWatcher(_search, _pollPeriodMs, parent);
+    return new DeviceWatcher(_makeWatchSearch(), _pollPeriodMs, parent);
+}
+
+void DeviceManager::setSources(DriveSearchSources sources, WatchedSearchOptions options) {
+    _search = [sources] { return findLanternMothDrives(sources); };
+    _makeWatchSearch = [sources, options]() -> DeviceWatcher::Search {
+        // Polls of one watcher never overlap, so its search needs no lock.
+        auto watched = std::make_shared<WatchedDriveSearch>(sources, options);
+        return [watched] { return watched->search(); };
+    };
 }
 
 void DeviceManager::setSearch(DeviceWatcher::Search search) {
-    _search = std::move(search);
+    _search = search;
+    _makeWatchSearch = [search] { return search; };
 }
 
 void DeviceManager::setPollPeriodMs(int periodMs) {

@@ -5,7 +5,11 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 #include "device/device_info.h"
+#include "device/drive_finder.h"
+#include "device/watched_drive_search.h"
 #include "device_watcher.h"
 #include "search_outcome.h"
 
@@ -17,15 +21,18 @@ public:
 
     static DeviceManager& instance();
 
-    // One search on a worker thread: the devices in the order they were found, or the
-    // failure's text.
+    // One complete search on a worker thread: the devices in the order they were found,
+    // or the failure's text.
     QFuture<SearchOutcome> findDevices() const;
 
     // A new watcher (owned by `parent`) that starts polling when its first listener
-    // arrives.
+    // arrives. Each watcher has a search of its own that remembers the folders it has
+    // seen, so that polls while nothing changes cost next to nothing.
     DeviceWatcher* watchDevices(QObject* parent) const;
 
-    // Tests replace the real search (mount table and scan folders) and the period.
+    // Tests point the searches at folders of their own...
+    void setSources(DriveSearchSources sources, WatchedSearchOptions options = {});
+    // ...or replace both searches with a scripted one.
     void setSearch(DeviceWatcher::Search search);
     void setPollPeriodMs(int periodMs);
 
@@ -33,6 +40,7 @@ private:
     DeviceManager();
 
     DeviceWatcher::Search _search;
+    std::function<DeviceWatcher::Search()> _makeWatchSearch;
     int _pollPeriodMs = kPollPeriodMs;
 };
 

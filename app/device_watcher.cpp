@@ -51,6 +51,9 @@ void DeviceWatcher::removeListener() {
     _timer.stop();
     _closed = true;
     stopWatchingMountTable();
+    // What the search remembers (and the folder watches it holds) goes now, or with the
+    // poll still under way.
+    _search = nullptr;
 }
 
 void DeviceWatcher::pollOnce() {

@@ -1,6 +1,7 @@
 // Keeps the list of mounted LanternMoth devices current while someone listens: polls at
 // once and every period, and also as soon as the system's mount table changes. Emits a
-// list only when the set of devices changed (the first poll always emits).
+// list only when the set of devices changed (the first poll always emits). Polls never
+// overlap, so a search may keep state from one poll to the next.
 #pragma once
 
 #include <QList>

@@ -13,41 +13,14 @@
 
 #include "bench_timing.h"
 #include "device/drive_finder.h"
+#include "folder_tree.h"
 
 namespace fs = std::filesystem;
-
 using lanternmoth::bench::medianMs;
 
-namespace {
-
-constexpr int kTopFolders = 100;
-constexpr int kFoldersEach = 999;  // 100 + 100 * 999 = 100,000 folders
-
-std::string buildTree() {
-    std::string root = (fs::temp_directory_path() / "lanternmoth-scan-XXXXXX").string();
-    if (::mkdtemp(root.data()) == nullptr)
-        std::exit(1);
-    for (int top = 0; top < kTopFolders; ++top) {
-        const std::string topPath = root + "/volume" + std::to_string(top);
-        ::mkdir(topPath.c_str(), 0755);
-        for (int i = 0; i < kFoldersEach; ++i) {
-            // Every third folder one level deeper; a device in every tenth volume.
-            std::string path = topPath + "/f" + std::to_string(i);
-            if (i % 3 == 1)
-                path = topPath + "/f" + std::to_string(i - 1) + "/g" + std::to_string(i);
-            if (i == 500 && top % 10 == 0)
-                path = topPath + "/f498/LANTERNMOTH";
-            ::mkdir(path.c_str(), 0755);
-        }
-    }
-    return root;
-}
-
-}  // namespace
-
 int main() {
-    std::printf("Building a tree of %d folders...\n", kTopFolders * (kFoldersEach + 1));
-    const std::string root = buildTree();
+    std::printf("Building a tree of %d folders...\n", lanternmoth::bench::kFolders);
+    const std::string root = lanternmoth::bench::buildFolderTree();
     const lanternmoth::DriveSearchSources sources{[] { return std::optional<std::string>(""); },
                                                   {root}};
     const std::string findCommand =

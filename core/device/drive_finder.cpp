@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <unordered_set>
 
-#include "util/ascii_case.h"
+#include "device/folder_entry.h"
 
 extern char** environ;
 
@@ -18,24 +18,9 @@ namespace lanternmoth {
 
 namespace {
 
-bool isLabel(std::string_view name) {
-    if (name.size() != kVolumeLabel.size())
-        return false;
-    return asciiUpper(name) == kVolumeLabel;
-}
-
 std::string_view lastPiece(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool isDirectory(int parentFd, const dirent& entry) {
-    if (entry.d_type != DT_UNKNOWN)
-        return entry.d_type == DT_DIR;
-    // Some file systems do not fill in the type; ask without following links.
-    struct stat info {};
-    return ::fstatat(parentFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISDIR(info.st_mode);
 }
 
 // Pre-order walk through directory descriptors, so each step costs one getdents and no
@@ -50,12 +35,12 @@ bool walk(int folderFd, const std::string& folderPath, std::vector<std::string>&
     errno = 0;
     while (dirent* entry = ::readdir(folder)) {
         const std::string_view name = entry->d_name;
-        if (name == "." || name == "..")
+        if (isDotEntry(name))
             continue;
-        if (!isDirectory(::dirfd(folder), *entry))
+        if (!isFolderEntry(::dirfd(folder), *entry))
             continue;
         std::string path = folderPath + "/" + std::string(name);
-        if (isLabel(name))
+        if (isVolumeLabel(name))
             found.push_back(path);
         const int childFd = ::openat(::dirfd(folder), entry->d_name,
                                      O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -104,7 +89,7 @@ std::vector<std::string> lanternMothMountPoints(std::string_view output) {
         if (on == 0 || on + 1 >= tokens.size())
             continue;  // none, first or last
         const std::string_view mountPoint = tokens[on + 1];
-        if (isLabel(lastPiece(mountPoint)))
+        if (isVolumeLabel(lastPiece(mountPoint)))
             found.emplace_back(mountPoint);
     }
     return found;
@@ -117,30 +102,43 @@ bool scanForLanternMothFolders(const std::string& root, std::vector<std::string>
     return walk(fd, root, found);
 }
 
+bool isScanFolder(const std::string& root) {
+    struct stat info {};
+    return ::stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void scanAllRoots(const std::vector<std::string>& roots, std::vector<std::string>& found) {
+    for (const std::string& root : roots) {
+        if (!isScanFolder(root))
+            continue;  // missing, or something other than a folder
+        if (!scanForLanternMothFolders(root, found))
+            break;
+    }
+}
+
+void removeDuplicatePaths(std::vector<std::string>& paths) {
+    std::vector<std::string> unique;
+    std::unordered_set<std::string> seen;
+    for (std::string& path : paths) {
+        if (seen.insert(path).second)
+            unique.push_back(std::move(path));
+    }
+    paths = std::move(unique);
+}
+
 std::vector<std::string> findLanternMothDrives(const DriveSearchSources& sources) {
     std::vector<std::string> found;
     try {
         const std::optional<std::string> output = sources.mountOutput();
         if (output) {
             found = lanternMothMountPoints(*output);
-            for (const std::string& root : sources.scanRoots) {
-                struct stat info {};
-                if (::stat(root.c_str(), &info) != 0)
-                    continue;  // no such scan folder
-                if (!scanForLanternMothFolders(root, found))
-                    break;
-            }
+            scanAllRoots(sources.scanRoots, found);
         }
     } catch (...) {
         // Whatever was found before the failure still counts.
     }
-    std::vector<std::string> unique;
-    std::unordered_set<std::string> seen;
-    for (std::string& path : found) {
-        if (seen.insert(path).second)
-            unique.push_back(std::move(path));
-    }
-    return unique;
+    removeDuplicatePaths(found);
+    return found;
 }
 
 std::optional<std::string> runMountCommand() {

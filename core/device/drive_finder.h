@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace lanternmoth {
+#include "device/folder_entry.h"
 
-inline constexpr std::string_view kVolumeLabel = "LANTERNMOTH";
+namespace lanternmoth {
 
 struct DriveSearchSources {
     // The output of the `mount` command; nothing when the command cannot be run.
@@ -30,6 +30,16 @@ std::vector<std::string> lanternMothMountPoints(std::string_view mountOutput);
 // Appends every folder named LANTERNMOTH below `root`, in listing order (pre-order).
 // Returns false when some folder could not be listed; the walk stops there.
 bool scanForLanternMothFolders(const std::string& root, std::vector<std::string>& found);
+
+// Whether `root` is a folder worth scanning: scan folders that are missing or are not
+// folders (a file, a dangling link) are passed over.
+bool isScanFolder(const std::string& root);
+
+// Scans each scan folder in turn; one that cannot be listed ends the scan.
+void scanAllRoots(const std::vector<std::string>& roots, std::vector<std::string>& found);
+
+// Keeps the first occurrence of each path, in order.
+void removeDuplicatePaths(std::vector<std::string>& paths);
 
 // One complete search; never fails. Mount-table matches first, then folder matches by
 // scan root, duplicates dropped keeping the first. A failure ends the search early with

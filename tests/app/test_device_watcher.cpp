@@ -1,7 +1,11 @@
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -60,6 +64,14 @@ QStringList pathsOf(const QVariant& argument) {
     for (const DeviceInfo& device : argument.value<QList<DeviceInfo>>()) {
         paths.append(QString::fromStdString(device.path));
     }
+    return paths;
+}
+
+QStringList sortedPaths(const std::vector<std::string>& found) {
+    QStringList paths;
+    for (const std::string& path : found)
+        paths.append(QString::fromStdString(path));
+    std::sort(paths.begin(), paths.end());
     return paths;
 }
 
@@ -155,6 +167,73 @@ private slots:
         QCOMPARE(search.mostAtOnce(), 1);
         QVERIFY(search.calls() >= 2);
         QVERIFY(search.calls() <= 7);
+    }
+
+    void followsRealFoldersLikeACompleteSearch_data() {
+        QTest::addColumn<int>("watchBudget");
+        QTest::newRow("watching") << 1000;
+        QTest::newRow("too few watches") << 3;
+    }
+
+    // The watcher's latest list equals a complete search's after every step; with too
+    // few watches every poll is a complete search.
+    void followsRealFoldersLikeACompleteSearch() {
+        QFETCH(int, watchBudget);
+        QTemporaryDir root;
+        QDir folders(root.path());
+        const auto path = [&](const QString& relative) {
+            return folders.filePath(relative).toStdString();
+        };
+        folders.mkpath("media/user");
+        folders.mkpath("mnt/a/b");
+        folders.mkpath("elsewhere/tree/LANTERNMOTH");
+        folders.mkpath("elsewhere/tree/p/q/LANTERNMOTH");
+        QFile(folders.filePath("Volumes")).open(QIODevice::WriteOnly);  // passed over
+        const DriveSearchSources sources{[] { return std::optional<std::string>(""); },
+                                         {path("Volumes"), path("media"), path("mnt")}};
+        WatchedSearchOptions options;
+        options.watchBudget = static_cast<std::size_t>(watchBudget);
+        auto& manager = DeviceManager::instance();
+        manager.setSources(sources, options);
+        manager.setPollPeriodMs(20);
+
+        QStringList latest{"nothing emitted yet"};
+        std::unique_ptr<DeviceWatcher> watcher(manager.watchDevices(nullptr));
+        connect(watcher.get(), &DeviceWatcher::devicesChanged, watcher.get(),
+                [&](const QList<DeviceInfo>& devices) {
+                    latest = pathsOf(QVariant::fromValue(devices));
+                });
+        watcher->addListener();
+
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"at first", [] {}},
+            {"a deep device", [&] { folders.mkpath("mnt/a/b/c/LANTERNMOTH"); }},
+            {"a tree moved in", [&] { folders.rename("elsewhere/tree", "media/user/tree"); }},
+            {"a folder renamed to the label",
+             [&] {
+                 folders.mkpath("mnt/other");
+                 folders.rename("mnt/other", "mnt/lanternmoth");
+             }},
+            {"a device renamed away",
+             [&] { folders.rename("mnt/a/b/c/LANTERNMOTH", "mnt/a/b/c/old"); }},
+            {"a tree removed",
+             [&] { QDir(folders.filePath("media/user/tree")).removeRecursively(); }},
+        };
+        std::size_t largest = 0;
+        for (const auto& [what, change] : steps) {
+            change();
+            const QStringList expected = sortedPaths(findLanternMothDrives(sources));
+            largest = std::max(largest, static_cast<std::size_t>(expected.size()));
+            QTRY_VERIFY2_WITH_TIMEOUT(latest == expected, what, 10000);
+        }
+        QCOMPARE(largest, std::size_t{4});  // the steps did find devices
+        watcher->removeListener();
+
+        // The one-time search passes over that file too.
+        auto found = manager.findDevices();
+        found.waitForFinished();
+        QCOMPARE(sortedPaths(found.result().paths), latest);
+        QVERIFY(!latest.isEmpty());
     }
 
     void managerFindsInFoundOrderAndReportsFailures() {

@@ -1,7 +1,9 @@
 // Real folders in a temporary directory that stand in for a device in the tests.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace lanternmoth::testing {
 
@@ -20,11 +22,20 @@ public:
     std::string makeDir(const std::string& relative) const;
     void link(const std::string& target, const std::string& relative) const;
 
+    // Lets the user of runUnprivileged() into the folder and hands it the given folders,
+    // so that it can change their permissions.
+    void shareWithUnprivilegedUser(const std::vector<std::string>& ownedRelative = {}) const;
+
 private:
     std::string _path;
 };
 
 std::string readFile(const std::string& path);
+
+// Runs `body` in a child process that folder permissions apply to (as "nobody" when the
+// tests run as root, who may read any folder) and returns what `body` returned, or a
+// text starting with "child failed" when it did not finish.
+std::string runUnprivileged(const std::function<std::string()>& body);
 
 // The names in a folder, sorted (temporary files left behind would show up here).
 std::string listFolder(const std::string& path);

@@ -70,6 +70,28 @@ TEST(DriveFinderTest, ListsMountTableFirstThenRootsInOrderWithoutDuplicates) {
                      root / "media/LANTERNMOTH", root / "mnt/a/LANTERNMOTH"}));
 }
 
+TEST(DriveFinderTest, PassesOverScanFoldersThatAreMissingOrNotFolders) {
+    TempDir root;
+    root.makeDir("media/LANTERNMOTH");
+    root.makeDir("mnt/LANTERNMOTH");
+    root.write("a-file", "not a folder");
+    root.link(root / "gone", "dangling");
+    root.link(root / "mnt", "linked-mnt");  // a link to a folder is scanned like the folder
+    const DriveSearchSources sources{[] { return std::optional<std::string>(""); },
+                                     {root / "media", root / "a-file", root / "dangling",
+                                      root / "missing", root / "linked-mnt"}};
+    EXPECT_EQ(findLanternMothDrives(sources),
+              (Paths{root / "media/LANTERNMOTH", root / "linked-mnt/LANTERNMOTH"}));
+}
+
+// Joins paths one per line, so that a child process can hand them back.
+std::string joined(const Paths& paths) {
+    std::string text;
+    for (const std::string& path : paths)
+        text += path + "\n";
+    return text;
+}
+
 TEST(DriveFinderTest, StopsAtTheFirstFailureKeepingWhatItFound) {
     TempDir root;
     root.makeDir("media/LANTERNMOTH");
@@ -77,13 +99,24 @@ TEST(DriveFinderTest, StopsAtTheFirstFailureKeepingWhatItFound) {
     const DriveSearchSources noMount{[] { return std::optional<std::string>(); }, {root / "media"}};
     EXPECT_EQ(findLanternMothDrives(noMount), Paths{});  // no folder scanned
 
-    // A root that cannot be listed (a file here) ends the scan: later roots are skipped.
-    root.write("blocker", "");
-    const DriveSearchSources blocked{
-        [] { return std::optional<std::string>("a on /z/LANTERNMOTH"); },
-        {root / "media", root / "blocker", root / "mnt"}};
-    EXPECT_EQ(findLanternMothDrives(blocked),
-              (Paths{"/z/LANTERNMOTH", root / "media/LANTERNMOTH"}));
+    // A folder that cannot be listed ends the search: later scan folders are skipped. A
+    // device folder is reported before its own listing fails.
+    root.makeDir("locked");
+    root.makeDir("deep/x/LANTERNMOTH");
+    root.shareWithUnprivilegedUser();
+    ::chmod((root / "locked").c_str(), 0);
+    ::chmod((root / "deep/x/LANTERNMOTH").c_str(), 0);
+    const auto searchFrom = [&](Paths roots) {
+        const DriveSearchSources sources{
+            [] { return std::optional<std::string>("a on /z/LANTERNMOTH"); }, std::move(roots)};
+        return testing::runUnprivileged([&] { return joined(findLanternMothDrives(sources)); });
+    };
+    EXPECT_EQ(searchFrom({root / "media", root / "locked", root / "mnt"}),
+              joined({"/z/LANTERNMOTH", root / "media/LANTERNMOTH"}));
+    EXPECT_EQ(searchFrom({root / "deep", root / "mnt"}),
+              joined({"/z/LANTERNMOTH", root / "deep/x/LANTERNMOTH"}));
+    ::chmod((root / "locked").c_str(), 0755);
+    ::chmod((root / "deep/x/LANTERNMOTH").c_str(), 0755);
 
     const DriveSearchSources throwing{[]() -> std::optional<std::string> { throw 1; }, {}};
     EXPECT_EQ(findLanternMothDrives(throwing), Paths{});

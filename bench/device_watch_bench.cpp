@@ -1,0 +1,305 @@
+// What the device watcher costs on a tree of 100,000 folders below a scan folder: its CPU
+// share while nothing changes, next to a complete search every 2 seconds (the yardstick);
+// how long a new, renamed or removed deep LANTERNMOTH folder takes to reach the list;
+// what the remembered folders and their watches take in memory; and, when it may mount
+// (root), how long a disk mounted in the tree with a LANTERNMOTH on it takes.
+//
+// Usage: bench_device_watch [IDLE_SECONDS (60)] [YARDSTICK_SECONDS (20)]
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "device/drive_finder.h"
+#include "device/watched_drive_search.h"
+#include "device_manager.h"
+#include "device_watcher.h"
+#include "folder_tree.h"
+
+using namespace lanternmoth;
+namespace fs = std::filesystem;
+
+namespace {
+
+double cpuSeconds(bool withChildren = true) {
+    double total = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {  // `mount` runs as a child
+        if (who == RUSAGE_CHILDREN && !withChildren)
+            continue;
+        rusage usage{};
+        ::getrusage(who, &usage);
+        total += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+long meminfoKb(const std::string& key) {
+    std::ifstream in("/proc/meminfo");
+    std::string name, unit;
+    long value = 0;
+    while (in >> name >> value >> unit) {
+        if (name == key + ":")
+            return value;
+    }
+    return -1;
+}
+
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+void runEventsFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// A watcher on the tree and the latest list it delivered.
+struct Watching {
+    explicit Watching(DeviceWatcher::Search search) {
+        watcher = std::make_unique<DeviceWatcher>(
+            [search = std::move(search), polls = polls] {
+                ++*polls;
+                return search();
+            },
+            DeviceManager::kPollPeriodMs);
+        QObject::connect(watcher.get(), &DeviceWatcher::devicesChanged, watcher.get(),
+                         [this](const QList<DeviceInfo>& devices) {
+                             latest.clear();
+                             for (const DeviceInfo& device : devices)
+                                 latest.push_back(device.path);
+                             ++emissions;
+                         });
+        watcher->addListener();
+    }
+    ~Watching() { watcher->removeListener(); }
+
+    bool lists(const std::string& path) const {
+        return std::find(latest.begin(), latest.end(), path) != latest.end();
+    }
+
+    std::shared_ptr<std::atomic<int>> polls = std::make_shared<std::atomic<int>>(0);
+    std::unique_ptr<DeviceWatcher> watcher;
+    std::vector<std::string> latest;
+    int emissions = 0;
+};
+
+struct Share {
+    double percentOfACore;
+    int polls;
+};
+
+Share idleShare(Watching& watching, int seconds) {
+    const int pollsBefore = *watching.polls;
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runEventsFor(seconds * 1000);
+    const double share = (cpuSeconds() - cpuBefore) / (wall.nsecsElapsed() / 1e9) * 100;
+    return {share, *watching.polls - pollsBefore};
+}
+
+// Times `change` until `listed` holds, several times, each at another point of the poll
+// period; `undo` puts things back (and is waited for) between rounds.
+std::vector<double> latencies(const std::function<void()>& change,
+                              const std::function<bool()>& listed,
+                              const std::function<void()>& undo,
+                              const std::function<bool()>& undone) {
+    std::mt19937 random(42);
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        runEventsFor(std::uniform_int_distribution<int>(0, DeviceManager::kPollPeriodMs)(random));
+        QElapsedTimer since;
+        since.start();
+        change();
+        if (!waitUntil(listed, 30000)) {
+            std::printf("  not listed within 30 s\n");
+            break;
+        }
+        times.push_back(since.nsecsElapsed() / 1e6);
+        undo();
+        waitUntil(undone, 30000);
+    }
+    return times;
+}
+
+void printTimes(const char* what, std::vector<double> times, const char* goal) {
+    std::printf("%-44s", what);
+    for (const double time : times)
+        std::printf(" %7.1f", time);
+    if (!times.empty()) {
+        std::sort(times.begin(), times.end());
+        std::printf("  ms; median %.1f, max %.1f ms (%s)", times[times.size() / 2], times.back(),
+                    goal);
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+void mkdirOrDie(const std::string& path) {
+    if (::mkdir(path.c_str(), 0755) != 0) {
+        std::perror(path.c_str());
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    const int yardstickSeconds = argc > 2 ? std::atoi(argv[2]) : 20;
+
+    std::printf("Building a tree of %d folders...\n", bench::kFolders);
+    const std::string tree = bench::buildFolderTree();
+    const DriveSearchSources sources{runMountCommand, {tree}};
+    std::printf("complete search finds %zu devices\n", findLanternMothDrives(sources).size());
+
+    {
+        Watching complete([sources] { return findLanternMothDrives(sources); });
+        waitUntil([&] { return complete.emissions > 0; }, 60000);
+        const Share share = idleShare(complete, yardstickSeconds);
+        std::printf(
+            "complete search every 2 s, %d s idle:        CPU %6.2f %% of a core (%d polls)\n",
+            yardstickSeconds, share.percentOfACore, share.polls);
+    }
+
+    QThreadPool::globalInstance()->waitForDone();  // the yardstick's last search
+
+    const long slabBefore = meminfoKb("SUnreclaim");
+    const long residentBefore = residentKb();
+    auto watched = std::make_shared<WatchedDriveSearch>(sources);
+    Watching watching([watched] { return watched->search(); });
+    QElapsedTimer firstPoll;
+    firstPoll.start();
+    const double cpuBefore = cpuSeconds();
+    waitUntil([&] { return watching.emissions > 0; }, 60000);
+    std::printf("watched search, first poll (walk and watch): %.0f ms, CPU %.0f ms, %zu devices\n",
+                firstPoll.nsecsElapsed() / 1e6, (cpuSeconds() - cpuBefore) * 1000,
+                watching.latest.size());
+    std::printf("watching: %s, %zu kernel watches\n", watched->isWatching() ? "yes" : "NO",
+                watched->watchCount());
+    std::printf(
+        "memory: process +%.1f MB resident (the search's own tables %.1f MB); "
+        "kernel unreclaimable slab +%.1f MB (system-wide figure)\n",
+        (residentKb() - residentBefore) / 1024.0, watched->memoryBytes() / 1048576.0,
+        (meminfoKb("SUnreclaim") - slabBefore) / 1024.0);
+
+    const Share share = idleShare(watching, idleSeconds);
+    std::printf("watched search every 2 s, %d s idle:         CPU %6.2f %% of a core (%d polls)\n",
+                idleSeconds, share.percentOfACore, share.polls);
+
+    const std::string deepParent = tree + "/volume42/f300";
+    const std::string deep = deepParent + "/g301/LANTERNMOTH";
+    printTimes("new deep LANTERNMOTH folder listed after",
+               latencies([&] { mkdirOrDie(deep); }, [&] { return watching.lists(deep); },
+                         [&] { ::rmdir(deep.c_str()); }, [&] { return !watching.lists(deep); }),
+               "goal: within the 2 s period");
+    const std::string other = deepParent + "/g301/other";
+    mkdirOrDie(other);
+    printTimes("folder renamed to LANTERNMOTH listed after",
+               latencies([&] { fs::rename(other, deep); }, [&] { return watching.lists(deep); },
+                         [&] { fs::rename(deep, other); }, [&] { return !watching.lists(deep); }),
+               "goal: within the 2 s period");
+    const std::string existing = tree + "/volume50/f498/LANTERNMOTH";
+    printTimes(
+        "LANTERNMOTH folder removed, gone after",
+        latencies([&] { ::rmdir(existing.c_str()); }, [&] { return !watching.lists(existing); },
+                  [&] { mkdirOrDie(existing); }, [&] { return watching.lists(existing); }),
+        "goal: within the 2 s period");
+
+    // A disk with a LANTERNMOTH on it (a folder prepared beside the tree), mounted at a
+    // plain folder in the tree.
+    const std::string disk = tree + "-disk";
+    const std::string mountPoint = tree + "/volume7/f0";
+    const std::string onDisk = mountPoint + "/LANTERNMOTH";
+    fs::create_directories(disk + "/LANTERNMOTH");
+    bool mayMount = true;
+    const auto mountDisk = [&] {
+        if (::mount(disk.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            std::printf("cannot mount here (%s); no mount figures\n", std::strerror(errno));
+            mayMount = false;
+        }
+    };
+    const auto unmountDisk = [&] { ::umount(mountPoint.c_str()); };
+    mountDisk();
+    if (mayMount) {
+        waitUntil([&] { return watching.lists(onDisk); }, 30000);
+        unmountDisk();
+        waitUntil([&] { return !watching.lists(onDisk); }, 30000);
+        printTimes("disk mounted in the tree, its device after",
+                   latencies(
+                       mountDisk, [&] { return watching.lists(onDisk); }, unmountDisk,
+                       [&] { return !watching.lists(onDisk); }),
+                   "goal: 50 ms");
+        mountDisk();
+        waitUntil([&] { return watching.lists(onDisk); }, 30000);
+        printTimes("disk unmounted, its device gone after",
+                   latencies(
+                       unmountDisk, [&] { return !watching.lists(onDisk); }, mountDisk,
+                       [&] { return watching.lists(onDisk); }),
+                   "goal: 50 ms");
+        ::umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+    // More changes in one period than the kernel queues (16,384 by default): the next
+    // poll lists every folder again. The files are made by a child process, whose time
+    // is not counted.
+    const double stormBefore = cpuSeconds(false);
+    const std::string storm = tree + "/volume3/f3";  // a watched folder
+    const std::string makeFiles =
+        "cd " + storm + " && seq 1 20000 | xargs touch && seq 1 20000 | xargs rm";
+    QElapsedTimer stormWall;
+    stormWall.start();
+    if (std::system(makeFiles.c_str()) != 0)
+        std::printf("making the files failed\n");
+    const double stormMs = stormWall.nsecsElapsed() / 1e6;
+    runEventsFor(2 * DeviceManager::kPollPeriodMs);
+    std::printf(
+        "20,000 files made and removed in %.0f ms, then 4 s: watcher CPU %.0f ms "
+        "(an overflowing poll lists every folder again)\n",
+        stormMs, (cpuSeconds(false) - stormBefore) * 1000);
+
+    std::printf("still watching: %s\n", watched->isWatching() ? "yes" : "NO");
+
+    std::error_code ignored;
+    fs::remove_all(disk, ignored);
+    fs::remove_all(tree, ignored);
+    return 0;
+}

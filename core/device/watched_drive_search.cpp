@@ -1,0 +1,101 @@
+#include "device/watched_drive_search.h"
+
+namespace lanternmoth {
+
+WatchedDriveSearch::WatchedDriveSearch(DriveSearchSources sources, WatchedSearchOptions options)
+    : _sources(std::move(sources)),
+      _options(std::move(options)),
+      _mountTable(_options.mountTablePath) {}
+
+WatchedDriveSearch::~WatchedDriveSearch() {
+    stopWatching();
+}
+
+std::vector<std::string> WatchedDriveSearch::search() {
+    try {
+        return searchOnce();
+    } catch (...) {
+        // Start over from nothing; this time a complete search answers.
+        stopWatching();
+        _mountOutput.reset();
+        _searchesUntilWatchAttempt = kSearchesBetweenWatchAttempts;
+    }
+    return findLanternMothDrives(_sources);
+}
+
+std::vector<std::string> WatchedDriveSearch::searchOnce() {
+    // Without the mount table's change mark this is true every time: `mount` runs and the
+    // folders are searched completely, as a plain search does.
+    const bool mountsChanged = _mountTable.changedSinceLastLook();
+    std::optional<std::vector<MountEntry>> mounts;
+    if (mountsChanged) {
+        _mountOutput.reset();
+        if (_mountTable.isAvailable())
+            mounts = _mountTable.read();
+        if (_tree) {
+            if (mounts) {
+                _tree->setMounts(*mounts);
+            } else {
+                stopWatching();
+            }
+        }
+    }
+    if (!_mountOutput) {
+        _mountOutput = _sources.mountOutput();
+        _mountMatches =
+            _mountOutput ? lanternMothMountPoints(*_mountOutput) : std::vector<std::string>{};
+        _found.reset();
+    }
+    if (!_mountOutput)
+        return {};  // no mount table, no folder scan
+
+    if (!_tree && --_searchesUntilWatchAttempt <= 0)
+        startWatching(std::move(mounts));
+    if (_tree && !_tree->update()) {
+        // Out of watches: a partly watched tree could go stale.
+        stopWatching();
+        _searchesUntilWatchAttempt = kSearchesBetweenWatchAttempts;
+    }
+    if (!_tree)
+        return completeScan();
+
+    if (!_found || _foundAtChange != _tree->changeCount()) {
+        std::vector<std::string> found = _mountMatches;
+        _tree->appendFound(found);
+        removeDuplicatePaths(found);
+        _found = std::move(found);
+        _foundAtChange = _tree->changeCount();
+    }
+    return *_found;
+}
+
+void WatchedDriveSearch::startWatching(std::optional<std::vector<MountEntry>> mounts) {
+    _searchesUntilWatchAttempt = kSearchesBetweenWatchAttempts;
+    if (!_mountTable.isAvailable())
+        return;  // mounts would go unnoticed
+    if (!mounts)
+        mounts = _mountTable.read();
+    if (!mounts)
+        return;
+    _notifier = _options.makeNotifier();
+    if (!_notifier)
+        return;
+    _tree = std::make_unique<WatchedFolderTree>(_sources.scanRoots, *_notifier,
+                                                _options.watchBudget, *mounts);
+    _found.reset();
+}
+
+void WatchedDriveSearch::stopWatching() {
+    _tree.reset();
+    _notifier.reset();  // gives back every watch at once
+    _found.reset();
+}
+
+std::vector<std::string> WatchedDriveSearch::completeScan() const {
+    std::vector<std::string> found = _mountMatches;
+    scanAllRoots(_sources.scanRoots, found);
+    removeDuplicatePaths(found);
+    return found;
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,530 @@
+#include "device/watched_folder_tree.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <unordered_map>
+
+#include "device/folder_entry.h"
+
+namespace lanternmoth {
+
+namespace {
+
+enum FolderFlag : std::uint8_t {
+    kInUse = 1,
+    kLabel = 2,             // named LANTERNMOTH
+    kFailed = 4,            // its listing failed after the children it has
+    kChangedElsewhere = 8,  // on a file system that changes without notifications
+    kQueued = 16,
+    kRewalkQueued = 32,  // forget everything below and walk it afresh
+};
+
+struct OutOfWatches {};
+
+struct FolderCloser {
+    void operator()(DIR* folder) const { ::closedir(folder); }
+};
+using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
+
+bool isSameOrBelow(std::string_view path, std::string_view ancestor) {
+    if (!path.starts_with(ancestor))
+        return false;
+    return path.size() == ancestor.size() || ancestor.ends_with('/') ||
+           path[ancestor.size()] == '/';
+}
+
+std::string canonical(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+}  // namespace
+
+struct WatchedFolderTree::ListedFolder {
+    std::string name;
+    std::uint64_t inode;
+};
+
+WatchedFolderTree::WatchedFolderTree(std::vector<std::string> roots, FolderNotifier& notifier,
+                                     std::size_t watchBudget, const std::vector<MountEntry>& mounts)
+    : _notifier(notifier), _watchBudget(watchBudget) {
+    for (std::string& root : roots) {
+        Root entry;
+        entry.path = std::move(root);
+        _roots.push_back(std::move(entry));
+    }
+    setMounts(mounts);
+}
+
+std::size_t WatchedFolderTree::memoryBytes() const {
+    return _folders.capacity() * sizeof(Folder) + _freeFolders.capacity() * sizeof(FolderId) +
+           _names.capacity() + _watches.memoryBytes();
+}
+
+bool WatchedFolderTree::update() {
+    try {
+        applyEvents();
+        checkRoots();
+        if (std::exchange(_relistEverything, false)) {
+            for (const Root& root : _roots) {
+                if (root.folder == kNoFolder)
+                    continue;
+                std::string path = root.path;
+                list(root.folder, -1, path, Depth::Everything);
+            }
+        }
+        for (const FolderRef ref : std::exchange(_failed, {})) {
+            if (isCurrent(ref))
+                queue(ref.folder, false);
+        }
+        for (const FolderRef ref : std::exchange(_changedElsewhere, {})) {
+            if (isCurrent(ref))
+                queue(ref.folder, true);
+        }
+        processQueue();
+        if (_unusedNameBytes > (1u << 20) && _unusedNameBytes * 2 > _names.size())
+            compactNames();
+        return true;
+    } catch (const OutOfWatches&) {
+        return false;
+    }
+}
+
+void WatchedFolderTree::setMounts(const std::vector<MountEntry>& mounts) {
+    // Any mount point in one table and not in the other changed what lies below it.
+    const auto missingFrom = [](const std::vector<MountEntry>& table, const MountEntry& entry) {
+        return std::find(table.begin(), table.end(), entry) == table.end();
+    };
+    for (const MountEntry& entry : _mounts) {
+        if (missingFrom(mounts, entry))
+            queueCoveredBy(entry.mountPoint);
+    }
+    for (const MountEntry& entry : mounts) {
+        if (missingFrom(_mounts, entry))
+            queueCoveredBy(entry.mountPoint);
+    }
+    _mounts = mounts;
+    _devicesChangedElsewhere.clear();
+    for (const MountEntry& entry : _mounts) {
+        if (isChangedElsewhere(entry.fileSystemType))
+            _devicesChangedElsewhere.insert(entry.device);
+    }
+}
+
+void WatchedFolderTree::queueCoveredBy(const std::string& mountPoint) {
+    for (const Root& root : _roots) {
+        if (root.folder == kNoFolder)
+            continue;
+        if (isSameOrBelow(root.canonicalPath, mountPoint)) {
+            queue(root.folder, true);
+            continue;
+        }
+        if (!isSameOrBelow(mountPoint, root.canonicalPath))
+            continue;
+        // Follow the mount point's path down the remembered folders; where it leaves
+        // them, the last one reached is listed again.
+        FolderId folder = root.folder;
+        std::string_view rest = std::string_view(mountPoint).substr(root.canonicalPath.size());
+        bool reached = true;
+        while (!rest.empty()) {
+            while (rest.starts_with('/'))
+                rest.remove_prefix(1);
+            const std::string_view name = rest.substr(0, rest.find('/'));
+            rest.remove_prefix(name.size());
+            if (name.empty())
+                break;
+            FolderId child = _folders[folder].firstChild;
+            while (child != kNoFolder && nameOf(child) != name)
+                child = _folders[child].nextSibling;
+            if (child == kNoFolder) {
+                reached = false;
+                break;
+            }
+            folder = child;
+        }
+        queue(folder, reached);
+    }
+}
+
+void WatchedFolderTree::checkRoots() {
+    for (Root& root : _roots) {
+        struct stat info {};
+        const bool isFolder = ::stat(root.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (root.folder != kNoFolder && isFolder && info.st_dev == root.device &&
+            info.st_ino == root.inode)
+            continue;  // the same folder as before
+        if (root.folder != kNoFolder) {
+            releaseSubtree(root.folder);
+            root.folder = kNoFolder;
+            ++_changeCount;
+        }
+        if (!isFolder)
+            continue;  // missing or not a folder: passed over
+        root.folder = newFolder(kNoFolder, root.path, 0);
+        root.device = info.st_dev;
+        root.inode = info.st_ino;
+        root.canonicalPath = canonical(root.path);
+        std::string path = root.path;
+        list(root.folder, -1, path);
+        ++_changeCount;
+    }
+}
+
+void WatchedFolderTree::applyEvents() {
+    bool overflow = false;
+    for (const FolderEvent& event : _notifier.takeEvents()) {
+        switch (event.kind) {
+            case FolderEvent::Kind::Overflow:
+                overflow = true;
+                break;
+            case FolderEvent::Kind::WatchLost:
+                // The kernel dropped it by itself: whatever happened meanwhile went
+                // unseen, so the folder is listed again and watched anew.
+                for (const FolderId folder : _watches.foldersOf(event.watch)) {
+                    _watches.remove(event.watch, folder);
+                    _folders[folder].watch = -1;
+                    queue(folder, false);
+                }
+                break;
+            case FolderEvent::Kind::ChildFoldersChanged:
+            case FolderEvent::Kind::FolderChanged:
+                for (const FolderId folder : _watches.foldersOf(event.watch))
+                    queue(folder, false);
+                break;
+        }
+    }
+    // Changes were lost, and maybe the news of a dropped watch with them: every folder is
+    // listed and watched again, a complete walk that keeps the watches still in place.
+    _relistEverything = _relistEverything || overflow;
+}
+
+void WatchedFolderTree::queue(FolderId folder, bool rewalk) {
+    Folder& entry = _folders[folder];
+    if (rewalk)
+        entry.flags |= kRewalkQueued;
+    if (entry.flags & kQueued)
+        return;
+    entry.flags |= kQueued;
+    _queued.push_back(refTo(folder));
+}
+
+void WatchedFolderTree::processQueue() {
+    while (!_queued.empty()) {
+        std::vector<FolderRef> batch = std::exchange(_queued, {});
+        // Outer folders first: listing one may settle the folders queued below it.
+        std::vector<std::pair<std::size_t, FolderRef>> byDepth;
+        for (const FolderRef ref : batch) {
+            std::size_t depth = 0;
+            for (FolderId up = _folders[ref.folder].parent; up != kNoFolder;
+                 up = _folders[up].parent)
+                ++depth;
+            byDepth.emplace_back(depth, ref);
+        }
+        std::stable_sort(byDepth.begin(), byDepth.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [depth, ref] : byDepth) {
+            if (!isCurrent(ref))
+                continue;
+            Folder& folder = _folders[ref.folder];
+            const bool rewalk = folder.flags & kRewalkQueued;
+            folder.flags &= ~(kQueued | kRewalkQueued);
+            if (rewalk) {
+                releaseChildren(ref.folder);
+                unwatch(ref.folder);
+                ++_changeCount;
+            }
+            std::string path = pathOf(ref.folder);
+            list(ref.folder, -1, path);
+        }
+    }
+}
+
+void WatchedFolderTree::list(FolderId folder, int parentFd, std::string& path, Depth depth) {
+    const bool isRoot = _folders[folder].parent == kNoFolder;
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
+    const int fd = parentFd >= 0 ? ::openat(parentFd, std::string(nameOf(folder)).c_str(), flags)
+                                 : ::open(path.c_str(), flags);
+    if (fd < 0) {
+        if (!isRoot && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)) {
+            // Gone, or no longer a folder: its parent's listing tells what is there now.
+            queue(_folders[folder].parent, false);
+        }
+        forgetContent(folder);
+        return;
+    }
+    OpenFolder open(::fdopendir(fd));
+    if (!open) {
+        ::close(fd);
+        forgetContent(folder);
+        return;
+    }
+    struct stat info {};
+    const FolderId parent = _folders[folder].parent;
+    const bool changedElsewhere =
+        (parent != kNoFolder && (_folders[parent].flags & kChangedElsewhere)) ||
+        (!_devicesChangedElsewhere.empty() && ::fstat(fd, &info) == 0 &&
+         _devicesChangedElsewhere.contains(info.st_dev));
+    if (changedElsewhere) {
+        // Notifications would miss changes made on the other side: list it every time.
+        _folders[folder].flags |= kChangedElsewhere;
+        if (parent == kNoFolder || !(_folders[parent].flags & kChangedElsewhere))
+            _changedElsewhere.push_back(refTo(folder));
+    } else {
+        _folders[folder].flags &= ~kChangedElsewhere;
+        // Watched before reading, so that no change after the listing goes unseen.
+        watch(folder, fd, path, depth == Depth::Everything);
+    }
+
+    std::vector<ListedFolder> listed;
+    bool failed = false;
+    errno = 0;
+    while (dirent* entry = ::readdir(open.get())) {
+        const std::string_view name = entry->d_name;
+        if (!isDotEntry(name) && isFolderEntry(fd, *entry))
+            listed.push_back(ListedFolder{std::string(name), entry->d_ino});
+        errno = 0;
+    }
+    if (errno != 0)
+        failed = true;
+
+    std::vector<FolderId> added;
+    reconcileChildren(folder, listed, added);
+    if (((_folders[folder].flags & kFailed) != 0) != failed)
+        ++_changeCount;
+    _folders[folder].flags &= ~kFailed;
+    std::size_t nextAdded = 0;  // the added children come in the same order
+    for (FolderId child = _folders[folder].firstChild; child != kNoFolder;
+         child = _folders[child].nextSibling) {
+        const bool isNew = nextAdded < added.size() && added[nextAdded] == child;
+        if (isNew)
+            ++nextAdded;
+        else if (depth == Depth::Changed)
+            continue;
+        const std::size_t length = path.size();
+        path.append("/").append(nameOf(child));
+        list(child, fd, path, depth);
+        path.resize(length);
+    }
+    if (failed)
+        markFailed(folder);
+}
+
+void WatchedFolderTree::reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
+                                          std::vector<FolderId>& added) {
+    std::vector<FolderId> before;
+    for (FolderId child = _folders[folder].firstChild; child != kNoFolder;
+         child = _folders[child].nextSibling)
+        before.push_back(child);
+
+    // A child stays when its name and its folder are both unchanged.
+    std::vector<FolderId> kept(listed.size(), kNoFolder);
+    std::vector<bool> stays(before.size(), false);
+    std::unordered_map<std::string_view, std::size_t> position;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        position.emplace(nameOf(before[i]), i);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const auto found = position.find(listed[i].name);
+        if (found != position.end() &&
+            _folders[before[found->second]].listedInode == listed[i].inode) {
+            kept[i] = before[found->second];
+            stays[found->second] = true;
+        }
+    }
+    position.clear();  // its names point into _names, which may move from here on
+
+    bool changed = false;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (!stays[i]) {
+            releaseSubtree(before[i]);
+            changed = true;
+        }
+    }
+    std::vector<FolderId> order;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (kept[i] == kNoFolder) {
+            kept[i] = newFolder(folder, listed[i].name, listed[i].inode);
+            added.push_back(kept[i]);
+            changed = true;
+        }
+        order.push_back(kept[i]);
+    }
+    FolderId* link = &_folders[folder].firstChild;
+    std::size_t keptIndex = 0;
+    for (const FolderId child : order) {
+        if (!changed && (keptIndex >= before.size() || before[keptIndex] != child))
+            changed = true;  // the same children in another order
+        ++keptIndex;
+        *link = child;
+        link = &_folders[child].nextSibling;
+    }
+    *link = kNoFolder;
+    if (changed)
+        ++_changeCount;
+}
+
+void WatchedFolderTree::forgetContent(FolderId folder) {
+    // A complete walk would not list anything below a folder it cannot open.
+    if (_folders[folder].firstChild != kNoFolder)
+        ++_changeCount;
+    releaseChildren(folder);
+    unwatch(folder);
+    markFailed(folder);
+}
+
+void WatchedFolderTree::markFailed(FolderId folder) {
+    // A folder that cannot be listed ends a complete walk; until it can be listed again,
+    // it is tried at every update.
+    Folder& entry = _folders[folder];
+    if (!(entry.flags & kFailed))
+        ++_changeCount;
+    entry.flags |= kFailed;
+    _failed.push_back(refTo(folder));
+}
+
+void WatchedFolderTree::watch(FolderId folder, int folderFd, const std::string& path, bool renew) {
+    const int current = _folders[folder].watch;
+    if (current >= 0 && !renew)
+        return;
+    if (current < 0 && _watches.watchCount() >= _watchBudget)
+        throw OutOfWatches{};
+    // Asking again for a watched folder gives its watch back; another one means the old
+    // watch was dropped unseen.
+    const int watch = _notifier.addWatch(folderFd, path);
+    if (watch < 0)
+        throw OutOfWatches{};  // ENOSPC or ENOMEM: a folder left unwatched would go stale
+    if (watch == current)
+        return;
+    if (current >= 0)
+        _watches.remove(current, folder);
+    _folders[folder].watch = watch;
+    _watches.add(watch, folder);
+}
+
+void WatchedFolderTree::unwatch(FolderId folder) {
+    const int watch = _folders[folder].watch;
+    if (watch < 0)
+        return;
+    _folders[folder].watch = -1;
+    if (_watches.remove(watch, folder))
+        _notifier.removeWatch(watch);
+}
+
+FolderId WatchedFolderTree::newFolder(FolderId parent, std::string_view name,
+                                      std::uint64_t listedInode) {
+    FolderId id;
+    if (!_freeFolders.empty()) {
+        id = _freeFolders.back();
+        _freeFolders.pop_back();
+    } else {
+        id = static_cast<FolderId>(_folders.size());
+        _folders.emplace_back();
+    }
+    Folder& folder = _folders[id];
+    folder.listedInode = listedInode;
+    folder.nameStart = static_cast<std::uint32_t>(_names.size());
+    folder.nameLength = static_cast<std::uint16_t>(name.size());
+    _names.append(name);
+    folder.flags = kInUse | (parent != kNoFolder && isVolumeLabel(name) ? kLabel : 0);
+    folder.parent = parent;
+    folder.firstChild = kNoFolder;
+    folder.nextSibling = kNoFolder;
+    folder.watch = -1;
+    return id;
+}
+
+void WatchedFolderTree::releaseChildren(FolderId folder) {
+    for (FolderId child = _folders[folder].firstChild; child != kNoFolder;) {
+        const FolderId next = _folders[child].nextSibling;
+        releaseSubtree(child);
+        child = next;
+    }
+    _folders[folder].firstChild = kNoFolder;
+}
+
+void WatchedFolderTree::releaseSubtree(FolderId top) {
+    std::vector<FolderId> pending{top};
+    while (!pending.empty()) {
+        const FolderId folder = pending.back();
+        pending.pop_back();
+        for (FolderId child = _folders[folder].firstChild; child != kNoFolder;
+             child = _folders[child].nextSibling)
+            pending.push_back(child);
+        unwatch(folder);
+        Folder& entry = _folders[folder];
+        _unusedNameBytes += entry.nameLength;
+        entry.flags = 0;
+        entry.firstChild = kNoFolder;
+        ++entry.generation;
+        _freeFolders.push_back(folder);
+    }
+}
+
+bool WatchedFolderTree::isCurrent(FolderRef ref) const {
+    const Folder& folder = _folders[ref.folder];
+    return (folder.flags & kInUse) && folder.generation == ref.generation;
+}
+
+std::string_view WatchedFolderTree::nameOf(FolderId folder) const {
+    const Folder& entry = _folders[folder];
+    return std::string_view(_names).substr(entry.nameStart, entry.nameLength);
+}
+
+std::string WatchedFolderTree::pathOf(FolderId folder) const {
+    std::vector<std::string_view> names;
+    for (FolderId up = folder; up != kNoFolder; up = _folders[up].parent)
+        names.push_back(nameOf(up));
+    std::string path(names.back());
+    for (auto name = names.rbegin() + 1; name != names.rend(); ++name)
+        path.append("/").append(*name);
+    return path;
+}
+
+void WatchedFolderTree::compactNames() {
+    std::string names;
+    names.reserve(_names.size() - _unusedNameBytes);
+    for (Folder& folder : _folders) {
+        if (!(folder.flags & kInUse))
+            continue;
+        const std::string_view name =
+            std::string_view(_names).substr(folder.nameStart, folder.nameLength);
+        folder.nameStart = static_cast<std::uint32_t>(names.size());
+        names.append(name);
+    }
+    _names = std::move(names);
+    _unusedNameBytes = 0;
+}
+
+void WatchedFolderTree::appendFound(std::vector<std::string>& found) const {
+    for (const Root& root : _roots) {
+        if (root.folder == kNoFolder)
+            continue;
+        std::string path = root.path;
+        if (!appendBelow(root.folder, path, found))
+            return;  // a folder that cannot be listed ends the walk
+    }
+}
+
+bool WatchedFolderTree::appendBelow(FolderId folder, std::string& path,
+                                    std::vector<std::string>& found) const {
+    for (FolderId child = _folders[folder].firstChild; child != kNoFolder;
+         child = _folders[child].nextSibling) {
+        const std::size_t length = path.size();
+        path.append("/").append(nameOf(child));
+        if (_folders[child].flags & kLabel)
+            found.push_back(path);
+        if (!appendBelow(child, path, found))
+            return false;
+        path.resize(length);
+    }
+    return !(_folders[folder].flags & kFailed);
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,119 @@
+// The folders below the scan folders as last listed, each watched by the kernel, so that
+// an update lists again only the folders that changed. It answers exactly what a complete
+// walk would find: the LanternMoth folders in listing order, up to the first folder that
+// cannot be listed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "device/folder_notifier.h"
+#include "device/mount_table.h"
+#include "device/watch_index.h"
+
+namespace lanternmoth {
+
+class WatchedFolderTree {
+public:
+    // The watches taken go back when `notifier` ends, which must outlive the tree.
+    WatchedFolderTree(std::vector<std::string> roots, FolderNotifier& notifier,
+                      std::size_t watchBudget, const std::vector<MountEntry>& mounts);
+
+    // Lists again whatever changed since the last update: everything the first time and
+    // after lost notifications, folders that could not be listed, folders on file systems
+    // that change elsewhere. False when watches ran out: the tree is of no further use.
+    bool update();
+
+    // A mount came or went: the next update walks again what it covers or uncovers.
+    void setMounts(const std::vector<MountEntry>& mounts);
+
+    // Appends the LanternMoth folders as a complete walk of the scan folders in order
+    // would find them.
+    void appendFound(std::vector<std::string>& found) const;
+
+    // Grows whenever an update changed what appendFound() would give.
+    std::uint64_t changeCount() const { return _changeCount; }
+    std::size_t watchCount() const { return _watches.watchCount(); }
+    std::size_t folderCount() const { return _folders.size() - _freeFolders.size(); }
+    std::size_t memoryBytes() const;
+
+private:
+    struct Folder {
+        std::uint64_t listedInode = 0;  // as its parent's listing gave it
+        std::uint32_t nameStart = 0;    // in _names
+        std::uint16_t nameLength = 0;
+        std::uint8_t flags = 0;
+        FolderId parent = kNoFolder;
+        FolderId firstChild = kNoFolder;
+        FolderId nextSibling = kNoFolder;
+        int watch = -1;
+        std::uint32_t generation = 0;  // grows when the slot is given up
+    };
+    struct Root {
+        std::string path;  // as given: found paths start with it
+        std::string canonicalPath;
+        FolderId folder = kNoFolder;
+        dev_t device = 0;
+        ino_t inode = 0;
+    };
+    // A folder to list again, unless its slot was given up meanwhile.
+    struct FolderRef {
+        FolderId folder;
+        std::uint32_t generation;
+    };
+    struct ListedFolder;
+
+    enum class Depth {
+        Changed,     // below the folder, only new children are walked
+        Everything,  // every remembered folder below is listed again too
+    };
+    // Lists a folder and reconciles its remembered children with the listing, walking new
+    // ones. Opens it below `parentFd` when given, else by `path`.
+    void list(FolderId folder, int parentFd, std::string& path, Depth depth = Depth::Changed);
+    void reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
+                           std::vector<FolderId>& added);
+    void markFailed(FolderId folder);
+    void forgetContent(FolderId folder);
+    void watch(FolderId folder, int folderFd, const std::string& path, bool renew);
+    void unwatch(FolderId folder);
+
+    FolderId newFolder(FolderId parent, std::string_view name, std::uint64_t listedInode);
+    void releaseChildren(FolderId folder);
+    void releaseSubtree(FolderId folder);
+
+    void checkRoots();
+    void applyEvents();
+    void queue(FolderId folder, bool rewalk);
+    void processQueue();
+    void queueCoveredBy(const std::string& mountPoint);
+
+    bool appendBelow(FolderId folder, std::string& path, std::vector<std::string>& found) const;
+    std::string_view nameOf(FolderId folder) const;
+    std::string pathOf(FolderId folder) const;
+    FolderRef refTo(FolderId folder) const { return {folder, _folders[folder].generation}; }
+    bool isCurrent(FolderRef ref) const;
+    void compactNames();
+
+    FolderNotifier& _notifier;
+    std::size_t _watchBudget;
+    std::vector<Root> _roots;
+    std::vector<Folder> _folders;
+    std::vector<FolderId> _freeFolders;
+    std::string _names;  // every folder's name, end to end
+    std::size_t _unusedNameBytes = 0;
+    WatchIndex _watches;
+    std::vector<FolderRef> _queued;
+    std::vector<FolderRef> _failed;            // tried again at every update
+    std::vector<FolderRef> _changedElsewhere;  // walked again at every update
+    std::vector<MountEntry> _mounts;
+    std::unordered_set<dev_t> _devicesChangedElsewhere;
+    std::uint64_t _changeCount = 0;
+    bool _relistEverything = false;
+};
+
+}  // namespace lanternmoth

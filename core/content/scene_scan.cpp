@@ -11,7 +11,7 @@ SceneScan::SceneScan(std::string devicePath, FileReader reader)
     : _devicePath(std::move(devicePath)),
       _reader(reader ? std::move(reader) : FileReader(readWholeFile)) {
     const std::string playlist = playlistPath(_devicePath);
-    if (!isExistingFile(playlist)) {
+    if (!isPlaylistOnDevice(_devicePath)) {
         _status = Status::NoPlaylist;
         return;
     }

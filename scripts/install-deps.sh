@@ -11,6 +11,7 @@ packages=(
   qml6-module-qttest
   nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

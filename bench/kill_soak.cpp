@@ -195,8 +195,8 @@ Figures runKillSoak(const std::string& devicePath, Writer writer, int kills, uns
     ::munmap(shared, sizeof(std::atomic<long>));
 
     figures.lastSaveFailure = save(devicePath, writer, figures.writes + 1);
-    figures.lastSaveOk = figures.lastSaveFailure.empty() && isWhole(devicePath, writer) &&
-                         countLeftovers(folder) == 0;
+    figures.lastSaveOk = figures.lastSaveFailure.empty() && isWhole(devicePath, writer);
+    figures.leftoversAtEnd = countLeftovers(folder);
     return figures;
 }
 

@@ -26,8 +26,9 @@ struct Figures {
     std::size_t mostLeftovers = 0;
     int writerFailures = 0;  // children that stopped because a save failed
     std::string firstWriterFailure;
-    bool lastSaveOk = false;
+    bool lastSaveOk = false;  // a save after the last kill succeeded and left a whole file
     std::string lastSaveFailure;
+    std::size_t leftoversAtEnd = 0;  // temporary files beside the file after that save
 };
 
 // Puts a playlist and a scenes folder holding "soak.json" on the device (an existing,

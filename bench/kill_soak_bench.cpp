@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "kill_soak.h"
+#include "util/log.h"
 
 using namespace lanternmoth;
 namespace fs = std::filesystem;
@@ -43,27 +44,33 @@ bool run(const std::string& command) {
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-void soakBothWriters(const char* volume, const std::string& device, int kills) {
-    for (const soak::Writer writer : {soak::Writer::Playlist, soak::Writer::Scene}) {
+constexpr const char* kRow = "%-10s %-8s %5s %7s %6s %9s %4s %14s %12s %9s %11s\n";
+constexpr const char* kFigures = "%-10s %-8s %5d %7.0f %6ld %9d %4d %14zu %12d %9s %11zu\n";
+
+// Each writer gets a fresh volume, so one writer's leftovers cannot spoil the other's
+// figures.
+void soakOn(const char* volume, const std::string& device, soak::Writer writer, int kills) {
+    try {
         soak::prepareDevice(device);
         const soak::Figures f = soak::runKillSoak(device, writer, kills, 20261215);
-        std::printf("%-11s %-8s %6d %9.0f %8ld %10d %5d %15zu %15d  %s\n", volume,
-                    soak::writerName(writer), f.kills, f.microsPerSave, f.writes, f.killedMidWrite,
-                    f.torn, f.mostLeftovers, f.writerFailures, f.lastSaveOk ? "yes" : "NO");
+        std::printf(kFigures, volume, soak::writerName(writer), f.kills, f.microsPerSave, f.writes,
+                    f.killedMidWrite, f.torn, f.mostLeftovers, f.writerFailures,
+                    f.lastSaveOk ? "yes" : "NO", f.leftoversAtEnd);
         if (!f.firstWriterFailure.empty())
             std::printf("    first failed save: %s\n", f.firstWriterFailure.c_str());
         if (!f.lastSaveOk)
             std::printf("    last save: %s\n", f.lastSaveFailure.c_str());
-        std::fflush(stdout);
+    } catch (const std::exception& e) {
+        std::printf("%-10s %-8s failed: %s\n", volume, soak::writerName(writer), e.what());
     }
+    std::fflush(stdout);
 }
 
-void soakTmpfs(int kills) {
+void soakTmpfs(soak::Writer writer, int kills) {
     const std::string base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
     const std::string folder = makeTempFolder(base);
-    const std::string device = folder + "/LANTERNMOTH";
-    const char* volume = fileSystemType(folder) == kTmpfsMagic ? "tmpfs" : "(not tmpfs)";
-    soakBothWriters(volume, device, kills);
+    const char* volume = fileSystemType(folder) == kTmpfsMagic ? "tmpfs" : "(no tmpfs)";
+    soakOn(volume, folder + "/LANTERNMOTH", writer, kills);
     fs::remove_all(folder);
 }
 
@@ -76,9 +83,9 @@ bool mounted(const std::string& mountPoint) {
     return false;
 }
 
-void soakFat(int kills) {
+void soakFat(soak::Writer writer, int kills) {
     if (!run("command -v fusefat") || !run("command -v mkfs.fat") || !fs::exists("/dev/fuse")) {
-        std::printf("FAT12       skipped: needs fusefat, mkfs.fat (dosfstools) and /dev/fuse\n");
+        std::printf("FAT12      skipped: needs fusefat, mkfs.fat (dosfstools) and /dev/fuse\n");
         return;
     }
     const std::string folder = makeTempFolder(fs::temp_directory_path().string());
@@ -87,14 +94,13 @@ void soakFat(int kills) {
     fs::create_directory(device);
     std::ofstream(image).close();
     fs::resize_file(image, 2 * 1024 * 1024);
-    if (!run("mkfs.fat -F 12 -n LANTERNMOTH " + image) ||
-        !run("fusefat -o rw+ " + image + " " + device) || !mounted(device)) {
-        std::printf("FAT12       skipped: the image could not be made or mounted\n");
-        fs::remove_all(folder);
-        return;
+    if (run("mkfs.fat -F 12 -n LANTERNMOTH " + image) &&
+        run("fusefat -o rw+ " + image + " " + device) && mounted(device)) {
+        soakOn("FAT12 2MB", device, writer, kills);
+        run("fusermount -u " + device);
+    } else {
+        std::printf("FAT12      skipped: the image could not be made or mounted\n");
     }
-    soakBothWriters("FAT12 2 MB", device, kills);
-    run("fusermount -u " + device);
     fs::remove_all(folder);
 }
 
@@ -103,13 +109,15 @@ void soakFat(int kills) {
 int main(int argc, char** argv) {
     const int tmpfsKills = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int fatKills = argc > 2 ? std::atoi(argv[2]) : 300;
+    log().setSink({});  // failed saves are counted, not printed
     std::printf(
-        "Writer killed with SIGKILL at random moments. Goals: torn 0, most leftovers <= 1, "
-        "last save yes.\n\n");
-    std::printf("%-11s %-8s %6s %9s %8s %10s %5s %15s %15s  %s\n", "volume", "writer", "kills",
-                "us/save", "saves", "mid-write", "torn", "most leftovers", "failed writers",
-                "last save");
-    soakTmpfs(tmpfsKills);
-    soakFat(fatKills);
+        "A saving child killed with SIGKILL at random moments.\n"
+        "Goals: torn 0, most leftovers <= 1, failed saves 0, last save yes.\n\n");
+    std::printf(kRow, "volume", "writer", "kills", "us/save", "saves", "mid-write", "torn",
+                "most leftovers", "failed saves", "last save", "left at end");
+    for (const soak::Writer writer : {soak::Writer::Playlist, soak::Writer::Scene})
+        soakTmpfs(writer, tmpfsKills);
+    for (const soak::Writer writer : {soak::Writer::Playlist, soak::Writer::Scene})
+        soakFat(writer, fatKills);
     return 0;
 }

@@ -29,6 +29,7 @@ TEST(KillSoakTest, KilledWritersLeaveWholeFilesAndAtMostOneTemporaryFile) {
         EXPECT_LE(f.mostLeftovers, 1u);
         EXPECT_EQ(f.writerFailures, 0) << f.firstWriterFailure;
         EXPECT_TRUE(f.lastSaveOk) << f.lastSaveFailure;
+        EXPECT_EQ(f.leftoversAtEnd, 0u);
     }
     if (onTmpfs)
         ::umount(device.c_str());

@@ -105,7 +105,9 @@ TemporaryFile::TemporaryFile(const std::string& target) {
         const int fd = ::mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0)
             throw fileSystemError("Cannot create temporary file for", target, errno);
-        const int holdFd = ::dup(fd);
+        // A second descriptor of the same open file: closing the first one for writing
+        // then keeps the hold. Not inherited by programs the app starts meanwhile.
+        const int holdFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (holdFd < 0) {
             const int error = errno;
             ::close(fd);

@@ -12,6 +12,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream
+  clang-14 libclang-rt-14-dev libfuzzer-14-dev
 )
 
 missing=()

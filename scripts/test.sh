@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test offscreen: the core,
 # app and view tests, the Debian package's check, then the core tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then a short run of each fuzzing harness.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 export QT_QPA_PLATFORM=offscreen
@@ -19,5 +19,10 @@ echo "== Build and test the core with AddressSanitizer and UndefinedBehaviorSani
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset sanitize -j"$jobs"
+
+echo "== Fuzz the readers, the writer, the mount parser and the text rewrite (10 s each)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
+ctest --preset fuzz -j"$jobs"
 
 echo "All tests passed."

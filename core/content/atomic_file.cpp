@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "content/content_error.h"
+#include "content/temporary_file.h"
 
 namespace lanternmoth {
 
@@ -23,48 +23,6 @@ std::string folderOf(const std::string& path) {
         return "/";
     return path.substr(0, slash);
 }
-
-std::string leafOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Closes the temporary file and removes it unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target)
-        : _path(folderOf(target) + "/." + leafOf(target) + ".tmp-XXXXXX") {
-        std::vector<char> name(_path.begin(), _path.end());
-        name.push_back('\0');
-        _fd = ::mkstemp(name.data());
-        if (_fd < 0)
-            throw fileSystemError("Cannot create temporary file for", target, errno);
-        _path = name.data();
-    }
-    ~TemporaryFile() {
-        closeFile();
-        if (!_renamed)
-            ::unlink(_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int fd() const { return _fd; }
-    const std::string& path() const { return _path; }
-    void markRenamed() { _renamed = true; }
-    int closeFile() {
-        if (_fd < 0)
-            return 0;
-        const int result = ::close(_fd);
-        _fd = -1;
-        return result;
-    }
-
-private:
-    std::string _path;
-    int _fd = -1;
-    bool _renamed = false;
-};
 
 void writeAll(int fd, std::string_view content, const std::string& target) {
     while (!content.empty()) {
@@ -120,6 +78,9 @@ const FileReplaceSteps& FileReplaceSteps::system() {
 void replaceFileAtomically(const std::string& requestedPath, std::string_view content,
                            const FileReplaceSteps& steps) {
     const std::string path = followFinalLink(requestedPath);
+    // Leftovers of interrupted writes go first: they would otherwise pile up with every
+    // crash or pulled drive until a small drive's folder has no room for a new file.
+    removeLeftoverTemporaryFiles(folderOf(path));
     TemporaryFile temporary(path);
     applyPermissions(temporary.fd(), path);
     writeAll(temporary.fd(), content, path);

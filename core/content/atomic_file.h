@@ -18,9 +18,10 @@ struct FileReplaceSteps {
 
 // Writes `content` to a hidden temporary file beside `path` (a dot-name that does not end
 // in ".json", so it is never taken for a scene), flushes it to the drive, renames it over
-// `path` and flushes the folder. On any failure the temporary file is removed, the old
-// file is left as it was, and ContentError is thrown with the system's error text.
-// When `path` is a link, the file it points to is replaced and the link stays.
+// `path` and flushes the folder. Before that it removes the temporary files that
+// interrupted writes left in that folder (see temporary_file.h). On any failure the temporary file
+// is removed, the old file is left as it was, and ContentError is thrown with the system's error
+// text. When `path` is a link, the file it points to is replaced and the link stays.
 void replaceFileAtomically(const std::string& path, std::string_view content,
                            const FileReplaceSteps& steps = FileReplaceSteps::system());
 

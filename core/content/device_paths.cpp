@@ -49,7 +49,9 @@ bool resolvesInsideDevice(const std::string& devicePath, const std::string& path
 
 std::optional<std::string> scenesDirectoryPath(const std::string& devicePath,
                                                std::string_view scenesName) {
-    if (scenesName.starts_with('/') || climbsOut(scenesName)) {
+    // A NUL would cut the path short where the system reads it, after the checks.
+    if (scenesName.starts_with('/') || scenesName.find('\0') != std::string_view::npos ||
+        climbsOut(scenesName)) {
         return std::nullopt;
     }
     std::string path = devicePath + "/" + std::string(scenesName);
@@ -61,7 +63,7 @@ std::optional<std::string> scenesDirectoryPath(const std::string& devicePath,
 std::optional<std::string> sceneFilePath(const std::string& scenesDirectory,
                                          std::string_view fileName) {
     if (fileName.empty() || fileName == "." || fileName == ".." ||
-        fileName.find_first_of("/\\") != std::string_view::npos) {
+        fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
         return std::nullopt;
     }
     return scenesDirectory + "/" + std::string(fileName);

@@ -14,12 +14,12 @@ namespace lanternmoth {
 bool resolvesInsideDevice(const std::string& devicePath, const std::string& path);
 
 // device path + "/" + `scenesName`, or nothing when the name is absolute, climbs out with
-// "..", or resolves (through links) outside the device.
+// "..", holds a NUL, or resolves (through links) outside the device.
 std::optional<std::string> scenesDirectoryPath(const std::string& devicePath,
                                                std::string_view scenesName);
 
 // scenes directory + "/" + `fileName`, or nothing when the name is not a plain file name
-// (empty, ".", "..", or holding a "/" or "\").
+// (empty, ".", "..", or holding a "/", a "\" or a NUL).
 std::optional<std::string> sceneFilePath(const std::string& scenesDirectory,
                                          std::string_view fileName);
 

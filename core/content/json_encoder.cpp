@@ -6,11 +6,18 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "content/content_error.h"
+#include "util/utf8.h"
+
 namespace lanternmoth {
 
 namespace {
 
 void appendEscapedString(std::string& out, const std::string& text) {
+    // Written as is, bytes that are not UTF-8 would make a file that no reader accepts
+    // any more: the write is refused instead, and the old file stays.
+    if (!isValidUtf8(text))
+        throw ContentError("Cannot write text that is not valid UTF-8");
     out += '"';
     for (const char c : text) {
         switch (c) {

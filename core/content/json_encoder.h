@@ -9,6 +9,7 @@
 
 namespace lanternmoth {
 
+// Throws ContentError when a string or key is not valid UTF-8.
 std::string encodeJson(const Json& value);
 
 // A double as the files write it: plain decimal (10.0, 0.00001) for 1e-6 <= |x| < 1e21,

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "content/content_error.h"
 #include "content/json_encoder.h"
@@ -18,22 +19,41 @@ struct TooDeep {};
 }  // namespace
 
 std::string readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe that a device put among its files would wait
+    // for a writer forever; what is not a regular file is refused before any read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw fileSystemError("Cannot open file", path, errno);
+    const auto fail = [&](int error) {
+        ::close(fd);
+        return fileSystemError("Cannot read file", path, error);
+    };
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        throw fail(errno);
+    if (S_ISDIR(info.st_mode))
+        throw fail(EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw ContentError("Cannot read file " + path + ": not a regular file");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes)
+        throw fail(EFBIG);
     std::string content;
+    content.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
-            ::close(fd);
-            throw fileSystemError("Cannot read file", path, error);
+            throw fail(errno);
         }
         if (got == 0)
             break;
+        // The size can change between the check and the read (a file still growing).
+        if (content.size() + static_cast<std::size_t>(got) > kMaxFileBytes)
+            throw fail(EFBIG);
         content.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);

@@ -1,6 +1,7 @@
 // Reading and writing the JSON files of the device: a top-level object, UTF-8 text.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,14 @@ Json readJsonFile(const std::string& path);
 void writeJsonFile(const std::string& path, const Json& object,
                    const FileReplaceSteps& steps = FileReplaceSteps::system());
 
-// The whole content of a file. Throws ContentError with the system's error text.
+// The largest playlist or scene file the app reads: far more than the gadget's whole
+// 2 MB drive holds, and small enough that a hostile file cannot exhaust memory.
+inline constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
+
+// The whole content of a regular file of at most kMaxFileBytes. Throws ContentError
+// with the system's error text otherwise: a bigger file fails with "File too large"
+// without being read, a folder with "Is a directory", and a pipe, socket or device node
+// with "not a regular file", without waiting for a writer or reading anything.
 std::string readWholeFile(const std::string& path);
 
 }  // namespace lanternmoth

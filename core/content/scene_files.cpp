@@ -9,6 +9,7 @@
 #include "content/device_paths.h"
 #include "content/json_file.h"
 #include "content/scene_identity.h"
+#include "content/temporary_file.h"
 
 namespace lanternmoth {
 
@@ -18,9 +19,14 @@ std::string playlistPath(const std::string& devicePath) {
     return devicePath + "/showcard.json";
 }
 
+bool isPlaylistOnDevice(const std::string& devicePath) {
+    const std::string playlist = playlistPath(devicePath);
+    return isExistingFile(playlist) && resolvesInsideDevice(devicePath, playlist);
+}
+
 std::optional<ScenesLocation> locateScenesDirectory(const std::string& devicePath) {
     const std::string playlist = playlistPath(devicePath);
-    if (!isExistingFile(playlist))
+    if (!isPlaylistOnDevice(devicePath))
         return std::nullopt;
     Showcard showcard = Showcard::fromJson(readJsonFile(playlist));
     auto directory = scenesDirectoryPath(devicePath, showcard.scenes());
@@ -38,13 +44,20 @@ std::vector<std::string> listSceneFiles(const std::string& devicePath,
     for (; it != fs::directory_iterator(); it.increment(error)) {
         const fs::directory_entry& entry = *it;
         const std::string path = entry.path().string();
+        // A safe write's temporary file is never a scene, not even one left by a crash.
+        if (isTemporaryFileName(entry.path().filename().native()))
+            continue;
         std::error_code statusError;
         // Regular files only: a pipe or device node would block or mislead a reader.
         if (!entry.is_regular_file(statusError))
             continue;
         if (entry.is_symlink(statusError) && !resolvesInsideDevice(devicePath, path))
             continue;
-        names.push_back(sceneFileName(path));
+        // A name whose backslash part is empty, "." or ".." would stand for a folder.
+        std::string name = sceneFileName(path);
+        if (!sceneFilePath(scenesDirectory, name))
+            continue;
+        names.push_back(std::move(name));
     }
     if (error) {
         throw ContentError("Cannot list folder " + scenesDirectory + ": " + error.message());

@@ -20,13 +20,21 @@ struct ScenesLocation {
 // device path + "/showcard.json".
 std::string playlistPath(const std::string& devicePath);
 
+// Whether the device has a playlist: a file at playlistPath that, when it is a link,
+// leads to a file on the device. A link off the device counts as no playlist, so that a
+// crafted device cannot make the app read the user's own files.
+bool isPlaylistOnDevice(const std::string& devicePath);
+
 // Reads the playlist and locates the scenes folder. Nothing when the device has no
-// playlist; throws ContentError when the playlist cannot be read or decoded.
+// playlist (isPlaylistOnDevice); throws ContentError when the playlist cannot be read or
+// decoded.
 std::optional<ScenesLocation> locateScenesDirectory(const std::string& devicePath);
 
-// The file names of the folder's direct entries that are files (links followed), in
-// listing order. Folders are skipped, and so are links that lead off the device. Throws
-// ContentError when the folder cannot be listed.
+// The file names of the folder's direct entries that are regular files (links
+// followed), in listing order. Skipped: folders, pipes, sockets and device nodes, links
+// that lead off the device, the safe writer's temporary files, and names whose file-name
+// form (after the last backslash) is empty, "." or "..". Throws ContentError when the
+// folder cannot be listed.
 std::vector<std::string> listSceneFiles(const std::string& devicePath,
                                         const std::string& scenesDirectory);
 

@@ -14,7 +14,7 @@ SceneScan::SceneScan(std::string devicePath, FileReader reader)
     const std::string playlist = playlistPath(_devicePath);
     // A playlist linked from elsewhere is no playlist of this device: reading it, or
     // saving over it, would reach a file off the device.
-    if (!isExistingFile(playlist) || !resolvesInsideDevice(_devicePath, playlist)) {
+    if (!isPlaylistOnDevice(_devicePath)) {
         _status = Status::NoPlaylist;
         return;
     }

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "content/content_error.h"
@@ -60,12 +66,72 @@ TEST(JsonFileTest, ReadFailuresCarryTheSystemsWording) {
     }
 }
 
+std::string readFailure(const std::string& path) {
+    try {
+        readWholeFile(path);
+    } catch (const ContentError& e) {
+        return e.what();
+    }
+    return "read";
+}
+
+// Only regular files up to the size limit are read; nothing else is opened for reading
+// in a way that could wait (a pipe without writer) or fill the memory (a huge file).
+TEST(JsonFileTest, ReadsOnlyRegularFilesUpToTheLimit) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    dir.makeDir("folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir / "socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(sock);
+    fs::resize_file(dir.write("at-limit", ""), kMaxFileBytes);  // sparse: nothing stored
+    fs::resize_file(dir.write("over-limit", ""), kMaxFileBytes + 1);
+    fs::resize_file(dir.write("huge", ""), std::uintmax_t{1} << 30);
+
+    const struct {
+        const char* name;
+        const char* failure;
+    } cases[] = {
+        {"folder", "Is a directory"},
+        {"pipe", "not a regular file"},
+        {"socket", "No such device or address"},
+        {"over-limit", "File too large"},
+        {"huge", "File too large"},
+        {"at-limit", "read"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(readFailure(dir / c.name).find(c.failure), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(readWholeFile(dir / "at-limit").size(), kMaxFileBytes);
+}
+
 TEST(JsonFileTest, WriteThenReadGivesTheSameBytes) {
     TempDir dir;
     const std::string original = "{\n  \"name\": \"Ünïcode\",\n  \"frames\": [],\n  \"x\": 1.5\n}";
     const std::string path = dir.write("scene.json", "{}");
     writeJsonFile(path, parseJsonObject(original));
     EXPECT_EQ(testing::readFile(path), original);  // no trailing line break either
+}
+
+// Text that is not UTF-8 would make a file no reader accepts: the write is refused and
+// the old file stays.
+TEST(JsonFileTest, RefusesToWriteTextThatIsNotUtf8) {
+    TempDir dir;
+    const std::string path = dir.write("scene.json", "{}");
+    Json badValue = Json::object();
+    badValue["name"] = "caf\xe9";
+    Json badKey = Json::object();
+    badKey["\xff"] = 1;
+    EXPECT_THROW(writeJsonFile(path, badValue), ContentError);
+    EXPECT_THROW(writeJsonFile(path, badKey), ContentError);
+    EXPECT_EQ(testing::readFile(path), "{}");
+    EXPECT_EQ(testing::listFolder(dir.path()), "scene.json");
 }
 
 }  // namespace

@@ -95,6 +95,33 @@ TEST(SceneFilesTest, ListsFilesOnlyFollowingLinksThatStayOnTheDevice) {
               (Names{"README", "intro.json", "linked.json", "notes.txt"}));
 }
 
+TEST(SceneFilesTest, ListingPassesOverTemporaryFilesAndNamesThatStandForAFolder) {
+    TempDir device;
+    const std::string scenes = device.makeDir("animations");
+    device.write("animations/intro.json", "{}");
+    device.write("animations/.intro.json.tmp-Xy12Z9", "{}");  // an interrupted write's
+    device.write("animations/.intro.json.tmp-Xy12Z", "{}");   // not the exact pattern
+    device.write("animations/.hidden.json", "{}");
+    // The file name is what follows the last backslash.
+    device.write("animations/a\\", "{}");
+    device.write("animations/b\\.", "{}");
+    device.write("animations/c\\..", "{}");
+    device.write("animations/d\\e.json", "{}");
+
+    EXPECT_EQ(sorted(listSceneFiles(device.path(), scenes)),
+              (Names{".hidden.json", ".intro.json.tmp-Xy12Z", "e.json", "intro.json"}));
+}
+
+TEST(SceneFilesTest, ScenesFolderOrFileNameHoldingANulIsRefused) {
+    TempDir device;
+    device.makeDir("a");
+    using namespace std::string_literals;
+    for (const std::string& name : {"a/../..\0x"s, "animations\0"s, "\0"s})
+        EXPECT_FALSE(scenesDirectoryPath(device.path(), name).has_value());
+    for (const std::string& name : {"..\0.json"s, "a\0b.json"s})
+        EXPECT_FALSE(sceneFilePath(device / "a", name).has_value());
+}
+
 TEST(SceneFilesTest, ListingAMissingFolderFails) {
     TempDir device;
     EXPECT_THROW(listSceneFiles(device.path(), device / "animations"), ContentError);

@@ -351,6 +351,7 @@ void CommonDetailViewState::answerRows() {
                       }
                       if (availableAnswers != _availableAnswers) {
                           _availableAnswers = std::move(availableAnswers);
+                          ++_answersRevision;
                           emit answersChanged();
                       }
                   }

@@ -45,6 +45,10 @@ private:
     Q_PROPERTY(QAbstractItemModel* orderModel READ orderModel CONSTANT)
     // Per available file name: {title, isTextAnimation, text, dragLabel}, once answered.
     Q_PROPERTY(QVariantMap availableAnswers READ availableAnswers NOTIFY answersChanged)
+    // Counts answer updates, so that a row can re-ask availableAnswer() for its own file
+    // without converting every row's answers.
+    Q_PROPERTY(int answersRevision READ answersRevision NOTIFY answersChanged)
+    Q_PROPERTY(int entryCount READ entryCount NOTIFY stateChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY stateChanged)
     Q_PROPERTY(int pendingDeleteIndex READ pendingDeleteIndex NOTIFY stateChanged)
     Q_PROPERTY(
@@ -72,6 +76,13 @@ public:
     QVariantList entries() const;
     QAbstractItemModel* orderModel() { return &_orderModel; }
     QVariantMap availableAnswers() const { return _availableAnswers; }
+    int answersRevision() const { return _answersRevision; }
+    Q_INVOKABLE QVariantMap availableAnswer(const QString& fileName) const {
+        return _availableAnswers.value(fileName).toMap();
+    }
+    int entryCount() const {
+        return _editor.currentOrder() ? static_cast<int>(_editor.currentOrder()->size()) : 0;
+    }
     bool hasUnsavedChanges() const { return _editor.hasUnsavedChanges(); }
     int pendingDeleteIndex() const { return _editor.pendingDeleteIndex().value_or(-1); }
     int hoverInsertIndex() const { return _editor.hoverInsertIndex().value_or(-1); }
@@ -151,6 +162,7 @@ private:
     QVariantMap _availableAnswers;
     bool _answering = false;
     bool _rowsAnswered = false;
+    int _answersRevision = 0;
     bool _answersOutdated = false;
     bool _isSaving = false;
     bool _started = false;

@@ -89,7 +89,10 @@ Item {
 
                 required property string modelData
                 required property int index
-                readonly property var answer: panel.editorState.availableAnswers[modelData] || ({})
+                readonly property var answer: {
+                    panel.editorState.answersRevision  // asked again after every update
+                    return panel.editorState.availableAnswer(modelData)
+                }
 
                 objectName: "available_" + modelData
                 width: list.width
@@ -98,9 +101,9 @@ Item {
                 Accessible.name: sceneRow.title
                 // Enter adds the scene after the last entry, as a drop there would.
                 Keys.onReturnPressed: panel.editorState.handleExternalDrop(
-                                          modelData, panel.editorState.entries.length)
+                                          modelData, panel.editorState.entryCount)
                 Keys.onEnterPressed: panel.editorState.handleExternalDrop(
-                                         modelData, panel.editorState.entries.length)
+                                         modelData, panel.editorState.entryCount)
                 height: sceneRow.height + 8
 
                 AvailableSceneRow {

@@ -161,7 +161,7 @@ Column {
                 return orderProgress
             if (editor.orderLoadState === CommonDetailViewState.Failed)
                 return orderError
-            return editor.hasOrder && editor.entries.length > 0 ? orderList
+            return editor.hasOrder && editor.entryCount > 0 ? orderList
                  : editor.hasOrder ? emptyOrderList : noScenes
         }
     }

@@ -24,12 +24,12 @@ Dialog {
     }
 
     title: "Edit Scene"
+    contentWidth: 400
     modal: true
     anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     contentItem: ColumnLayout {
-        implicitWidth: 400
         spacing: 0
 
         Label {

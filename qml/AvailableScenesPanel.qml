@@ -66,6 +66,11 @@ Item {
         color: EditorPalette.panelFill
         border.color: EditorPalette.panelBorder
 
+        InnerWheelScroller {
+            anchors.fill: list
+            flickable: list
+        }
+
         ListView {
             id: list
             objectName: "availableList"
@@ -77,12 +82,6 @@ Item {
             spacing: 0
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-            WheelHandler {
-                onWheel: (event) => {
-                    list.contentY = Math.max(0, Math.min(list.contentHeight - list.height,
-                                                         list.contentY - event.angleDelta.y / 2))
-                }
-            }
 
             delegate: Item {
                 id: item

@@ -25,6 +25,11 @@ Rectangle {
     border.color: EditorPalette.listBorder
     border.width: 1
 
+    InnerWheelScroller {
+        anchors.fill: list
+        flickable: list
+    }
+
     ListView {
         id: list
         objectName: "orderList"
@@ -36,12 +41,6 @@ Rectangle {
         model: box.editorState.orderModel
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-        WheelHandler {
-            onWheel: (event) => {
-                list.contentY = Math.max(0, Math.min(list.contentHeight - list.height,
-                                                     list.contentY - event.angleDelta.y / 2))
-            }
-        }
 
         delegate: Item {
             id: entry

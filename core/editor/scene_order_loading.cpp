@@ -1,6 +1,7 @@
 #include "editor/scene_order_loading.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "content/scene_identity.h"
 
@@ -10,13 +11,21 @@ SceneOrder getOrderedSceneFiles(SceneScan& scan) {
     SceneOrder order;
     if (!scan.listed())
         return order;
+    // Each file under its whole name and its base name, in listing order, so that a long
+    // playlist costs one look-up per entry instead of a pass over the folder.
     const std::vector<std::string>& files = scan.fileNames();
+    std::unordered_map<std::string, std::vector<std::size_t>> filesByEntry;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        filesByEntry[files[i]].push_back(i);
+        if (std::string base = sceneBaseName(files[i]); base != files[i])
+            filesByEntry[base].push_back(i);
+    }
     for (const std::string& entry : scan.showcard()->order()) {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (files[i] != entry && sceneBaseName(files[i]) != entry)
-                continue;
+        const auto matches = filesByEntry.find(entry);
+        if (matches == filesByEntry.end())
+            continue;
+        for (const std::size_t i : matches->second)
             order.push_back({storedNameOrBaseName(scan.facts(i), files[i]), files[i]});
-        }
     }
     return order;
 }

@@ -62,6 +62,25 @@ TEST(SceneOrderLoadingTest, EntriesStandForFilesByBaseOrWholeName) {
     EXPECT_EQ(order.back().fileName, ".hidden");   // the empty base name
 }
 
+TEST(SceneOrderLoadingTest, ALongPlaylistReadsEachSceneFileOnce) {
+    const FixtureDevice device(SceneFiles{{"a.json", R"({"name":"A"})"}, {"b.json", "{}"}});
+    std::string order;
+    for (int i = 0; i < 100000; ++i)
+        order += std::string(i ? "," : "") + (i % 2 ? "\"a\"" : "\"b.json\"");
+    setPlaylist(device, R"({"order":[)" + order + "]}");
+    std::map<std::string, int> reads;
+    SceneScan scan(device.path(), [&](const std::string& path) {
+        ++reads[path];
+        return readFile(path);
+    });
+    const SceneOrder loaded = getOrderedSceneFiles(scan);
+    ASSERT_EQ(loaded.size(), 100000u);
+    EXPECT_EQ(loaded[0], (OrderEntry{"b", "b.json"}));
+    EXPECT_EQ(loaded[1], (OrderEntry{"A", "a.json"}));
+    for (const auto& [path, count] : reads)
+        EXPECT_EQ(count, 1) << path;
+}
+
 TEST(SceneOrderLoadingTest, FailuresGiveEmptyListsAndAvailableScenesAreSorted) {
     const FixtureDevice device(
         SceneFiles{{"b.json", "{}"}, {"A.json", "{}"}, {"a.json", "{}"}, {"sub/c.json", "{}"}});

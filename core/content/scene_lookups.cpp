@@ -92,13 +92,7 @@ namespace {
 
 // The device questions that need no stock scenes.
 const StockScenes& noStockScenes() {
-    static const StockScenes none = [] {
-        struct EmptyBundle : AssetBundle {
-            std::vector<std::string> manifestKeys() const override { return {}; }
-            std::string readAsset(const std::string&) const override { return {}; }
-        } bundle;
-        return StockScenes(bundle);
-    }();
+    static const StockScenes none;
     return none;
 }
 

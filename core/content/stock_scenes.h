@@ -17,6 +17,8 @@ public:
     // Loads and decodes every asset under the stock-scene folder. Never throws: an asset
     // that cannot be loaded or decoded is kept as an unreadable scene.
     explicit StockScenes(AssetBundle& bundle);
+    // No stock scenes at all: for questions about the device alone.
+    StockScenes() = default;
 
     // The display name of the stock scene with that file name: its "name" trimmed when
     // that leaves something, else the file name without ".json" (also when no such

@@ -112,9 +112,13 @@ void CommonDetailViewState::loadAvailableScenes() {
                       return;
                   _availableLoad = result.value ? Done : Failed;
                   _availableLoadError = result.failure;
-                  _availableScenes.clear();
+                  QStringList scenes;
                   for (const std::string& name : result.value.value_or(std::vector<std::string>{}))
-                      _availableScenes.append(QString::fromStdString(name));
+                      scenes.append(QString::fromStdString(name));
+                  if (scenes != _availableScenes) {
+                      _availableScenes = std::move(scenes);
+                      emit availableScenesChanged();
+                  }
                   emit loadsChanged();
                   answerRows();
               });

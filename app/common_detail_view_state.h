@@ -35,7 +35,7 @@ private:
     Q_PROPERTY(QString orderLoadError READ orderLoadError NOTIFY loadsChanged)
     Q_PROPERTY(LoadState availableLoadState READ availableLoadState NOTIFY loadsChanged)
     Q_PROPERTY(QString availableLoadError READ availableLoadError NOTIFY loadsChanged)
-    Q_PROPERTY(QStringList availableScenes READ availableScenes NOTIFY loadsChanged)
+    Q_PROPERTY(QStringList availableScenes READ availableScenes NOTIFY availableScenesChanged)
     // Whether there is a working order at all (none until a non-empty one was loaded).
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY stateChanged)
     // The working order, each entry as {name, file, changed, label, editable}; file is ""
@@ -124,6 +124,8 @@ public:
 signals:
     void devicePathChanged();
     void loadsChanged();
+    // Only when the list itself changes: the panel rebuilds its rows on it.
+    void availableScenesChanged();
     void stateChanged();
     void isSavingChanged();
     void listAreaChanged();

@@ -12,17 +12,71 @@
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest/QTest>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "bench_device.h"
 #include "common_detail_view_state.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
+namespace {
+
+// Times every event the UI thread delivers (outermost only), so the figures can say what
+// the longest stalls were spent on.
+class TimedApplication : public QGuiApplication {
+public:
+    using QGuiApplication::QGuiApplication;
+
+    struct Slow {
+        qint64 atUs;
+        qint64 tookUs;
+        qint64 cpuUs;
+        QString what;
+    };
+    std::vector<Slow> slowest;
+    const QElapsedTimer* clock = nullptr;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (_depth > 0 || !clock || !clock->isValid())
+            return QGuiApplication::notify(receiver, event);
+        ++_depth;
+        const qint64 start = clock->nsecsElapsed() / 1000;
+        const qint64 cpuStart = threadCpuUs();
+        const int type = event->type();
+        const QString what = QStringLiteral("event %1 to %2 %3")
+                                 .arg(type)
+                                 .arg(QString::fromLatin1(receiver->metaObject()->className()))
+                                 .arg(receiver->objectName());
+        const bool handled = QGuiApplication::notify(receiver, event);
+        const qint64 took = clock->nsecsElapsed() / 1000 - start;
+        --_depth;
+        slowest.push_back({start, took, threadCpuUs() - cpuStart, what});
+        std::sort(slowest.begin(), slowest.end(),
+                  [](const Slow& a, const Slow& b) { return a.tookUs > b.tookUs; });
+        if (slowest.size() > 6)
+            slowest.pop_back();
+        return handled;
+    }
+
+private:
+    static qint64 threadCpuUs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1000000LL + now.tv_nsec / 1000;
+    }
+    int _depth = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     const std::string device = lanternmoth::bench::buildDevice();
 
@@ -54,6 +108,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
+    // As in the app, whose engine lets its window spread object creation over frames.
+    engine.setIncubationController(qobject_cast<QQuickWindow*>(window)->incubationController());
     auto* view = window->property("view").value<QObject*>();
     auto* state = view->property("editorState").value<lanternmoth::CommonDetailViewState*>();
     // The window is built and drawn before the clock starts: what is measured is the
@@ -61,6 +117,7 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(qobject_cast<QWindow*>(window)))
         return 1;
     clock.start();
+    app.clock = &clock;
     heartbeat.start();
     state->setDevicePath(QString::fromStdString(device));
 
@@ -83,6 +140,10 @@ int main(int argc, char** argv) {
     std::printf("  every row answered after:  %lld ms\n", static_cast<long long>(answeredMs));
     std::printf("  longest UI-thread stall:   %.1f ms (1 ms heartbeat's worst lateness)\n",
                 worstLatenessUs / 1000.0);
+    std::printf("  longest UI-thread events:\n");
+    for (const auto& slow : app.slowest)
+        std::printf("    %6.1f ms (%5.1f ms CPU) at %6.1f ms: %s\n", slow.tookUs / 1000.0,
+                    slow.cpuUs / 1000.0, slow.atUs / 1000.0, qPrintable(slow.what));
     delete window;
     std::filesystem::remove_all(device);
     return answeredMs < 0;

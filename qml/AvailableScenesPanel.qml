@@ -16,6 +16,9 @@ Item {
 
     signal editRequested(string fileName)
 
+    // The rows are built and on screen (or there are none to show).
+    readonly property bool rowsReady: !boxLoader.active || boxLoader.status === Loader.Ready
+
     implicitHeight: {
         switch (editorState.availableLoadState) {
         case CommonDetailViewState.Pending:
@@ -24,7 +27,7 @@ Item {
             return failure.implicitHeight
         default:
             return editorState.availableScenes.length === 0 ? empty.implicitHeight
-                                                             : box.height
+                 : rowsReady ? boxLoader.height : progress.implicitHeight
         }
     }
 
@@ -33,6 +36,7 @@ Item {
         objectName: "availableProgress"
         anchors.horizontalCenter: parent.horizontalCenter
         visible: panel.editorState.availableLoadState === CommonDetailViewState.Pending
+                 || !panel.rowsReady
         running: visible
     }
 
@@ -55,113 +59,128 @@ Item {
         color: Theme.mutedText
     }
 
-    Rectangle {
-        id: box
-        objectName: "availableBox"
-        visible: panel.editorState.availableLoadState === CommonDetailViewState.Done
-                 && panel.editorState.availableScenes.length > 0
+    // Built over several frames, so that a long list does not hold the window for one long
+    // frame; kept while the list reloads, so that it keeps its place.
+    Loader {
+        id: boxLoader
+        objectName: "availableBoxLoader"
         width: parent.width
-        height: Math.min(panel.maxHeight, list.contentHeight + 2)
-        radius: 10
-        color: EditorPalette.panelFill
-        border.color: EditorPalette.panelBorder
+        asynchronous: true
+        active: panel.editorState.availableScenes.length > 0
+        visible: status === Loader.Ready
+                 && panel.editorState.availableLoadState === CommonDetailViewState.Done
+        sourceComponent: box
+    }
 
-        InnerWheelScroller {
-            anchors.fill: list
-            flickable: list
-        }
+    Component {
+        id: box
+        Rectangle {
+            objectName: "availableBox"
+            width: boxLoader.width
+            // A row is at least 56 high: the box takes (nearly) its full height from the start
+            // and the list builds the rows it shows in one go.
+            height: Math.min(panel.maxHeight, Math.max(list.contentHeight, list.count * 56) + 2)
+            radius: 10
+            color: EditorPalette.panelFill
+            border.color: EditorPalette.panelBorder
 
-        ListView {
-            id: list
-            objectName: "availableList"
-            anchors.fill: parent
-            anchors.margins: 1
-            clip: true
-            interactive: false  // rows take presses for their drag; scroll by wheel or bar
-            model: panel.editorState.availableScenes
-            spacing: 0
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            InnerWheelScroller {
+                anchors.fill: list
+                flickable: list
+            }
+
+            ListView {
+                id: list
+                objectName: "availableList"
+                anchors.fill: parent
+                anchors.margins: 1
+                clip: true
+                interactive: false  // rows take presses for their drag; scroll by wheel or bar
+                model: panel.editorState.availableScenes
+                spacing: 0
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
 
-            delegate: Item {
-                id: item
+                delegate: Item {
+                    id: item
 
-                required property string modelData
-                required property int index
-                readonly property var answer: {
-                    panel.editorState.answersRevision  // asked again after every update
-                    return panel.editorState.availableAnswer(modelData)
-                }
-
-                objectName: "available_" + modelData
-                width: list.width
-                activeFocusOnTab: true
-                Accessible.role: Accessible.ListItem
-                Accessible.name: sceneRow.title
-                // Enter adds the scene after the last entry, as a drop there would.
-                Keys.onReturnPressed: panel.editorState.handleExternalDrop(
-                                          modelData, panel.editorState.entryCount)
-                Keys.onEnterPressed: panel.editorState.handleExternalDrop(
-                                         modelData, panel.editorState.entryCount)
-                height: sceneRow.height + 8
-
-                AvailableSceneRow {
-                    id: sceneRow
-                    objectName: "availableRow"
-                    x: 6
-                    y: 4
-                    width: parent.width - 12
-                    fileName: item.modelData
-                    answer: item.answer
-                    editEnabled: !panel.editorState.isSaving
-                    border.color: item.activeFocus ? Theme.seed : EditorPalette.cardBorder
-                    border.width: item.activeFocus ? 2 : 1
-                    // A copy stays in place, half transparent, while the scene is dragged.
-                    opacity: dragArea.dragging ? 0.5 : 1
-                    onEditTapped: panel.editRequested(item.modelData)
-                }
-
-                MouseArea {
-                    id: dragArea
-                    objectName: "availableDragArea"
-
-                    property point pressPoint
-                    property bool dragging: false
-
-                    anchors.fill: sceneRow
-                    z: -1  // under the row's edit control
-                    preventStealing: true
-
-                    onPressed: (mouse) => {
-                        pressPoint = Qt.point(mouse.x, mouse.y)
+                    required property string modelData
+                    required property int index
+                    readonly property var answer: {
+                        panel.editorState.answersRevision  // asked again after every update
+                        return panel.editorState.availableAnswer(modelData)
                     }
-                    onPositionChanged: (mouse) => {
-                        const moved = Math.abs(mouse.x - pressPoint.x) + Math.abs(mouse.y - pressPoint.y)
-                        if (!dragging && moved < Qt.styleHints.startDragDistance)
-                            return
-                        const p = mapToItem(panel.dragLayer, mouse.x, mouse.y)
-                        card.x = p.x
-                        card.y = p.y
-                        if (!dragging) {
-                            dragging = true
-                            card.fileName = item.modelData
-                            card.isTextAnimation = item.answer.isTextAnimation === true
-                            card.label = item.answer.dragLabel !== undefined
-                                         ? item.answer.dragLabel : sceneRow.defaultName
-                            card.visible = true
-                            card.Drag.active = true
+
+                    objectName: "available_" + modelData
+                    width: list.width
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: sceneRow.title
+                    // Enter adds the scene after the last entry, as a drop there would.
+                    Keys.onReturnPressed: panel.editorState.handleExternalDrop(
+                                              modelData, panel.editorState.entryCount)
+                    Keys.onEnterPressed: panel.editorState.handleExternalDrop(
+                                             modelData, panel.editorState.entryCount)
+                    height: sceneRow.height + 8
+
+                    AvailableSceneRow {
+                        id: sceneRow
+                        objectName: "availableRow"
+                        x: 6
+                        y: 4
+                        width: parent.width - 12
+                        fileName: item.modelData
+                        answer: item.answer
+                        editEnabled: !panel.editorState.isSaving
+                        border.color: item.activeFocus ? Theme.seed : EditorPalette.cardBorder
+                        border.width: item.activeFocus ? 2 : 1
+                        // A copy stays in place, half transparent, while the scene is dragged.
+                        opacity: dragArea.dragging ? 0.5 : 1
+                        onEditTapped: panel.editRequested(item.modelData)
+                    }
+
+                    MouseArea {
+                        id: dragArea
+                        objectName: "availableDragArea"
+
+                        property point pressPoint
+                        property bool dragging: false
+
+                        anchors.fill: sceneRow
+                        z: -1  // under the row's edit control
+                        preventStealing: true
+
+                        onPressed: (mouse) => {
+                            pressPoint = Qt.point(mouse.x, mouse.y)
                         }
-                    }
-                    onReleased: {
-                        if (!dragging)
-                            return
-                        card.Drag.drop()
-                        panel.endDrag()
-                        dragging = false
-                    }
-                    onCanceled: {
-                        panel.endDrag()
-                        dragging = false
+                        onPositionChanged: (mouse) => {
+                            const moved = Math.abs(mouse.x - pressPoint.x) + Math.abs(mouse.y - pressPoint.y)
+                            if (!dragging && moved < Qt.styleHints.startDragDistance)
+                                return
+                            const p = mapToItem(panel.dragLayer, mouse.x, mouse.y)
+                            card.x = p.x
+                            card.y = p.y
+                            if (!dragging) {
+                                dragging = true
+                                card.fileName = item.modelData
+                                card.isTextAnimation = item.answer.isTextAnimation === true
+                                card.label = item.answer.dragLabel !== undefined
+                                             ? item.answer.dragLabel : sceneRow.defaultName
+                                card.visible = true
+                                card.Drag.active = true
+                            }
+                        }
+                        onReleased: {
+                            if (!dragging)
+                                return
+                            card.Drag.drop()
+                            panel.endDrag()
+                            dragging = false
+                        }
+                        onCanceled: {
+                            panel.endDrag()
+                            dragging = false
+                        }
                     }
                 }
             }

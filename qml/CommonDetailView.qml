@@ -24,7 +24,8 @@ Column {
         id: editor
         devicePath: view.devicePath
         tapArea: view
-        listArea: orderArea.item && orderArea.item.objectName === "orderBox" ? orderArea.item : null
+        listArea: orderListArea.visible ? orderListArea.item
+                : orderArea.item && orderArea.item.objectName === "orderBox" ? orderArea.item : null
         onSaveSucceeded: (message) => view.showMessage(message, EditorPalette.successBar)
         onSaveFailed: (message) => view.showMessage(message, Theme.errorBar)
         onUpdateFailed: (message) => view.showMessage(message, Theme.errorBar)
@@ -151,19 +152,38 @@ Column {
         }
     }
 
-    // The order area, by the state of its load.
+    readonly property bool orderListWanted: editor.orderLoadState === CommonDetailViewState.Done
+                                            && editor.hasOrder && editor.entryCount > 0
+    // Both lists are built and on screen.
+    readonly property bool listsReady: orderListArea.visible === orderListWanted
+                                       && availablePanel.rowsReady
+
+    // The order area, by the state of its load. The list of entries is built over several
+    // frames (a long order would hold the window for one long frame otherwise); the
+    // progress stays until it is ready.
     Loader {
         id: orderArea
         objectName: "orderArea"
         width: view.width
+        visible: !orderListArea.visible
         sourceComponent: {
+            if (view.orderListWanted)
+                return orderListArea.visible ? null : orderProgress
             if (editor.orderLoadState === CommonDetailViewState.Pending)
                 return orderProgress
             if (editor.orderLoadState === CommonDetailViewState.Failed)
                 return orderError
-            return editor.hasOrder && editor.entryCount > 0 ? orderList
-                 : editor.hasOrder ? emptyOrderList : noScenes
+            return editor.hasOrder ? emptyOrderList : noScenes
         }
+    }
+    Loader {
+        id: orderListArea
+        objectName: "orderListArea"
+        width: view.width
+        asynchronous: true
+        active: view.orderListWanted
+        visible: active && status === Loader.Ready
+        sourceComponent: orderList
     }
 
     Component {
@@ -238,6 +258,7 @@ Column {
     }
 
     AvailableScenesPanel {
+        id: availablePanel
         objectName: "availablePanel"
         width: view.width
         editorState: editor

@@ -11,6 +11,7 @@ Rectangle {
     required property CommonDetailViewState editorState
     readonly property int maxHeight: 400
     readonly property int stripHeight: 8
+    readonly property int rowHeight: 48
 
     // The reorder drag in progress: the entry taken and where it would go.
     property int dragFrom: -1
@@ -19,7 +20,10 @@ Rectangle {
 
     signal editRequested(int index)
 
-    implicitHeight: Math.min(maxHeight, list.contentHeight + 2)
+    // Every row has the same height, so the box takes its full height from the start and
+    // the list builds all the rows it shows in one go, not a few more per frame as it grows.
+    implicitHeight: Math.min(maxHeight, Math.max(list.contentHeight, list.count * (stripHeight + rowHeight)
+                                                                     + stripHeight) + 2)
     radius: 10
     color: EditorPalette.listFill
     border.color: EditorPalette.listBorder
@@ -156,6 +160,7 @@ Rectangle {
                 y: box.stripHeight
                 x: 6
                 width: parent.width - 12
+                height: box.rowHeight
                 opacity: entry.beingDragged ? 0 : 1
                 focused: entry.activeFocus
                 index: entry.index

@@ -60,6 +60,7 @@ TestCase {
         const state = h.view.editorState
         tryCompare(state, "orderLoadState", CommonDetailViewState.Done)
         tryCompare(state, "availableLoadState", CommonDetailViewState.Done)
+        tryCompare(h.view, "listsReady", true)
         waitForRendering(h)
         return h
     }
@@ -357,6 +358,7 @@ TestCase {
         tryVerify(() => (view = Helpers.findByName(stack.currentItem, "commonDetailView")) !== null)
         tryCompare(view.editorState, "availableLoadState", CommonDetailViewState.Done)
         tryCompare(view.editorState, "orderLoadState", CommonDetailViewState.Done)
+        tryCompare(view, "listsReady", true)
         waitForRendering(window.contentItem)
 
         const strip = Helpers.findByName(entryItem(view, 0), "gapStrip")

@@ -62,7 +62,7 @@ struct EditStart {
 CommonDetailViewState::CommonDetailViewState(QObject* parent) : QObject(parent) {
     // The model follows every state change in the same step.
     connect(this, &CommonDetailViewState::stateChanged, this,
-            [this] { _orderModel.setEntries(entries()); });
+            [this] { _orderModel.setRows(rows()); });
 }
 
 void CommonDetailViewState::setDevicePath(const QString& path) {
@@ -124,23 +124,31 @@ void CommonDetailViewState::loadAvailableScenes() {
               });
 }
 
+std::vector<SceneOrderModel::Row> CommonDetailViewState::rows() const {
+    std::vector<SceneOrderModel::Row> shown;
+    const SceneOrder& order = _editor.currentOrder() ? *_editor.currentOrder() : SceneOrder{};
+    shown.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SceneOrderModel::Row& row = shown.emplace_back();
+        row.name = QString::fromStdString(order[i].displayName);
+        row.file = QString::fromStdString(order[i].fileName.value_or(""));
+        row.changed = _editor.changedIndices().contains(static_cast<int>(i));
+        // The name until the device has answered.
+        const auto answer = _entryAnswers.constFind(entryKey(order[i]));
+        row.label = answer != _entryAnswers.cend() ? answer->label : row.name;
+        row.editable = answer != _entryAnswers.cend() && answer->editable;
+    }
+    return shown;
+}
+
 QVariantList CommonDetailViewState::entries() const {
     QVariantList shown;
-    const SceneOrder& order = _editor.currentOrder() ? *_editor.currentOrder() : SceneOrder{};
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        shown.append(QVariantMap{
-            {QStringLiteral("name"), QString::fromStdString(order[i].displayName)},
-            {QStringLiteral("file"), QString::fromStdString(order[i].fileName.value_or(""))},
-            {QStringLiteral("changed"), _editor.changedIndices().contains(static_cast<int>(i))},
-            {QStringLiteral("label"), QString::fromStdString(order[i].displayName)},
-            {QStringLiteral("editable"), false},
-        });
-        const auto answer = _entryAnswers.constFind(entryKey(order[i]));
-        if (answer != _entryAnswers.cend()) {
-            QVariantMap entry = shown.last().toMap();
-            entry.insert(*answer);
-            shown.last() = entry;
-        }
+    for (const SceneOrderModel::Row& row : rows()) {
+        shown.append(QVariantMap{{QStringLiteral("name"), row.name},
+                                 {QStringLiteral("file"), row.file},
+                                 {QStringLiteral("changed"), row.changed},
+                                 {QStringLiteral("label"), row.label},
+                                 {QStringLiteral("editable"), row.editable}});
     }
     return shown;
 }
@@ -332,12 +340,11 @@ void CommonDetailViewState::answerRows() {
               [this](const Attempt<RowAnswers>& result) {
                   _answering = false;
                   if (result.value) {
-                      QHash<QString, QVariantMap> entryAnswers;
+                      QHash<QString, EntryShown> entryAnswers;
                       for (const auto& [entry, answer] : result.value->entries) {
                           entryAnswers.insert(
                               entryKey(entry),
-                              QVariantMap{{"label", QString::fromStdString(answer.label)},
-                                          {"editable", answer.editable}});
+                              {QString::fromStdString(answer.label), answer.editable});
                       }
                       QVariantMap availableAnswers;
                       for (const auto& [file, answer] : result.value->available) {

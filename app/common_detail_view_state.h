@@ -159,8 +159,16 @@ private:
     // A load's result is applied only when no newer load of its kind has started.
     int _orderLoadGeneration = 0;
     int _availableLoadGeneration = 0;
+    // What an entry's row shows once the device has answered.
+    struct EntryShown {
+        QString label;
+        bool editable = false;
+        bool operator==(const EntryShown&) const = default;
+    };
+    std::vector<SceneOrderModel::Row> rows() const;
+
     // Answers of the last finished refresh, by entry (name and file) and by file name.
-    QHash<QString, QVariantMap> _entryAnswers;
+    QHash<QString, EntryShown> _entryAnswers;
     QVariantMap _availableAnswers;
     bool _answering = false;
     bool _rowsAnswered = false;

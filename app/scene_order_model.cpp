@@ -2,31 +2,44 @@
 
 namespace lanternmoth {
 
-void SceneOrderModel::setEntries(const QVariantList& entries) {
-    if (entries.size() != _entries.size()) {
+void SceneOrderModel::setRows(std::vector<Row> rows) {
+    if (rows.size() != _rows.size()) {
         beginResetModel();
-        _entries = entries;
+        _rows = std::move(rows);
         endResetModel();
         return;
     }
-    for (int i = 0; i < entries.size(); ++i) {
-        if (entries[i] == _entries[i])
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == _rows[i])
             continue;
-        _entries[i] = entries[i];
-        emit dataChanged(index(i), index(i));
+        _rows[i] = std::move(rows[i]);
+        const QModelIndex changed = index(static_cast<int>(i));
+        emit dataChanged(changed, changed);
     }
 }
 
 int SceneOrderModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(_entries.size());
+    return parent.isValid() ? 0 : static_cast<int>(_rows.size());
 }
 
 QVariant SceneOrderModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= _entries.size())
+    if (!index.isValid() || index.row() >= static_cast<int>(_rows.size()))
         return {};
-    const QByteArray key = roleNames().value(role);
-    return key.isEmpty() ? QVariant()
-                         : _entries[index.row()].toMap().value(QString::fromLatin1(key));
+    const Row& row = _rows[index.row()];
+    switch (role) {
+        case NameRole:
+            return row.name;
+        case FileRole:
+            return row.file;
+        case ChangedRole:
+            return row.changed;
+        case LabelRole:
+            return row.label;
+        case EditableRole:
+            return row.editable;
+        default:
+            return {};
+    }
 }
 
 QHash<int, QByteArray> SceneOrderModel::roleNames() const {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QVariantList>
+#include <QString>
+
+#include <vector>
 
 namespace lanternmoth {
 
@@ -14,17 +16,27 @@ class SceneOrderModel : public QAbstractListModel {
 public:
     enum Role { NameRole = Qt::UserRole + 1, FileRole, ChangedRole, LabelRole, EditableRole };
 
+    // One entry as the list shows it.
+    struct Row {
+        QString name;
+        QString file;  // empty when the entry's scene file is not known
+        bool changed = false;
+        QString label;
+        bool editable = false;
+
+        bool operator==(const Row&) const = default;
+    };
+
     using QAbstractListModel::QAbstractListModel;
 
-    // Each entry a map with the keys name, file, changed, label and editable.
-    void setEntries(const QVariantList& entries);
+    void setRows(std::vector<Row> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QVariantList _entries;
+    std::vector<Row> _rows;
 };
 
 }  // namespace lanternmoth

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "device/directory_summary.h"
@@ -9,6 +18,7 @@
 namespace lanternmoth {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::TempDir;
 using Paths = std::vector<std::string>;
 
@@ -89,19 +99,157 @@ TEST(DirectorySummaryTest, RootThatIsNoFolderYieldsTheStartValues) {
     }
 }
 
-TEST(DirectorySummaryTest, LinksAreNeitherCountedNorFollowed) {
-    TempDir place;
-    place.write("elsewhere/big.bin", std::string(1000, 'x'));
-    place.write("device/a.json", "123");
-    place.link(place / "elsewhere", "device/linked-folder");
-    place.link(place / "elsewhere/big.bin", "device/linked-file");
-    place.link(place / "nowhere", "device/dangling");
+// A device is any folder of that name, so its tree is outside input. Each hostile tree
+// lies in a device with showcard.json (2 bytes) and animations/a.json (5 bytes), beside
+// a folder of the user's own; the walk must end with figures that count nothing off the
+// device, or with a clear failure, without following a link or opening a pipe.
+struct HostileTree {
+    const char* what;
+    std::function<void(const TempDir& place)> make;
+    std::string summary;  // describe() of the summary, or "failed: " and the error's text,
+                          // where {device} stands for the device's path
+};
 
-    const DirectorySummary summary = gatherDirectorySummary(place / "device");
-    EXPECT_EQ(summary.fileCount, 1);
-    EXPECT_EQ(summary.directoryCount, 0);
-    EXPECT_EQ(summary.usedBytes, 3);
-    EXPECT_EQ(summary.files, (Paths{"a.json"}));
+std::string describe(const DirectorySummary& summary) {
+    return std::to_string(summary.fileCount) + " files, " + std::to_string(summary.directoryCount) +
+           " folders, " + (summary.usedBytes ? std::to_string(*summary.usedBytes) : "no") +
+           " bytes";
+}
+
+std::string summarise(const std::string& root) {
+    try {
+        return describe(gatherDirectorySummary(root));
+    } catch (const std::exception& failure) {
+        return std::string("failed: ") + failure.what();
+    }
+}
+
+void makeSocket(const std::string& path) {
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(sock);
+}
+
+TEST(DirectorySummaryTest, HostileTreesEndWithFiguresOfTheDeviceOnlyOrAFailure) {
+    const HostileTree cases[] = {
+        {"links leading off the device",
+         [](const TempDir& place) {
+             place.link(place / "users-own", "device/linked-folder");
+             place.link("../users-own/big.bin", "device/animations/linked-file");
+             place.link(place / "nowhere", "device/dangling");
+         },
+         "2 files, 1 folders, 7 bytes"},
+        {"links to an ancestor and link loops",
+         [](const TempDir& place) {
+             place.link("..", "device/animations/up");
+             place.link(place / "device", "device/animations/root");
+             place.link("self", "device/self");
+             place.link("loop-b", "device/loop-a");
+             place.link("loop-a", "device/loop-b");
+         },
+         "2 files, 1 folders, 7 bytes"},
+        {"a pipe and a socket",
+         [](const TempDir& place) {
+             ASSERT_EQ(::mkfifo((place / "device/animations/pipe.json").c_str(), 0644), 0);
+             makeSocket(place / "device/animations/socket.json");
+         },
+         "2 files, 1 folders, 7 bytes"},
+        {"an unreadable folder",
+         [](const TempDir& place) {
+             place.write("device/locked/hidden.json", "123");
+             ::chmod((place / "device/locked").c_str(), 0);
+         },
+         "failed: Cannot list folder {device}/locked: Permission denied"},
+    };
+    for (const HostileTree& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir place;
+        place.write("users-own/big.bin", std::string(1000, 'x'));
+        place.write("device/showcard.json", "{}");
+        place.write("device/animations/a.json", "12345");
+        c.make(place);
+        place.shareWithUnprivilegedUser();
+        const std::string root = place / "device";
+        std::string expected = c.summary;
+        if (const auto at = expected.find("{device}"); at != std::string::npos)
+            expected.replace(at, 8, root);
+        EXPECT_EQ(testing::runUnprivileged([&] { return summarise(root); }), expected);
+        ::chmod((place / "device/locked").c_str(), 0755);
+    }
+}
+
+// A chain of folders "a/a/…/a" `depth` deep below `parent`, with end.json at the bottom
+// and, every 100 levels, two empty folders beside the next level (so that some are met
+// after the walk came back up from below). Its path is longer than the system takes at
+// once, so it is built and removed by renames of short paths, one level at a time.
+class DeepChain {
+public:
+    DeepChain(std::string parent, int depth) : _parent(std::move(parent)) {
+        fs::create_directories(_parent + "/a");
+        std::ofstream(_parent + "/a/end.json") << "1234";
+        for (int level = 1; level < depth; ++level) {
+            fs::create_directory(_parent + "/x");
+            if (level % 100 == 0)
+                fs::create_directory(_parent + "/x/before");
+            fs::rename(_parent + "/a", _parent + "/x/a");
+            if (level % 100 == 0)
+                fs::create_directory(_parent + "/x/after");
+            fs::rename(_parent + "/x", _parent + "/a");
+        }
+    }
+    ~DeepChain() {
+        std::error_code error;
+        while (!error && fs::exists(_parent + "/a", error)) {
+            fs::rename(_parent + "/a", _parent + "/x", error);
+            if (!error && fs::exists(_parent + "/x/a", error))
+                fs::rename(_parent + "/x/a", _parent + "/a", error);
+            fs::remove_all(_parent + "/x", error);
+        }
+    }
+
+private:
+    std::string _parent;
+};
+
+// Lowers the number of files the process may have open, for one scope.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(rlim_t limit) {
+        ::getrlimit(RLIMIT_NOFILE, &_saved);
+        rlimit lowered = _saved;
+        lowered.rlim_cur = std::min(limit, _saved.rlim_cur);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~OpenFileLimit() { ::setrlimit(RLIMIT_NOFILE, &_saved); }
+
+private:
+    rlimit _saved{};
+};
+
+// 10,000 levels: the walk neither recurses that deep (the stack would overflow, sooner
+// under the sanitizers) nor keeps a folder open per level (beyond the open-file limit).
+TEST(DirectorySummaryTest, FolderNestedTenThousandDeepIsWalkedWhole) {
+    constexpr int kDepth = 10000;
+    TempDir device;
+    device.write("showcard.json", "{}");
+    const DeepChain chain(device / "deep", kDepth);
+
+    DirectorySummary summary;
+    {
+        const OpenFileLimit limit(256);
+        summary = gatherDirectorySummary(device.path());
+    }
+    EXPECT_EQ(summary.fileCount, 2);
+    EXPECT_EQ(summary.directoryCount, 1 + kDepth + 2 * (kDepth / 100 - 1));
+    EXPECT_EQ(summary.usedBytes, 2 + 4);
+    std::string deepest = "deep";
+    for (int level = 0; level < kDepth; ++level)
+        deepest += "/a";
+    EXPECT_EQ(sorted(summary.files), (Paths{deepest + "/end.json", "showcard.json"}));
 }
 
 TEST(DirectorySummaryTest, RootWithOrWithoutTrailingSeparatorGivesTheSamePaths) {

@@ -1,9 +1,9 @@
 // A "device" is any folder named LANTERNMOTH, so its content is outside input. Each case
 // builds a hostile device beside a folder of the user's own files and runs the real
-// operations on it: the available list, the playlist reader, every lookup and the text
-// rewrite. Every case must end in the operation's fall-back or a clear failure, without
-// reading or changing anything off the device and without waiting on a pipe (a test
-// that hangs here is a failure).
+// operations on it: the available list, the playlist reader, every lookup, the text
+// rewrite and the scene order editor's loaders and save. Every case must end in the operation's
+// fall-back or a clear failure, without reading or changing anything off the device and without
+// waiting on a pipe (a test that hangs here is a failure).
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -18,10 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "content/content_error.h"
 #include "content/json_file.h"
 #include "content/scene_lookups.h"
 #include "content/scene_scan.h"
 #include "content/text_animation_update.h"
+#include "editor/scene_order_loading.h"
+#include "editor/scene_order_saving.h"
 #include "fake_device.h"
 #include "scene_fixtures.h"
 #include "util/log.h"
@@ -39,7 +42,8 @@ constexpr const char* kScene = R"({"name":"Intro","frames":[[["text","Hello"]]]}
 constexpr const char* kSecret = "Secret";
 constexpr const char* kSecretScene = R"({"name":"Secret","frames":[[["text","Secret"]]]})";
 
-// The user's own folder beside a device with a playlist and one text scene.
+// The user's own folder beside a device with one text scene and a playlist whose entries
+// also name files off the device, special files and the hostile names of the cases.
 struct Setting {
     TempDir root;
     std::string device;
@@ -51,7 +55,9 @@ struct Setting {
         root.write("users-own/secret.json", kSecretScene);
         root.write("users-own/animations/secret.json", kSecretScene);
         device = root.makeDir("LANTERNMOTH");
-        write("showcard.json", R"({"scenes":"animations","order":["intro"]})");
+        write("showcard.json", R"({"scenes":"animations","order":["intro","secret",)"
+                               R"("../users-own/secret","/etc/hostname","..","pipe","socket",)"
+                               R"("loop-a","relative","huge","line\nbreak"]})");
         write("animations/intro.json", kScene);
     }
     std::string at(const std::string& relative) const { return device + "/" + relative; }
@@ -123,7 +129,12 @@ struct HostileCase {
     Status status;
     Names available;  // sorted
     std::vector<Update> updates;
+    Names order;              // the loaded order's display names
+    std::string saveFailure;  // a part of the save's failure; empty when it saves
 };
+
+constexpr const char* kNoPlaylist = "Exception: showcard.json not found";
+constexpr const char* kNoScenes = "Exception: Scenes directory not found";
 
 const std::vector<HostileCase>& hostileCases() {
     static const std::vector<HostileCase> cases = {
@@ -136,7 +147,9 @@ const std::vector<HostileCase>& hostileCases() {
          {"intro.json"},
          {{"secret.json", false, "Animation file not found"},
           {"relative.json", false, "Animation file not found"},
-          {"Secret", false, "Could not find actual filename"}}},
+          {"Secret", false, "Could not find actual filename"}},
+         {"Intro"},
+         ""},
         {"scenes folder linked off the device",
          [](const Setting& s) {
              s.write("showcard.json", R"({"scenes":"escape"})");
@@ -144,7 +157,9 @@ const std::vector<HostileCase>& hostileCases() {
          },
          Status::NoScenesDirectory,
          {},
-         {{"secret.json", false, "Scenes directory not found"}}},
+         {{"secret.json", false, "Scenes directory not found"}},
+         {},
+         kNoScenes},
         {"playlist linked off the device",
          [](const Setting& s) {
              s.remove("showcard.json");
@@ -152,7 +167,9 @@ const std::vector<HostileCase>& hostileCases() {
          },
          Status::NoPlaylist,
          {},
-         {{"intro.json", false, "showcard.json not found at"}}},
+         {{"intro.json", false, "showcard.json not found at"}},
+         {},
+         kNoPlaylist},
         {"link loops",
          [](const Setting& s) {
              s.link("loop-b.json", "animations/loop-a.json");
@@ -163,7 +180,9 @@ const std::vector<HostileCase>& hostileCases() {
          Status::Listed,
          {"intro.json"},
          {{"loop-a.json", false, "Animation file not found"},
-          {"self.json", false, "Animation file not found"}}},
+          {"self.json", false, "Animation file not found"}},
+         {"Intro"},
+         ""},
         {"scenes folder that is a link loop",
          [](const Setting& s) {
              s.write("showcard.json", R"({"scenes":"loop"})");
@@ -171,42 +190,54 @@ const std::vector<HostileCase>& hostileCases() {
          },
          Status::NoScenesDirectory,
          {},
-         {{"intro.json", false, "Scenes directory not found"}}},
+         {{"intro.json", false, "Scenes directory not found"}},
+         {},
+         kNoScenes},
         {"scenes folder climbing out",
          [](const Setting& s) {
              s.write("showcard.json", R"({"scenes":"../users-own/animations"})");
          },
          Status::NoScenesDirectory,
          {},
-         {{"secret.json", false, "Scenes directory not found"}}},
+         {{"secret.json", false, "Scenes directory not found"}},
+         {},
+         kNoScenes},
         {"scenes folder climbing out after a step in",
          [](const Setting& s) {
              s.write("showcard.json", R"({"scenes":"animations/../../users-own/animations"})");
          },
          Status::NoScenesDirectory,
          {},
-         {{"secret.json", false, "Scenes directory not found"}}},
+         {{"secret.json", false, "Scenes directory not found"}},
+         {},
+         kNoScenes},
         {"scenes folder climbing out behind a NUL",
          [](const Setting& s) {
              s.write("showcard.json", R"({"scenes":"animations/../..\u0000/x"})");
          },
          Status::NoScenesDirectory,
          {},
-         {{"secret.json", false, "Scenes directory not found"}}},
+         {{"secret.json", false, "Scenes directory not found"}},
+         {},
+         kNoScenes},
         {"absolute scenes folder",
          [](const Setting& s) {
              s.write("showcard.json", R"({"scenes":")" + s.outside + R"(/animations"})");
          },
          Status::NoScenesDirectory,
          {},
-         {{"secret.json", false, "Scenes directory not found"}}},
+         {{"secret.json", false, "Scenes directory not found"}},
+         {},
+         kNoScenes},
         {"scenes folder 10,000 levels deep",
          [](const Setting& s) {
              s.write("showcard.json", R"({"scenes":")" + deepPath(10000) + R"("})");
          },
          Status::NoScenesDirectory,
          {},
-         {{"intro.json", false, "Scenes directory not found"}}},
+         {{"intro.json", false, "Scenes directory not found"}},
+         {},
+         kNoScenes},
         {"scene references that are paths",
          [](const Setting& s) { s.write("playlist-copy.json", kScene); },
          Status::Listed,
@@ -216,7 +247,9 @@ const std::vector<HostileCase>& hostileCases() {
           {"..\\playlist-copy.json", false, "Animation file not found"},
           {"/etc/hostname.json", false, "Animation file not found"},
           {"..", false, "Could not find actual filename"},
-          {".json", false, "Animation file not found"}}},
+          {".json", false, "Animation file not found"}},
+         {"Intro"},
+         ""},
         {"names with separators and control characters",
          [](const Setting& s) {
              s.write("animations/tab\there.json", kScene);
@@ -231,12 +264,16 @@ const std::vector<HostileCase>& hostileCases() {
           "tab\there.json"},
          {{"line\nbreak.json", true, ""},
           {"\x1b[2Jclear.json", true, ""},
-          {"slash.json", false, "Animation file not found"}}},
+          {"slash.json", false, "Animation file not found"}},
+         {"Intro", "Intro"},
+         ""},
         {"names that are not UTF-8",
          [](const Setting& s) { s.write("animations/caf\xe9-\xff.json", kScene); },
          Status::Listed,
          {"caf\xe9-\xff.json", "intro.json"},
-         {{"caf\xe9-\xff.json", true, ""}, {"Intro", true, ""}}},
+         {{"caf\xe9-\xff.json", true, ""}, {"Intro", true, ""}},
+         {"Intro"},
+         ""},
         {"a pipe and a socket among the scene files",
          [](const Setting& s) {
              ASSERT_EQ(::mkfifo(s.at("animations/pipe.json").c_str(), 0644), 0);
@@ -246,7 +283,9 @@ const std::vector<HostileCase>& hostileCases() {
          {"intro.json"},
          {{"pipe.json", false, "Animation file not found"},
           {"socket.json", false, "Animation file not found"},
-          {"pipe", false, "Could not find actual filename"}}},
+          {"pipe", false, "Could not find actual filename"}},
+         {"Intro"},
+         ""},
         {"a pipe as the playlist",
          [](const Setting& s) {
              s.remove("showcard.json");
@@ -254,7 +293,9 @@ const std::vector<HostileCase>& hostileCases() {
          },
          Status::NoPlaylist,
          {},
-         {{"intro.json", false, "showcard.json not found at"}}},
+         {{"intro.json", false, "showcard.json not found at"}},
+         {},
+         kNoPlaylist},
         {"a scene file of 1 GB",
          [](const Setting& s) {
              s.write("animations/huge.json", "");
@@ -262,31 +303,56 @@ const std::vector<HostileCase>& hostileCases() {
          },
          Status::Listed,
          {"huge.json", "intro.json"},
-         {{"huge.json", false, "File too large"}, {"huge", false, "File too large"}}},
+         {{"huge.json", false, "File too large"}, {"huge", false, "File too large"}},
+         {"Intro", "huge"},
+         ""},
         {"a playlist of 1 GB",
          [](const Setting& s) { fs::resize_file(s.at("showcard.json"), std::uintmax_t{1} << 30); },
          Status::PlaylistUnreadable,
          {},
-         {{"intro.json", false, "File too large"}}},
+         {{"intro.json", false, "File too large"}},
+         {},
+         "File too large"},
     };
     return cases;
 }
 
-Names sorted(Names names) {
-    std::sort(names.begin(), names.end());
+Names fileNamesOf(const SceneOrder& order) {
+    Names names;
+    for (const OrderEntry& entry : order)
+        names.push_back(entry.fileName.value_or("(no file)"));
     return names;
 }
 
-// Asks every lookup about the listed files, the given references and the device's
-// display names, through one scan that records every file it reads.
-void askEveryLookup(const std::string& device, const HostileCase& c, const StockScenes& stock) {
-    Names reads;
-    SceneScan scan(device, [&](const std::string& path) {
+// A file reader that notes every path it is asked to read.
+SceneScan::FileReader recordingReader(Names& reads) {
+    return [&reads](const std::string& path) {
         reads.push_back(path);
         return readWholeFile(path);
-    });
+    };
+}
+
+void expectAllOnDevice(const std::string& device, const Names& reads) {
+    for (const std::string& path : reads)
+        EXPECT_TRUE(liesOnDevice(device, path)) << "read " << path;
+}
+
+// Loads the editor's two lists and asks every lookup about the listed files, the given
+// references and the device's display names, through one scan that records every file
+// it reads. Returns the loaded order.
+SceneOrder loadAndAskEveryLookup(const std::string& device, const HostileCase& c,
+                                 const StockScenes& stock) {
+    Names reads;
+    SceneScan scan(device, recordingReader(reads));
     EXPECT_EQ(scan.status(), c.status);
-    EXPECT_EQ(sorted(scan.fileNames()), c.available);
+    EXPECT_EQ(loadAvailableScenes(scan), c.available);
+    EXPECT_EQ(loadAvailableScenesFromDevice(device), c.available);
+    const SceneOrder order = getOrderedSceneFiles(scan);
+    Names shown;
+    for (const OrderEntry& entry : order)
+        shown.push_back(entry.displayName);
+    EXPECT_EQ(shown, c.order);
+    EXPECT_EQ(getOrderedSceneFilesFromDevice(device), order);
 
     SceneLookups lookups(scan, stock);
     Names names = scan.fileNames();
@@ -307,8 +373,33 @@ void askEveryLookup(const std::string& device, const HostileCase& c, const Stock
         EXPECT_FALSE(lookups.isTextAnimationByTextContentFromDevice(kSecret));
         (void)lookups.isEditableSceneWithDevice(name);
     }
-    for (const std::string& path : reads)
-        EXPECT_TRUE(liesOnDevice(device, path)) << "read " << path;
+    expectAllOnDevice(device, reads);
+    return order;
+}
+
+// Saves the loaded order with two entries naming the user's own scene. Where the device
+// can be saved, they stand for none of its files, so the order reloads as it was;
+// otherwise the save fails with its text and the playlist stays as it was.
+void saveOrder(const Setting& s, const HostileCase& c, SceneOrder order) {
+    const Names loaded = fileNamesOf(order);
+    order.push_back({kSecret, std::nullopt});
+    order.push_back({"../users-own/secret.json", std::nullopt});
+    const std::string playlistBefore = fileState(s.at("showcard.json"));
+    Names reads;
+    std::string failure;
+    try {
+        updateShowcardOrder(s.device, order, FileReplaceSteps::system(), recordingReader(reads));
+    } catch (const ContentError& error) {
+        failure = error.what();
+    }
+    if (c.saveFailure.empty()) {
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(fileNamesOf(getOrderedSceneFilesFromDevice(s.device)), loaded);
+    } else {
+        EXPECT_NE(failure.find(c.saveFailure), std::string::npos) << failure;
+        EXPECT_EQ(fileState(s.at("showcard.json")), playlistBefore);
+    }
+    expectAllOnDevice(s.device, reads);
 }
 
 class HostileDevicesTest : public ::testing::Test {
@@ -332,7 +423,7 @@ TEST_F(HostileDevicesTest, EveryOperationFallsBackOrFailsClearlyAndStaysOnTheDev
         const auto outsideBefore = snapshot(setting.outside);
         const std::string playlistBefore = fileState(setting.at("showcard.json"));
 
-        askEveryLookup(setting.device, c, *stock.scenes);
+        const SceneOrder loaded = loadAndAskEveryLookup(setting.device, c, *stock.scenes);
 
         for (const Update& u : c.updates) {
             SCOPED_TRACE(u.sceneRef);
@@ -346,8 +437,9 @@ TEST_F(HostileDevicesTest, EveryOperationFallsBackOrFailsClearlyAndStaysOnTheDev
                           std::string::npos);
             }
         }
-        EXPECT_EQ(snapshot(setting.outside), outsideBefore);
         EXPECT_EQ(fileState(setting.at("showcard.json")), playlistBefore);
+        saveOrder(setting, c, loaded);
+        EXPECT_EQ(snapshot(setting.outside), outsideBefore);
     }
 }
 
@@ -365,23 +457,34 @@ TEST_F(HostileDevicesTest, AnEditResultThatIsNotUtf8LeavesTheSceneAlone) {
 }
 
 // 100,000 entries are far more than a 2 MB gadget holds; the playlist still reads, every
-// lookup still answers and the rewrite still works.
+// lookup still answers, the rewrite still works and the editor loads and saves it.
 TEST_F(HostileDevicesTest, APlaylistOfAHundredThousandEntries) {
     Setting setting;
     std::string playlist = R"({"scenes":"animations","order":[)";
     for (int i = 0; i < 100000; ++i)
-        playlist += (i ? ",\"scene-" : "\"scene-") + std::to_string(i) + "\"";
-    playlist += "]}";
+        playlist += "\"scene-" + std::to_string(i) + "\",";
+    playlist += R"("intro"]})";
     setting.write("showcard.json", playlist);
 
     SceneScan scan(setting.device);
     ASSERT_EQ(scan.status(), Status::Listed);
-    EXPECT_EQ(scan.showcard()->order().size(), 100000u);
-    EXPECT_EQ(scan.showcard()->order().back(), "scene-99999");
+    EXPECT_EQ(scan.showcard()->order().size(), 100001u);
+    EXPECT_EQ(scan.showcard()->order().front(), "scene-0");
     EXPECT_EQ(getSceneNameFromDevice("intro.json", setting.device), "Intro");
     EXPECT_EQ(getTextContentFromDisplayNameDevice("Intro", setting.device), "Hello");
     EXPECT_TRUE(updateTextAnimationFile("Intro", "Renamed|Hi", setting.device).written);
     EXPECT_EQ(testing::readFile(setting.at("showcard.json")), playlist);
+
+    EXPECT_EQ(getOrderedSceneFilesFromDevice(setting.device),
+              (SceneOrder{{"Renamed", "intro.json"}}));
+    EXPECT_EQ(loadAvailableScenesFromDevice(setting.device), Names{"intro.json"});
+    SceneOrder order;
+    for (const std::string& entry : scan.showcard()->order())
+        order.push_back({entry, std::nullopt});
+    updateShowcardOrder(setting.device, order);
+    SceneScan saved(setting.device);
+    ASSERT_EQ(saved.status(), Status::Listed);
+    EXPECT_EQ(saved.showcard()->order(), scan.showcard()->order());
 }
 
 }  // namespace

@@ -74,9 +74,10 @@ void walkFolder(int folderFd, std::string& path,
         if (kind == EntryKind::Directory) {
             const int childFd = ::openat(::dirfd(folder.get()), entry->d_name,
                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (childFd < 0)
+            if (childFd >= 0)
+                walkFolder(childFd, path, visit);
+            else if (errno != ENOENT)  // a folder removed since it was listed is passed over
                 throw fileSystemError("Cannot list folder", path, errno);
-            walkFolder(childFd, path, visit);
         }
         errno = 0;
     }
@@ -103,8 +104,24 @@ public:
         const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             throw fileSystemError("Cannot list folder", root, errno);
+        struct stat before {};
+        ::fstat(fd, &before);
         std::string path = root;
         walkFolder(fd, path, visit);
+        requireRootStillThere(root, before);
+    }
+
+private:
+    // A folder removed while it is read lists as empty rather than failing, and an
+    // unmounted drive's open folders stay readable: a walk of a device that went away
+    // in the middle would end as a walk of a smaller device. Once the walk ends, the root
+    // must still be the folder it started from.
+    static void requireRootStillThere(const std::string& root, const struct stat& before) {
+        struct stat now {};
+        if (::stat(root.c_str(), &now) != 0)
+            throw fileSystemError("Cannot list folder", root, errno);
+        if (now.st_dev != before.st_dev || now.st_ino != before.st_ino)
+            throw fileSystemError("Cannot list folder", root, ENOENT);
     }
 };
 

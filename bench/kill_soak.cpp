@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -131,6 +132,11 @@ const char* writerName(Writer writer) {
 
 void prepareDevice(const std::string& devicePath) {
     fs::create_directories(devicePath + "/animations");
+    // The writer only replaces files; the device's files start empty.
+    for (const std::string& path : {playlistPath(devicePath), scenePath(devicePath)}) {
+        if (!fs::exists(path))
+            std::ofstream(path).flush();
+    }
     writeJsonFile(playlistPath(devicePath),
                   parseJsonObject(R"({"scenes":"animations","order":[],"brightness":0.7})"));
     Json scene = parseJsonObject(R"({"name":"","frames":[[["text","",[255,0,0]]],[["pause",1]]],

@@ -67,6 +67,15 @@ std::string followFinalLink(const std::string& path) {
     return target;
 }
 
+// The writer replaces files, it never makes one: a target that is missing means its
+// device (or folder) went away, and the path may now lead somewhere else, such as the
+// empty mount point left behind by an unmounted drive on the computer's own disk.
+void requireExistingTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        throw fileSystemError("Cannot replace file", path, errno);
+}
+
 }  // namespace
 
 const FileReplaceSteps& FileReplaceSteps::system() {
@@ -78,6 +87,7 @@ const FileReplaceSteps& FileReplaceSteps::system() {
 void replaceFileAtomically(const std::string& requestedPath, std::string_view content,
                            const FileReplaceSteps& steps) {
     const std::string path = followFinalLink(requestedPath);
+    requireExistingTarget(path);
     // Leftovers of interrupted writes go first: they would otherwise pile up with every
     // crash or pulled drive until a small drive's folder has no room for a new file.
     removeLeftoverTemporaryFiles(folderOf(path));
@@ -88,6 +98,9 @@ void replaceFileAtomically(const std::string& requestedPath, std::string_view co
         throw fileSystemError("Cannot flush file", path, errno);
     if (temporary.closeFile() != 0)
         throw fileSystemError("Cannot write file", path, errno);
+    // Asked again just before the rename: the drive may have gone while the file was
+    // written (the temporary file then went with it, or was made where the drive was).
+    requireExistingTarget(path);
     if (steps.rename(temporary.path().c_str(), path.c_str()) != 0) {
         throw fileSystemError("Cannot replace file", path, errno);
     }

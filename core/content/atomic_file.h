@@ -16,6 +16,8 @@ struct FileReplaceSteps {
     static const FileReplaceSteps& system();
 };
 
+// Replaces the existing file at `path`: a missing file is never created (its drive is
+// gone, and the path may lead elsewhere), and fails with "No such file or directory".
 // Writes `content` to a hidden temporary file beside `path` (a dot-name that does not end
 // in ".json", so it is never taken for a scene), flushes it to the drive, renames it over
 // `path` and flushes the folder. Before that it removes the temporary files that

@@ -46,7 +46,9 @@ public:
 
     // Calls `visit` for every entry below `root`, one at a time in the file system's
     // order, descending into folders but not into links. Throws when a folder cannot be
-    // listed; the walk ends there.
+    // listed (the walk ends there) and when, at the end, `root` is no longer the folder
+    // the walk started from (the device went away meanwhile). A folder below the root
+    // removed between its listing and its walk is passed over.
     virtual void walk(const std::string& root,
                       const std::function<void(const TreeEntry&)>& visit) const = 0;
 };

@@ -154,9 +154,10 @@ public:
             if (child.kind == EntryKind::Directory) {
                 const int fd = ::openat(top.fd.get(), child.name.c_str(),
                                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (fd < 0)
+                if (fd >= 0)
+                    enter(Descriptor(fd));
+                else if (errno != ENOENT)  // a folder removed since it was listed is passed over
                     throw fileSystemError("Cannot list folder", _path, errno);
-                enter(Descriptor(fd));
             }
         }
     }
@@ -213,7 +214,22 @@ public:
         const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             throw fileSystemError("Cannot list folder", root, errno);
+        const FolderIdentity before = identityOf(fd, root);
         Walk(Descriptor(fd), root).run(visit);
+        requireRootStillThere(root, before);
+    }
+
+private:
+    // A folder removed while it is read lists as empty rather than failing, and an
+    // unmounted drive's open folders stay readable: a walk of a device that went away
+    // in the middle would end as a walk of a smaller device. Once the walk ends, the root
+    // must still be the folder it started from.
+    static void requireRootStillThere(const std::string& root, const FolderIdentity& before) {
+        struct stat now {};
+        if (::stat(root.c_str(), &now) != 0)
+            throw fileSystemError("Cannot list folder", root, errno);
+        if (FolderIdentity{now.st_dev, now.st_ino} != before)
+            throw fileSystemError("Cannot list folder", root, ENOENT);
     }
 };
 

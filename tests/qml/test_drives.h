@@ -15,6 +15,9 @@ class TestDrives : public QObject {
     Q_PROPERTY(QStringList paths READ paths WRITE setPaths)
     Q_PROPERTY(QString failure READ failure WRITE setFailure)
     Q_PROPERTY(int delayMs READ delayMs WRITE setDelayMs)
+    // When not empty, the app's own folder search runs over this folder instead (no
+    // mount table), so that a device folder removed from it is seen going.
+    Q_PROPERTY(QString scanRoot READ scanRoot WRITE setScanRoot)
 
 public:
     QStringList paths() const;
@@ -23,6 +26,8 @@ public:
     void setFailure(const QString& failure);
     int delayMs() const;
     void setDelayMs(int delayMs);
+    QString scanRoot() const;
+    void setScanRoot(const QString& scanRoot);
 
     // Runs on worker threads.
     std::vector<std::string> search();
@@ -32,4 +37,5 @@ private:
     QStringList _paths;
     QString _failure;
     int _delayMs = 0;
+    QString _scanRoot;
 };

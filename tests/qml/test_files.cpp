@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 QString TestFiles::makeDevice(const QString& playlist, const QVariantMap& scenes) {
     auto folder = std::make_unique<QTemporaryDir>();
@@ -27,4 +28,12 @@ bool TestFiles::write(const QString& path, const QString& content) const {
 
 bool TestFiles::remove(const QString& path) const {
     return QFile::remove(path);
+}
+
+bool TestFiles::rename(const QString& from, const QString& to) const {
+    return QDir().rename(from, to);
+}
+
+bool TestFiles::exists(const QString& path) const {
+    return QFileInfo::exists(path);
 }

@@ -19,6 +19,9 @@ public:
     Q_INVOKABLE QString read(const QString& path) const;
     Q_INVOKABLE bool write(const QString& path, const QString& content) const;
     Q_INVOKABLE bool remove(const QString& path) const;
+    // Moves a file or folder: a device pulled (moved aside) and plugged in again.
+    Q_INVOKABLE bool rename(const QString& from, const QString& to) const;
+    Q_INVOKABLE bool exists(const QString& path) const;
 
 private:
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;

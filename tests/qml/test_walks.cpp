@@ -37,6 +37,16 @@ int TestWalks::started() const {
     return _started;
 }
 
+QString TestWalks::removeDeviceAt() const {
+    std::lock_guard lock(_mutex);
+    return _removeDeviceAt;
+}
+
+void TestWalks::setRemoveDeviceAt(const QString& name) {
+    std::lock_guard lock(_mutex);
+    _removeDeviceAt = name;
+}
+
 QString TestWalks::makeDevice(int bytes) {
     auto base = std::make_unique<QTemporaryDir>();
     const QString device = base->filePath(QStringLiteral("LANTERNMOTH"));
@@ -61,5 +71,17 @@ bool TestWalks::isFolder(const std::string& root) const {
 
 void TestWalks::walk(const std::string& root,
                      const std::function<void(const lanternmoth::TreeEntry&)>& visit) const {
-    lanternmoth::systemTreeWalker().walk(root, visit);
+    std::string removeAt;
+    {
+        std::lock_guard lock(_mutex);
+        removeAt = "/" + _removeDeviceAt.toStdString();
+        _removeDeviceAt.clear();
+    }
+    lanternmoth::systemTreeWalker().walk(root, [&](const lanternmoth::TreeEntry& entry) {
+        visit(entry);
+        if (removeAt != "/" && entry.path.ends_with(removeAt)) {
+            QDir(QString::fromStdString(root)).removeRecursively();
+            removeAt = "/";
+        }
+    });
 }

@@ -21,6 +21,9 @@ class TestWalks : public QObject, public lanternmoth::TreeWalker {
     // When not empty, every walk fails with this text.
     Q_PROPERTY(QString failure READ failure WRITE setFailure)
     Q_PROPERTY(int started READ started)
+    // When not empty, the next walk that meets an entry of this name removes the whole
+    // device folder right there, as a device pulled in the middle of the walk.
+    Q_PROPERTY(QString removeDeviceAt READ removeDeviceAt WRITE setRemoveDeviceAt)
 
 public:
     ~TestWalks() override;
@@ -30,6 +33,8 @@ public:
     QString failure() const;
     void setFailure(const QString& failure);
     int started() const;
+    QString removeDeviceAt() const;
+    void setRemoveDeviceAt(const QString& name);
 
     // A new folder named LANTERNMOTH holding one file of `bytes` bytes and an empty
     // scenes folder; removed when the tests end.
@@ -46,5 +51,6 @@ private:
     bool _held = false;
     QString _failure;
     mutable int _started = 0;
+    mutable QString _removeDeviceAt;
     std::vector<std::unique_ptr<QTemporaryDir>> _devices;
 };

@@ -1,5 +1,8 @@
 #include "common_detail_view_state.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QMouseEvent>
 #include <QTimer>
 #include <QtConcurrent>
@@ -25,10 +28,21 @@ struct Attempt {
     QString failure;
 };
 
+// A worker reading the device gives way to the UI thread when they compete for a core,
+// so that a long scan never makes the window stutter (Linux: a thread has a nice value).
+void yieldToTheWindow() {
+    thread_local const bool lowered = [] {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
+        return true;
+    }();
+    (void)lowered;
+}
+
 template <typename F>
 auto attemptOnPool(F work) -> QFuture<Attempt<decltype(work())>> {
     using T = decltype(work());
     return QtConcurrent::run([work = std::move(work)]() -> Attempt<T> {
+        yieldToTheWindow();
         try {
             return {work(), {}};
         } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 
 #include "app_icon.h"
 #include "display_check.h"
+#include "paced_incubation.h"
 #include "qt_log_sink.h"
 #include "start_check.h"
 #include "util/log.h"
@@ -32,6 +33,8 @@ int main(int argc, char* argv[]) {
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
+    lanternmoth::PacedIncubationController incubation;
+    engine.setIncubationController(&incubation);
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,

@@ -21,6 +21,7 @@
 
 #include "bench_device.h"
 #include "common_detail_view_state.h"
+#include "paced_incubation.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
@@ -32,13 +33,13 @@ class TimedApplication : public QGuiApplication {
 public:
     using QGuiApplication::QGuiApplication;
 
-    struct Slow {
+    struct Event {
         qint64 atUs;
         qint64 tookUs;
         qint64 cpuUs;
         QString what;
     };
-    std::vector<Slow> slowest;
+    std::vector<Event> events;  // every one of half a millisecond or more
     const QElapsedTimer* clock = nullptr;
 
     bool notify(QObject* receiver, QEvent* event) override {
@@ -55,11 +56,8 @@ public:
         const bool handled = QGuiApplication::notify(receiver, event);
         const qint64 took = clock->nsecsElapsed() / 1000 - start;
         --_depth;
-        slowest.push_back({start, took, threadCpuUs() - cpuStart, what});
-        std::sort(slowest.begin(), slowest.end(),
-                  [](const Slow& a, const Slow& b) { return a.tookUs > b.tookUs; });
-        if (slowest.size() > 6)
-            slowest.pop_back();
+        if (took >= 500)
+            events.push_back({start, took, threadCpuUs() - cpuStart, what});
         return handled;
     }
 
@@ -94,12 +92,16 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     qint64 worstLatenessUs = 0;
     qint64 lastBeatUs = 0;
+    qint64 worstGapStartUs = 0;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(1);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed() / 1000;
-        worstLatenessUs = std::max(worstLatenessUs, now - lastBeatUs - 1000);
+        if (now - lastBeatUs - 1000 > worstLatenessUs) {
+            worstLatenessUs = now - lastBeatUs - 1000;
+            worstGapStartUs = lastBeatUs;
+        }
         lastBeatUs = now;
     });
 
@@ -108,8 +110,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    // As in the app, whose engine lets its window spread object creation over frames.
-    engine.setIncubationController(qobject_cast<QQuickWindow*>(window)->incubationController());
+    // As in the app: objects created asynchronously are built in short slices.
+    lanternmoth::PacedIncubationController incubation;
+    engine.setIncubationController(&incubation);
     auto* view = window->property("view").value<QObject*>();
     auto* state = view->property("editorState").value<lanternmoth::CommonDetailViewState*>();
     // The window is built and drawn before the clock starts: what is measured is the
@@ -140,10 +143,14 @@ int main(int argc, char** argv) {
     std::printf("  every row answered after:  %lld ms\n", static_cast<long long>(answeredMs));
     std::printf("  longest UI-thread stall:   %.1f ms (1 ms heartbeat's worst lateness)\n",
                 worstLatenessUs / 1000.0);
-    std::printf("  longest UI-thread events:\n");
-    for (const auto& slow : app.slowest)
-        std::printf("    %6.1f ms (%5.1f ms CPU) at %6.1f ms: %s\n", slow.tookUs / 1000.0,
-                    slow.cpuUs / 1000.0, slow.atUs / 1000.0, qPrintable(slow.what));
+    std::printf("  what the UI thread did in that stall:\n");
+    for (const auto& event : app.events) {
+        if (event.atUs + event.tookUs < worstGapStartUs ||
+            event.atUs > worstGapStartUs + worstLatenessUs + 1000)
+            continue;
+        std::printf("    %5.1f ms (%4.1f ms CPU) at %6.1f ms: %s\n", event.tookUs / 1000.0,
+                    event.cpuUs / 1000.0, event.atUs / 1000.0, qPrintable(event.what));
+    }
     delete window;
     std::filesystem::remove_all(device);
     return answeredMs < 0;

@@ -13,10 +13,12 @@ Rectangle {
     readonly property int stripHeight: 8
     readonly property int rowHeight: 48
 
-    // The reorder drag in progress: the entry taken and where it would go.
+    // The reorder drag in progress: the entry taken and where it would go, and where the
+    // pointer is in the box.
     property int dragFrom: -1
     property int dragTo: -1
     property real dragRowHeight: 0
+    property real dragPointerY: 0
 
     signal editRequested(int index)
 
@@ -126,13 +128,16 @@ Rectangle {
                         return
                     if (!dragging) {
                         dragging = true
+                        // The list keeps its current item alive, so the entry (and this
+                        // drag) survives being scrolled out of sight.
+                        list.currentIndex = entry.index
                         box.dragFrom = entry.index
                         box.dragRowHeight = entry.height - (entry.last ? box.stripHeight : 0)
                         lifted.label = entry.label
                     }
-                    const p = mapToItem(list.contentItem, mouse.x, mouse.y)
                     lifted.y = mapToItem(box, 0, mouse.y - pressPoint.y).y
-                    box.dragTo = box.insertionAt(p.y)
+                    box.dragPointerY = mapToItem(box, mouse.x, mouse.y).y
+                    box.followDragPointer()
                 }
                 onReleased: {
                     if (dragging) {
@@ -191,6 +196,30 @@ Rectangle {
                 height: box.stripHeight
                 onDropped: (fileName) => box.editorState.handleExternalDrop(fileName, list.count)
             }
+        }
+    }
+
+    // Where the dragged entry would go with the pointer where it is; near the top or
+    // bottom edge the list scrolls on while the pointer rests there.
+    function followDragPointer() {
+        dragTo = insertionAt(list.contentItem.mapFromItem(box, 0, dragPointerY).y)
+        const zone = 40
+        edgeScroll.step = dragPointerY < zone ? -Math.ceil((zone - dragPointerY) / 4)
+                        : dragPointerY > height - zone ? Math.ceil((dragPointerY - height + zone) / 4)
+                        : 0
+    }
+
+    Timer {
+        id: edgeScroll
+        property real step: 0
+        interval: 16
+        repeat: true
+        running: step !== 0 && box.dragFrom >= 0
+        onTriggered: {
+            const top = list.originY
+            const bottom = list.originY + Math.max(0, list.contentHeight - list.height)
+            list.contentY = Math.max(top, Math.min(bottom, list.contentY + step))
+            box.followDragPointer()
         }
     }
 

@@ -117,6 +117,30 @@ TestCase {
         verify(!h.view.editorState.hasUnsavedChanges)
     }
 
+    // A long order: an entry held near the bottom edge scrolls the list on, and stays
+    // dragged while it is out of sight.
+    function test_aDragNearTheEdgeScrollsTheList() {
+        const order = []
+        const files = {}
+        for (let i = 0; i < 30; ++i) {
+            order.push("s" + i)
+            files["s" + i + ".json"] = '{"name":"s' + i + '","frames":[[["fill",1]]]}'
+        }
+        const h = open(JSON.stringify({scenes: "animations", order: order}), files)
+        const box = Helpers.findByName(h.view, "orderBox")
+        const list = Helpers.findByName(box, "orderList")
+        const first = rows(h.view)[0]
+        mousePress(first, 200, first.height / 2)
+        const end = box.mapToItem(first, 200, box.height - 4)
+        for (let i = 1; i <= 8; ++i)
+            mouseMove(first, 200, first.height / 2 + (end.y - first.height / 2) * i / 8, 10,
+                      Qt.LeftButton)
+        tryVerify(() => list.atYEnd, 5000)
+        mouseRelease(box, 200, box.height - 4, Qt.LeftButton, Qt.NoModifier, 10)
+        tryVerify(() => names(h.view)[29] === "s0", 3000, names(h.view).join())
+        compare(names(h.view)[0], "s1")
+    }
+
     function test_badgesArmAndDelete() {
         const h = open()
         const badge = i => Helpers.findByName(rows(h.view)[i], "badgeArea")

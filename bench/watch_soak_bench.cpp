@@ -126,7 +126,7 @@ private:
 
     void beginCycle() {
         if (_clock.elapsed() >= _durationMs) {
-            if (_reportedAtMs != _clock.elapsed())
+            if (_cycles != _cyclesAtReport)
                 report("end");
             QCoreApplication::quit();
             return;
@@ -185,6 +185,7 @@ private:
 
     void report(const char* label) {
         _reportedAtMs = _clock.elapsed();
+        _cyclesAtReport = _cycles;
         char minute[16];
         if (label)
             std::snprintf(minute, sizeof minute, "%s", label);
@@ -209,6 +210,7 @@ private:
     qint64 _cycleStartMs = 0;
     qint64 _nextReportMs = 0;
     qint64 _reportedAtMs = -1;
+    int _cyclesAtReport = -1;
     int _cycles = 0;
     int _noTile = 0;
     int _tileLeft = 0;

@@ -16,9 +16,9 @@
 #include "content/content_error.h"
 #include "content/json_file.h"
 #include "content/scene_files.h"
-#include "content/showcard.h"
 #include "content/temporary_file.h"
 #include "content/text_animation_update.h"
+#include "editor/scene_order_saving.h"
 
 namespace lanternmoth::soak {
 
@@ -50,13 +50,9 @@ std::string save(const std::string& devicePath, Writer writer, long version) {
             .failure;
     }
     try {
-        // What a save of the scene order does: read the playlist, write the new order
-        // keeping the other members.
-        const std::string path = playlistPath(devicePath);
-        const Json previous = readJsonFile(path);
-        const Showcard order(Showcard::fromJson(previous).scenes(),
-                             std::vector<std::string>(kOrderLength, "scene-" + v));
-        writeJsonFile(path, order.toJsonKeepingOtherMembers(previous));
+        // The scene order's own save: entries that stand for no listed file are written
+        // under their names, so every entry of the new order reads "scene-<version>".
+        updateShowcardOrder(devicePath, SceneOrder(kOrderLength, OrderEntry{"scene-" + v, {}}));
         return {};
     } catch (const ContentError& e) {
         return e.what();

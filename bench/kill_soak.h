@@ -11,7 +11,7 @@
 namespace lanternmoth::soak {
 
 enum class Writer {
-    Playlist,  // showcard.json through the safe JSON writer, keeping its other members
+    Playlist,  // showcard.json through the scene order's save, updateShowcardOrder
     Scene,     // a text scene through updateTextAnimationFile
 };
 

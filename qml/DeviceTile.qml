@@ -56,10 +56,14 @@ AbstractButton {
                     radius: 12
                     color: "#EDE7F6"
 
-                    UsbSymbol {
+                    // Made only when needed: the canvas of every tile shown kept its drawing
+                    // buffer after the tile was gone.
+                    Loader {
                         anchors.centerIn: parent
                         width: 0.45 * tile.size
                         height: width
+                        active: !picture.loaded
+                        sourceComponent: UsbSymbol {}
                     }
                 }
             }

@@ -34,6 +34,8 @@ Item {
             compare(Helpers.findByName(tile, "tilePicture").loaded, !data.fallback)
             const fallback = Helpers.findByName(tile, "usbFallback")
             compare(fallback.visible, data.fallback)
+            // The symbol's canvas is made only when it is shown (canvases kept their buffers).
+            compare(fallback.children[0].item !== null, data.fallback)
             if (data.fallback)
                 compare(fallback.children[0].width, 0.45 * 300)
         }

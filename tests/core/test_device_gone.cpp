@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -167,6 +168,9 @@ TEST(DeviceGoneTest, ATmpfsUnmountedMidOperation) {
         fs::create_directory(device.path);
         if (::mount("tmpfs", device.path.c_str(), "tmpfs", 0, "size=1m") != 0)
             GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        // Whatever the test does, no mount outlives it (one already gone fails harmlessly).
+        const std::unique_ptr<const char, void (*)(const char*)> unmountAtEnd(
+            device.path.c_str(), [](const char* path) { ::umount2(path, MNT_DETACH); });
         device.dir.write("LANTERNMOTH/showcard.json", content);
         device.dir.write("LANTERNMOTH/animations/a.json", R"({"name":"A"})");
         device.dir.write("LANTERNMOTH/animations/b.json", R"({"name":"B"})");

@@ -1,15 +1,12 @@
 #include "common_detail_view_state.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <QMouseEvent>
 #include <QTimer>
-#include <QtConcurrent>
 
 #include "content/scene_lookups.h"
 #include "content/scene_scan.h"
 #include "content/text_animation_update.h"
+#include "device_work.h"
 #include "editor/editor_answers.h"
 #include "editor/scene_order_loading.h"
 #include "editor/scene_order_saving.h"
@@ -28,21 +25,10 @@ struct Attempt {
     QString failure;
 };
 
-// A worker reading the device gives way to the UI thread when they compete for a core,
-// so that a long scan never makes the window stutter (Linux: a thread has a nice value).
-void yieldToTheWindow() {
-    thread_local const bool lowered = [] {
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 5);
-        return true;
-    }();
-    (void)lowered;
-}
-
 template <typename F>
 auto attemptOnPool(F work) -> QFuture<Attempt<decltype(work())>> {
     using T = decltype(work());
-    return QtConcurrent::run([work = std::move(work)]() -> Attempt<T> {
-        yieldToTheWindow();
+    return runDeviceWork([work = std::move(work)]() -> Attempt<T> {
         try {
             return {work(), {}};
         } catch (const std::exception& e) {

@@ -1,8 +1,8 @@
 #include "search_outcome.h"
 
-#include <QtConcurrent>
-
 #include <exception>
+
+#include "device_work.h"
 
 namespace lanternmoth {
 
@@ -14,7 +14,7 @@ QList<DeviceInfo> devicesFromPaths(const std::vector<std::string>& paths) {
 }
 
 QFuture<SearchOutcome> runSearchInBackground(std::function<std::vector<std::string>()> search) {
-    return QtConcurrent::run([search = std::move(search)]() -> SearchOutcome {
+    return runDeviceWork([search = std::move(search)]() -> SearchOutcome {
         try {
             return {search(), {}};
         } catch (const std::exception& failure) {

@@ -1,8 +1,8 @@
 #include "summary_walk.h"
 
-#include <QtConcurrent>
-
 #include <exception>
+
+#include "device_work.h"
 
 namespace lanternmoth {
 
@@ -21,16 +21,15 @@ std::shared_ptr<const TreeWalker>& currentWalker() {
 }  // namespace
 
 QFuture<SummaryOutcome> gatherSummaryInBackground(const QString& root) {
-    return QtConcurrent::run(
-        [walker = currentWalker(), root = root.toStdString()]() -> SummaryOutcome {
-            try {
-                return {DirectorySummaryValue(gatherDirectorySummary(root, *walker)), false, {}};
-            } catch (const std::exception& failure) {
-                return {{}, true, QString::fromStdString(failure.what())};
-            } catch (...) {
-                return {{}, true, QStringLiteral("Unknown error while reading the device")};
-            }
-        });
+    return runDeviceWork([walker = currentWalker(), root = root.toStdString()]() -> SummaryOutcome {
+        try {
+            return {DirectorySummaryValue(gatherDirectorySummary(root, *walker)), false, {}};
+        } catch (const std::exception& failure) {
+            return {{}, true, QString::fromStdString(failure.what())};
+        } catch (...) {
+            return {{}, true, QStringLiteral("Unknown error while reading the device")};
+        }
+    });
 }
 
 void setSummaryTreeWalker(std::shared_ptr<const TreeWalker> walker) {

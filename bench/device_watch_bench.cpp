@@ -34,11 +34,14 @@
 #include "device_manager.h"
 #include "device_watcher.h"
 #include "folder_tree.h"
+#include "process_figures.h"
 
 using namespace lanternmoth;
 namespace fs = std::filesystem;
 
 namespace {
+
+using bench::residentKb;
 
 double cpuSeconds(bool withChildren = true) {
     double total = 0;
@@ -60,16 +63,6 @@ long meminfoKb(const std::string& key) {
     while (in >> name >> value >> unit) {
         if (name == key + ":")
             return value;
-    }
-    return -1;
-}
-
-long residentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
     }
     return -1;
 }

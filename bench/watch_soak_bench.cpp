@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "device_manager.h"
+#include "process_figures.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
@@ -37,27 +38,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using lanternmoth::bench::openFileDescriptors;
+using lanternmoth::bench::residentKb;
+
 constexpr int kCycleMs = 2000;         // a mount every 2 seconds
 constexpr int kMountedMs = 1000;       // how long each mount stays (from its mount)
 constexpr int kTileTimeoutMs = 10000;  // well beyond the watcher's 2 s poll
 constexpr int kCheckEveryMs = 10;
-
-long residentKb() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    }
-    return -1;
-}
-
-int openFileDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count - 1;  // the listing's own
-}
 
 // Tiles on the home screen's list that show the device at `path`, drawn or not yet gone.
 bool tileShown(QQuickItem* list, const std::string& path) {

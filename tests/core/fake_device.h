@@ -37,6 +37,11 @@ std::string readFile(const std::string& path);
 // text starting with "child failed" when it did not finish.
 std::string runUnprivileged(const std::function<std::string()>& body);
 
+// A listening-less Unix socket file at `path` (a hostile device may hold one).
+void makeSocket(const std::string& path);
+
+std::vector<std::string> sorted(std::vector<std::string> paths);
+
 // The names in a folder, sorted (temporary files left behind would show up here).
 std::string listFolder(const std::string& path);
 

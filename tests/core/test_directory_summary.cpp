@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,13 +17,10 @@ namespace lanternmoth {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::makeSocket;
+using testing::sorted;
 using testing::TempDir;
 using Paths = std::vector<std::string>;
-
-Paths sorted(Paths paths) {
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 void expectStartValues(const DirectorySummary& summary) {
     EXPECT_EQ(summary.fileCount, 0);
@@ -122,16 +117,6 @@ std::string summarise(const std::string& root) {
     } catch (const std::exception& failure) {
         return std::string("failed: ") + failure.what();
     }
-}
-
-void makeSocket(const std::string& path) {
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(sock);
 }
 
 TEST(DirectorySummaryTest, HostileTreesEndWithFiguresOfTheDeviceOnlyOrAFailure) {

@@ -6,9 +6,7 @@
 // waiting on a pipe (a test that hangs here is a failure).
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +31,7 @@ namespace lanternmoth {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::makeSocket;
 using testing::TempDir;
 using Names = std::vector<std::string>;
 using Status = SceneScan::Status;
@@ -98,16 +97,6 @@ bool liesOnDevice(const std::string& device, const std::string& path) {
     const fs::path resolved = fs::weakly_canonical(path, error);
     const std::string root = fs::canonical(device).string();
     return !error && (resolved.string() == root || resolved.string().starts_with(root + "/"));
-}
-
-void makeSocket(const std::string& path) {
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    path.copy(address.sun_path, path.size());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(sock);
 }
 
 std::string deepPath(int depth) {

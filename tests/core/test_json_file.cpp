@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -82,14 +80,7 @@ TEST(JsonFileTest, ReadsOnlyRegularFilesUpToTheLimit) {
     namespace fs = std::filesystem;
     dir.makeDir("folder");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string socketPath = dir / "socket";
-    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
-    socketPath.copy(address.sun_path, socketPath.size());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(sock);
+    testing::makeSocket(dir / "socket");
     fs::resize_file(dir.write("at-limit", ""), kMaxFileBytes);  // sparse: nothing stored
     fs::resize_file(dir.write("over-limit", ""), kMaxFileBytes + 1);
     fs::resize_file(dir.write("huge", ""), std::uintmax_t{1} << 30);

@@ -22,13 +22,9 @@ namespace lanternmoth {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::sorted;
 using testing::TempDir;
 using Paths = std::vector<std::string>;
-
-Paths sorted(Paths paths) {
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
 
 // The kernel's notifications, made to fail the way they can in the field.
 class UnreliableNotifier : public FolderNotifier {

@@ -1,60 +1,28 @@
 #include "common_detail_view_state.h"
 
 #include <QMouseEvent>
-#include <QTimer>
 
 #include "content/scene_lookups.h"
 #include "content/scene_scan.h"
-#include "content/text_animation_update.h"
-#include "device_work.h"
+#include "device_attempt.h"
 #include "editor/editor_answers.h"
 #include "editor/scene_order_loading.h"
-#include "editor/scene_order_saving.h"
 #include "future_result.h"
 #include "stock_scenes_instance.h"
-#include "util/error_handler.h"
 
 namespace lanternmoth {
 
 namespace {
 
-// A worker's answer: its value, or the text of what it threw.
-template <typename T>
-struct Attempt {
-    std::optional<T> value;
-    QString failure;
-};
-
-template <typename F>
-auto attemptOnPool(F work) -> QFuture<Attempt<decltype(work())>> {
-    using T = decltype(work());
-    return runDeviceWork([work = std::move(work)]() -> Attempt<T> {
-        try {
-            return {work(), {}};
-        } catch (const std::exception& e) {
-            return {std::nullopt, QString::fromUtf8(e.what())};
-        } catch (...) {
-            return {std::nullopt, QStringLiteral("Unknown error")};
-        }
-    });
-}
-
-struct Written {};
-
 QString entryKey(const OrderEntry& entry) {
     return QString::fromStdString(entry.displayName) + QChar(0) +
-           QString::fromStdString(entry.fileName.value_or(""));
+           QString::fromStdString(entry.fileName.value_or("")) +
+           (entry.missing() ? QStringLiteral("\1missing") : QString());
 }
 
 struct RowAnswers {
     std::vector<std::pair<OrderEntry, EntryAnswer>> entries;
     std::vector<std::pair<std::string, AvailableSceneAnswer>> available;
-};
-
-struct EditStart {
-    QString sceneRef;
-    QString initialName;
-    QString currentText;
 };
 
 }  // namespace
@@ -89,13 +57,16 @@ void CommonDetailViewState::loadOrder() {
     _orderLoad = Pending;
     emit loadsChanged();
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return getOrderedSceneFilesFromDevice(device); }),
-              [this, generation](const Attempt<SceneOrder>& result) {
+    whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
+              [this, generation](const Attempt<LoadedOrder>& result) {
                   if (generation != _orderLoadGeneration)
                       return;
                   _orderLoad = result.value ? Done : Failed;
                   _orderLoadError = result.failure;
-                  if (result.value && _editor.takeFirstLoadedOrder(*result.value))
+                  // The first order the editor holds is the one a save must find unchanged.
+                  if (result.value && !_editor.currentOrder())
+                      _loadedPlaylist = result.value->playlistText;
+                  if (result.value && _editor.takeFirstLoadedOrder(result.value->order))
                       changed();
                   emit loadsChanged();
               });
@@ -137,6 +108,7 @@ std::vector<SceneOrderModel::Row> CommonDetailViewState::rows() const {
         const auto answer = _entryAnswers.constFind(entryKey(order[i]));
         row.label = answer != _entryAnswers.cend() ? answer->label : row.name;
         row.editable = answer != _entryAnswers.cend() && answer->editable;
+        row.missing = order[i].missing();
     }
     return shown;
 }
@@ -148,7 +120,8 @@ QVariantList CommonDetailViewState::entries() const {
                                  {QStringLiteral("file"), row.file},
                                  {QStringLiteral("changed"), row.changed},
                                  {QStringLiteral("label"), row.label},
-                                 {QStringLiteral("editable"), row.editable}});
+                                 {QStringLiteral("editable"), row.editable},
+                                 {QStringLiteral("missing"), row.missing}});
     }
     return shown;
 }
@@ -257,52 +230,6 @@ void CommonDetailViewState::handleExternalReplace(const QString& fileName, int p
     });
 }
 
-void CommonDetailViewState::saveChanges() {
-    if (_isSaving || !_editor.hasUnsavedChanges() || !_editor.currentOrder())
-        return;
-    // The save writes the order as it is now; edits made while it runs stay unsaved.
-    const SceneOrder taken = *_editor.currentOrder();
-    _isSaving = true;
-    emit isSavingChanged();
-    const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device, taken] {
-                  updateShowcardOrder(device, taken);
-                  return Written{};
-              }),
-              [this, taken](const Attempt<Written>& result) {
-                  _isSaving = false;
-                  emit isSavingChanged();
-                  if (!result.value) {
-                      emit saveFailed(QStringLiteral("Failed to save changes: ") + result.failure);
-                      return;
-                  }
-                  emit saveSucceeded(QStringLiteral("Scene order saved successfully!"));
-                  _editor._saveSucceeded(taken);
-                  changed();
-              });
-}
-
-void CommonDetailViewState::resetChanges() {
-    _editor._resetChanges();
-    changed();
-}
-
-// Reloads after a scene file was rewritten: the device's order replaces both orders in
-// one step (unsaved order edits are dropped), both loads run again, and the editor is
-// drawn once more a moment later. A failure leaves the state as it was.
-void CommonDetailViewState::refreshSceneData() {
-    const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return getOrderedSceneFilesFromDevice(device); }),
-              [this](const Attempt<SceneOrder>& result) {
-                  if (result.value) {
-                      _editor._refreshed(*result.value);
-                      startLoads();
-                  }
-                  changed();
-                  QTimer::singleShot(100, this, [this] { emit stateChanged(); });
-              });
-}
-
 void CommonDetailViewState::changed() {
     emit stateChanged();
     answerRows();
@@ -372,68 +299,6 @@ void CommonDetailViewState::answerRows() {
                       _rowsAnswered = true;
                       emit answersChanged();
                   }
-              });
-}
-
-void CommonDetailViewState::editEntry(int index) {
-    const SceneOrder& order = _editor.currentOrder().value_or(SceneOrder{});
-    if (index < 0 || index >= static_cast<int>(order.size()))
-        return;
-    const OrderEntry entry = order[index];
-    const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device, entry] {
-                  SceneScan scan(device);
-                  const StockScenes& stock = appStockScenes();
-                  // An entry that knows its scene file rewrites that file; the update takes
-                  // a reference ending in ".json" as the file itself.
-                  const bool ownFile = entry.fileName && entry.fileName->ends_with(".json") &&
-                                       scan.indexOf(*entry.fileName);
-                  return EditStart{
-                      QString::fromStdString(ownFile ? *entry.fileName : entry.displayName),
-                      QString::fromStdString(stock.getSceneNameFromBundledAsset(entry.displayName)),
-                      QString::fromStdString(answerEntry(scan, stock, entry).label)};
-              }),
-              [this](const Attempt<EditStart>& result) {
-                  if (result.value)
-                      emit editRequested(result.value->sceneRef, result.value->initialName,
-                                         result.value->currentText);
-              });
-}
-
-void CommonDetailViewState::editAvailableScene(const QString& fileName) {
-    const std::string file = fileName.toStdString();
-    whenReady(this, attemptOnPool([file] {
-                  const StockScenes& stock = appStockScenes();
-                  return EditStart{QString::fromStdString(file),
-                                   QString::fromStdString(stock.getSceneNameFromBundledAsset(file)),
-                                   QString::fromStdString(stock.getTextContentFromFileName(file))};
-              }),
-              [this](const Attempt<EditStart>& result) {
-                  if (result.value)
-                      emit editRequested(result.value->sceneRef, result.value->initialName,
-                                         result.value->currentText);
-              });
-}
-
-void CommonDetailViewState::applyEdit(const QString& sceneRef, const QString& editResult,
-                                      const QString& currentText) {
-    if (editResult == currentText)
-        return;
-    const std::string device = _devicePath.toStdString();
-    const std::string ref = sceneRef.toStdString();
-    const std::string result = editResult.toStdString();
-    whenReady(this, attemptOnPool([device, ref, result] {
-                  return updateTextAnimationFile(ref, result, device);
-              }),
-              [this](const Attempt<TextUpdateOutcome>& outcome) {
-                  if (outcome.value && outcome.value->written) {
-                      refreshSceneData();
-                      return;
-                  }
-                  const std::string failure =
-                      outcome.value ? outcome.value->failure : outcome.failure.toStdString();
-                  emit updateFailed(QStringLiteral("Failed to update scene: ") +
-                                    QString::fromStdString(ErrorHandler::getErrorMessage(failure)));
               });
 }
 

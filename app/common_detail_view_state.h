@@ -15,6 +15,11 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "editor/scene_edit_start.h"
 #include "editor/scene_order_editor.h"
 #include "scene_order_model.h"
 
@@ -38,8 +43,9 @@ private:
     Q_PROPERTY(QStringList availableScenes READ availableScenes NOTIFY availableScenesChanged)
     // Whether there is a working order at all (none until a non-empty one was loaded).
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY stateChanged)
-    // The working order, each entry as {name, file, changed, label, editable}; file is ""
-    // when unknown; label and editable are the name and false until answered.
+    // The working order, each entry as {name, file, changed, label, editable, missing};
+    // file is "" when unknown; label and editable are the name and false until answered;
+    // missing entries are in the playlist with no scene file on the device.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY stateChanged)
     // The same entries as a list model for the order list.
     Q_PROPERTY(QAbstractItemModel* orderModel READ orderModel CONSTANT)
@@ -54,6 +60,8 @@ private:
     Q_PROPERTY(
         int hoverInsertIndex READ hoverInsertIndex WRITE setHoverInsertIndex NOTIFY stateChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    // A text edit is being written to its scene file.
+    Q_PROPERTY(bool isUpdatingScene READ isUpdatingScene NOTIFY isUpdatingSceneChanged)
     // Every row shows the answers of the working order as it stands (none pending).
     Q_PROPERTY(bool rowsAnswered READ rowsAnswered NOTIFY answersChanged)
     // The box of the order list: a tap-down inside it keeps an armed entry armed.
@@ -88,6 +96,7 @@ public:
     int hoverInsertIndex() const { return _editor.hoverInsertIndex().value_or(-1); }
     void setHoverInsertIndex(int index);
     bool isSaving() const { return _isSaving; }
+    bool isUpdatingScene() const { return _updatingEdit.has_value(); }
     bool rowsAnswered() const { return _rowsAnswered; }
     QQuickItem* listArea() const { return _listArea; }
     void setListArea(QQuickItem* item);
@@ -103,18 +112,26 @@ public:
     Q_INVOKABLE void handleGlobalTapDown(QPointF screenPosition);
     Q_INVOKABLE void handleExternalDrop(const QString& fileName, int position);
     Q_INVOKABLE void handleExternalReplace(const QString& fileName, int position);
+    // Writes the working order unless the playlist changed on the device since the
+    // editor loaded it; then nothing is written and playlistChangedOnDevice asks.
     Q_INVOKABLE void saveChanges();
+    // The user's answers to that question: save this order over the device's, or drop
+    // this editor's changes and show the device's.
+    Q_INVOKABLE void overwriteDeviceOrder();
+    Q_INVOKABLE void loadOrderFromDevice();
     Q_INVOKABLE void resetChanges();
+    // Both orders from the device again (unsaved order edits are dropped), then both loads.
     Q_INVOKABLE void refreshSceneData();
 
-    // The text edit flow: looks up what the dialog starts from and asks for it with
-    // editRequested; the dialog's result goes to applyEdit.
+    // The text edit flow: looks up on the device what the dialog starts from and asks for
+    // it with editRequested. saveEdit writes the dialog's name and text into that scene's
+    // own file (nothing when neither changed), then editFinished closes the dialog, or
+    // editFailed tells it why; the working order and its marks stay as they are.
     Q_INVOKABLE void editEntry(int index);
     Q_INVOKABLE void editAvailableScene(const QString& fileName);
-    // Rewrites the scene unless the result is the text the dialog started from; reloads
-    // the editor after a write, reports a failure with updateFailed.
-    Q_INVOKABLE void applyEdit(const QString& sceneRef, const QString& editResult,
-                               const QString& currentText);
+    Q_INVOKABLE void saveEdit(const QString& name, const QString& text);
+    // The dialog closed without saving; a write already under way still completes.
+    Q_INVOKABLE void cancelEdit();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -128,18 +145,26 @@ signals:
     void availableScenesChanged();
     void stateChanged();
     void isSavingChanged();
+    void isUpdatingSceneChanged();
     void listAreaChanged();
     void tapAreaChanged();
     void saveSucceeded(const QString& message);
     void saveFailed(const QString& message);
     void answersChanged();
-    void editRequested(const QString& sceneRef, const QString& initialName,
-                       const QString& currentText);
+    void playlistChangedOnDevice();
+    void editRequested(const QString& initialName, const QString& currentText);
+    void editFinished();
+    void editFailed(const QString& message);
+    // A text edit failed after its dialog was closed.
     void updateFailed(const QString& message);
 
 private:
     void watchPressesIn(QQuickWindow* window);
     void startLoads();
+    void save(bool overwrite);
+    void requestEdit(std::function<SceneEditStart()> lookUp);
+    // A finished text edit: the entries of the rewritten file show its new name.
+    void sceneUpdated(const TextUpdateOutcome& outcome, const SceneEditStart& edit);
     // Emits stateChanged and asks for the rows' answers again.
     void changed();
     void answerRows();
@@ -175,6 +200,17 @@ private:
     int _answersRevision = 0;
     bool _answersOutdated = false;
     bool _isSaving = false;
+    // The playlist's bytes the stored order was loaded from or last saved as: a save over
+    // a playlist that differs from them asks first.
+    std::optional<std::string> _loadedPlaylist;
+    // The edit the dialog is open for, and the one being written.
+    struct EditSession {
+        int id = 0;
+        SceneEditStart start;
+    };
+    std::optional<EditSession> _openEdit;
+    std::optional<EditSession> _updatingEdit;
+    int _editIds = 0;
     bool _started = false;
     QPointer<QQuickItem> _listArea;
     QPointer<QQuickItem> _tapArea;

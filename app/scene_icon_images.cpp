@@ -56,6 +56,10 @@ void drawKind(QPainter& painter, const QString& kind) {
         polyline(stroked, {{4, 4}, {17, 4}, {20, 7}, {20, 20}, {4, 20}}, true);
         stroked.addRect(8, 4, 7, 5);
         circle(stroked, {12, 14.5}, 2.5);
+    } else if (kind == u"warning") {
+        polyline(stroked, {{12, 3}, {22, 20.5}, {2, 20.5}}, true);
+        polyline(stroked, {{12, 9.5}, {12, 14}});
+        circle(filled, {12, 17.25}, 1.25);
     } else if (kind == u"reset") {
         // Most of a circle, open at the top right, and the arrow head there: from 63°
         // above the right-hand side, 324° clockwise (negative: Qt counts anticlockwise).

@@ -37,6 +37,8 @@ QVariant SceneOrderModel::data(const QModelIndex& index, int role) const {
             return row.label;
         case EditableRole:
             return row.editable;
+        case MissingRole:
+            return row.missing;
         default:
             return {};
     }
@@ -47,7 +49,8 @@ QHash<int, QByteArray> SceneOrderModel::roleNames() const {
             {FileRole, "file"},
             {ChangedRole, "changed"},
             {LabelRole, "label"},
-            {EditableRole, "editable"}};
+            {EditableRole, "editable"},
+            {MissingRole, "missing"}};
 }
 
 }  // namespace lanternmoth

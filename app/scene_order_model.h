@@ -14,7 +14,7 @@ class SceneOrderModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, FileRole, ChangedRole, LabelRole, EditableRole };
+    enum Role { NameRole = Qt::UserRole + 1, FileRole, ChangedRole, LabelRole, EditableRole, MissingRole };
 
     // One entry as the list shows it.
     struct Row {
@@ -23,6 +23,7 @@ public:
         bool changed = false;
         QString label;
         bool editable = false;
+        bool missing = false;  // in the playlist, but no scene file of the device stands for it
 
         bool operator==(const Row&) const = default;
     };

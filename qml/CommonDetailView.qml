@@ -15,6 +15,7 @@ Column {
 
     readonly property alias editorState: editor
     readonly property alias editDialog: editDialog
+    readonly property alias playlistChangedDialog: playlistChangedDialog
 
     spacing: 16
     Accessible.role: Accessible.Pane
@@ -29,11 +30,16 @@ Column {
         onSaveSucceeded: (message) => view.showMessage(message, EditorPalette.successBar)
         onSaveFailed: (message) => view.showMessage(message, Theme.errorBar)
         onUpdateFailed: (message) => view.showMessage(message, Theme.errorBar)
-        onEditRequested: (sceneRef, initialName, currentText) => {
+        onEditRequested: (initialName, currentText) => {
             // The control that asked may have left the screen meanwhile.
             if (view.visible && view.Window.window)
-                editDialog.openFor(sceneRef, initialName, currentText)
+                editDialog.openFor(initialName, currentText)
+            else
+                editor.cancelEdit()
         }
+        onEditFinished: editDialog.close()
+        onEditFailed: (message) => editDialog.failure = message
+        onPlaylistChangedOnDevice: playlistChangedDialog.open()
     }
 
     function showMessage(message, colour) {
@@ -270,8 +276,62 @@ Column {
         id: editDialog
         objectName: "textEditDialog"
         parent: Overlay.overlay
-        onEdited: (sceneRef, editResult, currentText) =>
-                  editor.applyEdit(sceneRef, editResult, currentText)
+        busy: editor.isUpdatingScene
+        onSaveRequested: (name, text) => editor.saveEdit(name, text)
+        onClosed: editor.cancelEdit()
+    }
+
+    // Save found another playlist on the device than the one this editor loaded: nothing
+    // is written until the user says which one wins.
+    Dialog {
+        id: playlistChangedDialog
+        objectName: "playlistChangedDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        width: Math.min(480, parent ? parent.width - 32 : 480)
+
+        contentItem: Label {
+            text: "The playlist on the device has changed since it was opened"
+            wrapMode: Text.Wrap
+            font.pixelSize: 16
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "changedCancelButton"
+                text: "Cancel"
+                flat: true
+                font.capitalization: Font.MixedCase
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Accessible.onPressAction: clicked()
+            }
+            Button {
+                objectName: "loadFromDeviceButton"
+                text: "Load from device"
+                flat: true
+                font.capitalization: Font.MixedCase
+                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                Accessible.onPressAction: clicked()
+                onClicked: {
+                    playlistChangedDialog.close()
+                    editor.loadOrderFromDevice()
+                }
+            }
+            Button {
+                objectName: "overwriteButton"
+                text: "Overwrite"
+                flat: true
+                font.capitalization: Font.MixedCase
+                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
+                Accessible.onPressAction: clicked()
+                onClicked: {
+                    playlistChangedDialog.close()
+                    editor.overwriteDeviceOrder()
+                }
+            }
+        }
     }
 
     // Holds the screen while the playlist is written; closed by the save itself.

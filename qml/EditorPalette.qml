@@ -19,6 +19,7 @@ QtObject {
     readonly property color editBox: "#E3F2FD"
     readonly property color animationOrange: "#FB8C00"
     readonly property color filmPurple: "#8E24AA"
+    readonly property color missingAmber: "#F9A825"
     readonly property color handleGrey: "#9E9E9E"
     readonly property color panelBorder: "#A5D6A7"
     readonly property color panelFill: "#F1F8F1"

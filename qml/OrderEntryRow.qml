@@ -16,6 +16,8 @@ Rectangle {
     required property bool editable
     // The entry's name ends in ".json": its plain icon is the animation icon.
     required property bool jsonNamed
+    // In the playlist, but no scene file of the device stands for it.
+    property bool missing: false
     property bool enabled: true
     // The keyboard is on this entry.
     property bool focused: false
@@ -120,8 +122,10 @@ Rectangle {
             objectName: "typeIcon"
             anchors.centerIn: parent
             visible: !row.editable
-            kind: row.jsonNamed ? "animation" : "film"
-            color: row.jsonNamed ? EditorPalette.animationOrange : EditorPalette.filmPurple
+            kind: row.missing ? "warning" : row.jsonNamed ? "animation" : "film"
+            color: row.missing ? EditorPalette.missingAmber
+                               : row.jsonNamed ? EditorPalette.animationOrange
+                                               : EditorPalette.filmPurple
             size: 20
         }
     }
@@ -133,9 +137,24 @@ Rectangle {
         anchors.right: handle.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: row.missing ? -8 : 0
         text: row.label
         elide: Text.ElideRight
         color: row.changed ? EditorPalette.changedText : "#212121"
+    }
+    Label {
+        objectName: "missingNote"
+        visible: row.missing
+        anchors.left: typeControl.right
+        anchors.leftMargin: 10
+        anchors.right: handle.left
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.verticalCenterOffset: 10
+        text: "Not on the device"
+        font.pixelSize: 12
+        elide: Text.ElideRight
+        color: Theme.mutedText
     }
 
     SceneIcon {

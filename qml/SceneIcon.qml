@@ -2,7 +2,7 @@ import QtQuick
 import LanternMoth
 
 // One of the scene editor's small line icons ("edit", "deleteForever", "animation",
-// "film", "dragHandle", "save", "reset") in a colour and size; drawn once per kind,
+// "film", "dragHandle", "save", "reset", "warning") in a colour and size; drawn once per kind,
 // colour and size, then shared by every row that shows it.
 Image {
     property string kind: "film"

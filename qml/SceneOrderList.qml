@@ -56,6 +56,7 @@ Rectangle {
             required property string label
             required property bool changed
             required property bool editable
+            required property bool missing
             readonly property bool last: index === list.count - 1
             readonly property bool beingDragged: box.dragFrom === index
 
@@ -63,7 +64,7 @@ Rectangle {
             width: list.width
             activeFocusOnTab: true
             Accessible.role: Accessible.ListItem
-            Accessible.name: (index + 1) + ": " + label
+            Accessible.name: (index + 1) + ": " + label + (missing ? ", not on the device" : "")
             // Alt+Up and Alt+Down move the entry, Delete arms it and then deletes it.
             Keys.onPressed: (event) => {
                 if (box.editorState.isSaving)
@@ -172,7 +173,8 @@ Rectangle {
                 label: entry.label
                 changed: entry.changed
                 armed: box.editorState.pendingDeleteIndex === entry.index
-                editable: entry.editable
+                editable: entry.editable && !entry.missing
+                missing: entry.missing
                 jsonNamed: entry.name.endsWith(".json")
                 enabled: !box.editorState.isSaving
                 onBadgeTapped: box.editorState.toggleOrDeleteAt(entry.index)

@@ -3,31 +3,47 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import LanternMoth
 
-// Edits a text animation's name and text. Save gives back the edit result: the name
-// without surrounding white space, a bar, and the text as typed. Cancel, Esc or a click
-// outside give nothing back. A name cannot hold the bar that separates it from the text.
+// Edits a text animation's name and text. Save hands both to the editor as they are and
+// the dialog stays open, Save disabled and a small progress showing, until the scene file
+// is written; a failure shows under the fields and keeps the typing. Cancel and Esc close
+// it; a click outside closes it only while nothing was changed.
 Dialog {
     id: dialog
 
-    property string sceneRef
-    property string currentText
+    property string initialName
+    property string initialText
+    // The editor is writing the scene file.
+    property bool busy: false
+    // Why the last save failed, in the user's words; empty when it did not.
+    property string failure
 
-    signal edited(string sceneRef, string editResult, string currentText)
+    readonly property bool changed: nameField.text !== initialName || textField.text !== initialText
 
-    function openFor(ref, initialName, text) {
-        sceneRef = ref
-        currentText = text
-        nameField.text = initialName
+    signal saveRequested(string name, string text)
+
+    function openFor(name, text) {
+        initialName = name
+        initialText = text
+        nameField.text = name
         textField.text = text
+        failure = ""
         open()
         nameField.forceActiveFocus()
+    }
+
+    function requestSave() {
+        if (busy)
+            return
+        failure = ""
+        saveRequested(nameField.text, textField.text)
     }
 
     title: "Edit Scene"
     contentWidth: 400
     modal: true
     anchors.centerIn: parent
-    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    closePolicy: changed || busy ? Popup.CloseOnEscape
+                                 : Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     contentItem: ColumnLayout {
         spacing: 0
@@ -43,8 +59,6 @@ Dialog {
             Layout.fillWidth: true
             placeholderText: "Enter scene name"
             Accessible.name: "Scene Name"
-            // The bar separates the name from the text in the edit result.
-            validator: RegularExpressionValidator { regularExpression: /[^|]*/ }
             background: Rectangle {
                 radius: 4
                 border.color: nameField.activeFocus ? Theme.seed : "#9E9E9E"
@@ -52,8 +66,8 @@ Dialog {
             }
             leftPadding: 12
             rightPadding: 12
-            Keys.onReturnPressed: dialog.accept()
-            Keys.onEnterPressed: dialog.accept()
+            Keys.onReturnPressed: dialog.requestSave()
+            Keys.onEnterPressed: dialog.requestSave()
         }
         Item { implicitHeight: 16 }
         Label {
@@ -82,6 +96,26 @@ Dialog {
                 }
             }
         }
+        BusyIndicator {
+            objectName: "editProgress"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 8
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
+            running: dialog.busy
+            visible: dialog.busy
+        }
+        Label {
+            objectName: "editFailure"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            visible: dialog.failure !== ""
+            text: dialog.failure
+            color: Theme.errorText
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
     }
 
     footer: DialogButtonBox {
@@ -98,10 +132,11 @@ Dialog {
             text: "Save"
             flat: true
             font.capitalization: Font.MixedCase
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            enabled: !dialog.busy
+            // Not the accept role: the dialog stays open until the file is written.
+            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
             Accessible.onPressAction: clicked()
+            onClicked: dialog.requestSave()
         }
     }
-
-    onAccepted: dialog.edited(sceneRef, nameField.text.trim() + "|" + textField.text, currentText)
 }

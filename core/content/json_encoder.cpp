@@ -55,30 +55,39 @@ void appendEscapedString(std::string& out, const std::string& text) {
     out += '"';
 }
 
-void appendIndent(std::string& out, int level) {
+// The two layouts: two-space indent with one member or item per line, or all on one line
+// with nothing between the tokens.
+struct Layout {
+    bool indented = true;
+};
+
+// Before a member or item, and before a container's closing bracket.
+void appendBreak(std::string& out, const Layout& layout, int level) {
+    if (!layout.indented)
+        return;
+    out += '\n';
     out.append(static_cast<std::size_t>(level) * 2, ' ');
 }
 
-void appendValue(std::string& out, const Json& value, int level) {
+void appendValue(std::string& out, const Json& value, int level, const Layout& layout) {
     switch (value.type()) {
         case Json::value_t::object: {
             if (value.empty()) {
                 out += "{}";
                 return;
             }
-            out += "{\n";
+            out += '{';
             bool first = true;
             for (const auto& [key, member] : value.items()) {
                 if (!first)
-                    out += ",\n";
+                    out += ',';
                 first = false;
-                appendIndent(out, level + 1);
+                appendBreak(out, layout, level + 1);
                 appendEscapedString(out, key);
-                out += ": ";
-                appendValue(out, member, level + 1);
+                out += layout.indented ? ": " : ":";
+                appendValue(out, member, level + 1, layout);
             }
-            out += '\n';
-            appendIndent(out, level);
+            appendBreak(out, layout, level);
             out += '}';
             return;
         }
@@ -87,17 +96,16 @@ void appendValue(std::string& out, const Json& value, int level) {
                 out += "[]";
                 return;
             }
-            out += "[\n";
+            out += '[';
             bool first = true;
             for (const Json& item : value) {
                 if (!first)
-                    out += ",\n";
+                    out += ',';
                 first = false;
-                appendIndent(out, level + 1);
-                appendValue(out, item, level + 1);
+                appendBreak(out, layout, level + 1);
+                appendValue(out, item, level + 1, layout);
             }
-            out += '\n';
-            appendIndent(out, level);
+            appendBreak(out, layout, level);
             out += ']';
             return;
         }
@@ -178,7 +186,13 @@ std::string formatJsonDouble(double value) {
 
 std::string encodeJson(const Json& value) {
     std::string out;
-    appendValue(out, value, 0);
+    appendValue(out, value, 0, Layout{true});
+    return out;
+}
+
+std::string encodeJsonOnOneLine(const Json& value) {
+    std::string out;
+    appendValue(out, value, 0, Layout{false});
     return out;
 }
 

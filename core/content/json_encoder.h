@@ -12,6 +12,10 @@ namespace lanternmoth {
 // Throws ContentError when a string or key is not valid UTF-8.
 std::string encodeJson(const Json& value);
 
+// The same values, members and order on one line, with nothing between the tokens: how
+// a compact scene file is written back without growing.
+std::string encodeJsonOnOneLine(const Json& value);
+
 // A double as the files write it: plain decimal (10.0, 0.00001) for 1e-6 <= |x| < 1e21,
 // exponent form (1e-7, 1.5e+21) outside that range.
 std::string formatJsonDouble(double value);

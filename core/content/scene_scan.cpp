@@ -19,7 +19,8 @@ SceneScan::SceneScan(std::string devicePath, FileReader reader)
         return;
     }
     try {
-        _playlist = parseJsonObject(_reader(playlist));
+        _playlistText = _reader(playlist);
+        _playlist = parseJsonObject(*_playlistText);
         _showcard = Showcard::fromJson(_playlist);
     } catch (const ContentError& e) {
         _status = Status::PlaylistUnreadable;

@@ -39,6 +39,8 @@ public:
     const std::optional<Showcard>& showcard() const { return _showcard; }
     // The playlist as decoded, present with showcard().
     const Json& playlist() const { return _playlist; }
+    // The playlist's bytes as read, when it could be read (decoded or not).
+    const std::optional<std::string>& playlistText() const { return _playlistText; }
     // The scenes folder's path, when the playlist names one on the device.
     const std::string& scenesDirectory() const { return _scenesDirectory; }
 
@@ -66,6 +68,7 @@ private:
     std::string _failure;
     std::optional<Showcard> _showcard;
     Json _playlist;
+    std::optional<std::string> _playlistText;
     std::string _scenesDirectory;
     std::vector<std::string> _fileNames;
     std::vector<std::optional<SceneFacts>> _facts;

@@ -2,6 +2,7 @@
 
 #include "content/content_error.h"
 #include "content/device_paths.h"
+#include "content/json_encoder.h"
 #include "content/json_file.h"
 #include "content/scene_files.h"
 #include "content/scene_identity.h"
@@ -46,8 +47,23 @@ void setText(Json& scene, const std::string& text) {
     command[1] = text;
 }
 
-void update(std::string_view sceneRef, std::string_view editResult, const std::string& devicePath,
-            const FileReplaceSteps& steps) {
+// A file whose only line break, if any, is its last character: written back on one line,
+// with that final line break, so that a small edit does not blow it up.
+std::string encodeInLayoutOf(const std::string& original, const Json& scene) {
+    const std::size_t firstBreak = original.find('\n');
+    const bool oneLine = firstBreak == std::string::npos || firstBreak == original.size() - 1;
+    if (!oneLine)
+        return encodeJson(scene);
+    std::string text = encodeJsonOnOneLine(scene);
+    if (original.ends_with("\r\n"))
+        text += "\r\n";
+    else if (original.ends_with('\n'))
+        text += '\n';
+    return text;
+}
+
+TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
+                         const std::string& devicePath, const FileReplaceSteps& steps) {
     SceneScan scan(devicePath);
     switch (scan.status()) {
         case SceneScan::Status::NoPlaylist:
@@ -62,7 +78,7 @@ void update(std::string_view sceneRef, std::string_view editResult, const std::s
     }
 
     const std::string fileName =
-        sceneRef.ends_with(".json") ? std::string(sceneRef) : resolveFileName(scan, sceneRef);
+        target.fileName ? *target.fileName : resolveFileName(scan, target.displayName);
     // A file name that is not a plain name of the scenes folder, or a link leading off
     // the device, would let a crafted scene reference rewrite a file elsewhere.
     const auto path = sceneFilePath(scan.scenesDirectory(), fileName);
@@ -70,12 +86,16 @@ void update(std::string_view sceneRef, std::string_view editResult, const std::s
     if (!path || !isExistingFile(*path) || !resolvesInsideDevice(devicePath, *path))
         throw exception("Animation file not found: " + shownPath);
 
-    Json scene = readJsonFile(*path);
-    const EditResultParts parts = EditResultParts::split(editResult);
-    if (parts.newName)
-        scene["name"] = *parts.newName;  // keeps its place, or is added last
-    setText(scene, parts.newText);
-    writeJsonFile(*path, scene, steps);
+    const std::string original = readWholeFile(*path);
+    Json scene = parseJsonObject(original);
+    if (edit.newName && !edit.newName->empty())
+        scene["name"] = *edit.newName;  // keeps its place, or is added last
+    setText(scene, edit.newText);
+    replaceFileAtomically(*path, encodeInLayoutOf(original, scene), steps);
+
+    const auto name = scene.find("name");
+    const bool named = name != scene.end() && name->is_string();
+    return {true, {}, fileName, named ? name->get<std::string>() : sceneBaseName(fileName)};
 }
 
 }  // namespace
@@ -91,16 +111,27 @@ EditResultParts EditResultParts::split(std::string_view editResult) {
     return parts;
 }
 
+TextUpdateOutcome updateTextAnimation(const SceneTarget& target, const EditResultParts& edit,
+                                      const std::string& devicePath,
+                                      const FileReplaceSteps& steps) {
+    try {
+        return update(target, edit, devicePath, steps);
+    } catch (const std::exception& e) {
+        log().error(std::string("Error updating text animation file: ") + e.what());
+        return {false, e.what(), {}, {}};
+    }
+}
+
 TextUpdateOutcome updateTextAnimationFile(std::string_view sceneRef, std::string_view editResult,
                                           const std::string& devicePath,
                                           const FileReplaceSteps& steps) {
-    try {
-        update(sceneRef, editResult, devicePath, steps);
-        return {true, {}};
-    } catch (const std::exception& e) {
-        log().error(std::string("Error updating text animation file: ") + e.what());
-        return {false, e.what()};
-    }
+    // A reference ending in ".json" is the file itself; anything else is a display name.
+    SceneTarget target;
+    if (sceneRef.ends_with(".json"))
+        target.fileName = std::string(sceneRef);
+    else
+        target.displayName = std::string(sceneRef);
+    return updateTextAnimation(target, EditResultParts::split(editResult), devicePath, steps);
 }
 
 }  // namespace lanternmoth

@@ -20,9 +20,18 @@ struct EditResultParts {
     static EditResultParts split(std::string_view editResult);
 };
 
+// Which scene an edit rewrites: the scene file itself when the caller knows it, else the
+// first file showing the display name.
+struct SceneTarget {
+    std::optional<std::string> fileName;
+    std::string displayName;
+};
+
 struct TextUpdateOutcome {
     bool written = false;
     std::string failure;  // why nothing was written, as logged
+    std::string fileName;  // the scene file rewritten
+    std::string displayName;  // its "name" as written, or its base name when it has none
 
     explicit operator bool() const { return written; }
 };
@@ -34,5 +43,14 @@ struct TextUpdateOutcome {
 TextUpdateOutcome updateTextAnimationFile(
     std::string_view sceneRef, std::string_view editResult, const std::string& devicePath,
     const FileReplaceSteps& steps = FileReplaceSteps::system());
+
+// The same rewrite with the target and the new name and text as separate values, so that
+// neither a file name that does not end in ".json" nor a "|" in a name is ever
+// reinterpreted. A named file that is no longer there fails with "Animation file not
+// found: "; the display name is consulted only when no file is named. No new name (or an
+// empty one) leaves "name" exactly as it was. A file kept on one line stays on one line.
+TextUpdateOutcome updateTextAnimation(const SceneTarget& target, const EditResultParts& edit,
+                                      const std::string& devicePath,
+                                      const FileReplaceSteps& steps = FileReplaceSteps::system());
 
 }  // namespace lanternmoth

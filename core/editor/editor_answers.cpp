@@ -18,6 +18,9 @@ const SceneFacts* ownFile(SceneScan& scan, const OrderEntry& entry) {
 
 EntryAnswer answerEntry(SceneScan& scan, const StockScenes& stock, const OrderEntry& entry) {
     const std::string& name = entry.displayName;
+    // No file of the device stands for it: nothing to show but its name, nothing to edit.
+    if (entry.missing())
+        return {name, false};
     SceneLookups lookups(scan, stock);
     const SceneFacts* own = ownFile(scan, entry);
     if (!own)

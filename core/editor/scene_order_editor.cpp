@@ -96,6 +96,25 @@ void SceneOrderEditor::_refreshed(const SceneOrder& loaded) {
     _hasUnsavedChanges = false;
 }
 
+bool SceneOrderEditor::_sceneRenamed(const std::string& fileName, const std::string& displayName,
+                                     const std::optional<std::string>& formerName) {
+    bool renamed = false;
+    for (std::optional<SceneOrder>* order : {&_storedOrder, &_currentOrder}) {
+        if (!*order)
+            continue;
+        for (OrderEntry& entry : **order) {
+            const bool standsForFile =
+                entry.fileName ? *entry.fileName == fileName
+                               : !entry.missing() && entry.displayName == formerName;
+            if (standsForFile && entry.displayName != displayName) {
+                entry.displayName = displayName;
+                renamed = true;
+            }
+        }
+    }
+    return renamed;
+}
+
 bool SceneOrderEditor::setHoverInsertIndex(std::optional<int> index) {
     if (_hoverInsertIndex == index)
         return false;

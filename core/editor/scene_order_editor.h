@@ -41,6 +41,12 @@ public:
     void _saveSucceeded(const SceneOrder& saved);
     // The device's order, reloaded, replaces both orders and drops unsaved edits.
     void _refreshed(const SceneOrder& loaded);
+    // A scene file was rewritten under a new name: every entry that stands for it, in both
+    // orders, is shown under that name (as is every entry without a file that was shown
+    // under `formerName`, when given). Marks and unsaved changes stay as they were.
+    // Answers whether any entry changed.
+    bool _sceneRenamed(const std::string& fileName, const std::string& displayName,
+                       const std::optional<std::string>& formerName = std::nullopt);
     // Answers whether the value changed.
     bool setHoverInsertIndex(std::optional<int> index);
 

@@ -1,9 +1,9 @@
 #include "editor/scene_order_loading.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "content/scene_identity.h"
+#include "editor/playlist_entry_match.h"
 
 namespace lanternmoth {
 
@@ -11,23 +11,33 @@ SceneOrder getOrderedSceneFiles(SceneScan& scan) {
     SceneOrder order;
     if (!scan.listed())
         return order;
-    // Each file under its whole name and its base name, in listing order, so that a long
-    // playlist costs one look-up per entry instead of a pass over the folder.
     const std::vector<std::string>& files = scan.fileNames();
-    std::unordered_map<std::string, std::vector<std::size_t>> filesByEntry;
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        filesByEntry[files[i]].push_back(i);
-        if (std::string base = sceneBaseName(files[i]); base != files[i])
-            filesByEntry[base].push_back(i);
-    }
-    for (const std::string& entry : scan.showcard()->order()) {
-        const auto matches = filesByEntry.find(entry);
-        if (matches == filesByEntry.end())
+    const PlaylistEntryMatcher matcher(files);
+    const std::vector<std::string>& entries = scan.showcard()->order();
+    // The playlist's own values beside their text forms, for entries saved back as stored.
+    const auto storedOrder = scan.playlist().find("order");
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const std::string& entry = entries[e];
+        const Json& stored = storedOrder->at(e);
+        const PlaylistEntryMatcher::Match match = matcher.match(entry);
+        if (match.files.empty()) {
+            order.push_back({entry, std::nullopt, stored});
             continue;
-        for (const std::size_t i : matches->second)
-            order.push_back({storedNameOrBaseName(scan.facts(i), files[i]), files[i]});
+        }
+        for (const std::size_t i : match.files) {
+            OrderEntry& shown = order.emplace_back();
+            shown.displayName = storedNameOrBaseName(scan.facts(i), files[i]);
+            shown.fileName = files[i];
+            if (match.ignoringCase)
+                shown.playlistValue = stored;
+        }
     }
     return order;
+}
+
+LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath) {
+    SceneScan scan(devicePath);
+    return {getOrderedSceneFiles(scan), scan.playlistText()};
 }
 
 SceneOrder getOrderedSceneFilesFromDevice(const std::string& devicePath) {

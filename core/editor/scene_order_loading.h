@@ -3,6 +3,7 @@
 // failure gives an empty list.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,18 @@ namespace lanternmoth {
 
 // For each playlist entry, every listed file it stands for (base name or whole file
 // name equal to the entry), in listing order, shown under its stored "name" or its base
-// name.
+// name. An entry that matches a file only with letter case ignored stands for the first
+// such file; one that matches none is kept as a missing entry under its stored text.
 SceneOrder getOrderedSceneFiles(SceneScan& scan);
 SceneOrder getOrderedSceneFilesFromDevice(const std::string& devicePath);
+
+// The order and the playlist's bytes it was read from (none when it could not be read),
+// so that a later save can tell whether the playlist changed on the device meanwhile.
+struct LoadedOrder {
+    SceneOrder order;
+    std::optional<std::string> playlistText;
+};
+LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath);
 
 // The scenes folder's file names, sorted by character code.
 std::vector<std::string> loadAvailableScenes(const SceneScan& scan);

@@ -2,46 +2,74 @@
 
 #include <map>
 
-#include "content/content_error.h"
+#include "content/json_encoder.h"
 #include "content/json_file.h"
 #include "content/scene_files.h"
 #include "content/scene_identity.h"
+#include "editor/playlist_entry_match.h"
 
 namespace lanternmoth {
 
 namespace {
 
-std::string entryForUnknownFile(SceneScan& scan, const std::string& displayName) {
-    if (const auto index = scan.firstFileShowing(displayName))
-        return sceneBaseName(scan.fileNames()[*index]);
-    if (displayName.ends_with(".json"))
-        return sceneBaseName(displayName);
-    return displayName;
-}
+class PlaylistEntryWriter {
+public:
+    explicit PlaylistEntryWriter(SceneScan& scan) : _scan(scan), _matcher(scan.fileNames()) {
+        for (const std::string& file : scan.fileNames())
+            ++_filesPerBaseName[sceneBaseName(file)];
+    }
+
+    Json entryFor(const OrderEntry& entry) {
+        const auto listed = entry.fileName ? _scan.indexOf(*entry.fileName) : std::nullopt;
+        if (listed) {
+            if (entry.playlistValue && leadsOnlyTo(*entry.playlistValue, *listed))
+                return *entry.playlistValue;
+            return entryForFile(*listed);
+        }
+        if (entry.playlistValue)
+            return *entry.playlistValue;
+        if (const auto shown = _scan.firstFileShowing(entry.displayName))
+            return entryForFile(*shown);
+        if (entry.displayName.ends_with(".json"))
+            return sceneBaseName(entry.displayName);
+        return entry.displayName;
+    }
+
+private:
+    // The base name, or the whole file name when the base name stands for several files:
+    // a reload then shows the entry once, for this file.
+    std::string entryForFile(std::size_t index) const {
+        const std::string& file = _scan.fileNames()[index];
+        const std::string base = sceneBaseName(file);
+        return _filesPerBaseName.at(base) > 1 ? file : base;
+    }
+
+    // A reload would take the stored value to this file and no other.
+    bool leadsOnlyTo(const Json& value, std::size_t index) const {
+        const PlaylistEntryMatcher::Match match =
+            _matcher.match(value.is_string() ? value.get<std::string>() : jsonValueAsText(value));
+        return match.files.size() == 1 && match.files.front() == index;
+    }
+
+    SceneScan& _scan;
+    PlaylistEntryMatcher _matcher;
+    std::map<std::string, int> _filesPerBaseName;
+};
 
 }  // namespace
 
-std::vector<std::string> playlistEntriesFor(SceneScan& scan, const SceneOrder& order) {
-    std::map<std::string, int> filesPerBaseName;
-    for (const std::string& file : scan.fileNames())
-        ++filesPerBaseName[sceneBaseName(file)];
-
-    std::vector<std::string> entries;
+std::vector<Json> playlistEntriesFor(SceneScan& scan, const SceneOrder& order) {
+    PlaylistEntryWriter writer(scan);
+    std::vector<Json> entries;
     entries.reserve(order.size());
-    for (const OrderEntry& entry : order) {
-        const bool listed = entry.fileName && scan.indexOf(*entry.fileName);
-        if (!listed) {
-            entries.push_back(entryForUnknownFile(scan, entry.displayName));
-            continue;
-        }
-        const std::string base = sceneBaseName(*entry.fileName);
-        entries.push_back(filesPerBaseName[base] > 1 ? *entry.fileName : base);
-    }
+    for (const OrderEntry& entry : order)
+        entries.push_back(writer.entryFor(entry));
     return entries;
 }
 
-void updateShowcardOrder(const std::string& devicePath, const SceneOrder& order,
-                         const FileReplaceSteps& steps, SceneScan::FileReader reader) {
+std::string updateShowcardOrder(const std::string& devicePath, const SceneOrder& order,
+                                const FileReplaceSteps& steps, SceneScan::FileReader reader,
+                                const std::optional<std::string>& expectedPlaylist) {
     SceneScan scan(devicePath, std::move(reader));
     switch (scan.status()) {
         case SceneScan::Status::NoPlaylist:
@@ -54,9 +82,13 @@ void updateShowcardOrder(const std::string& devicePath, const SceneOrder& order,
         case SceneScan::Status::Listed:
             break;
     }
-    const Showcard saved(scan.showcard()->scenes(), playlistEntriesFor(scan, order));
-    writeJsonFile(playlistPath(devicePath), saved.toJsonKeepingOtherMembers(scan.playlist()),
-                  steps);
+    if (expectedPlaylist && scan.playlistText() != expectedPlaylist)
+        throw PlaylistChangedError();
+    Json saved = Showcard(scan.showcard()->scenes(), {}).toJsonKeepingOtherMembers(scan.playlist());
+    saved["order"] = playlistEntriesFor(scan, order);  // keeps its place after "scenes"
+    const std::string text = encodeJson(saved);
+    replaceFileAtomically(playlistPath(devicePath), text, steps);
+    return text;
 }
 
 }  // namespace lanternmoth

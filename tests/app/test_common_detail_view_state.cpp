@@ -149,18 +149,20 @@ private slots:
         QSignalSpy requested(state.get(), &CommonDetailViewState::editRequested);
         state->editEntry(1);
         QVERIFY(requested.wait(5000));
-        QCOMPARE(requested.first(), (QVariantList{"t2.json", "Twin", "two"}));
+        QCOMPARE(requested.first(), (QVariantList{"Twin", "two"}));
 
-        state->applyEdit("t2.json", "Twin|deux", "two");
+        state->saveEdit("Twin", "deux");
         QVERIFY(QTest::qWaitFor([&] {
             return state->entries().size() == 2 &&
                    state->entries()[1].toMap().value("label") == "deux";
         }));
         QVERIFY(readFile(path("animations/t1.json")).contains("one"));
 
-        QSignalSpy failed(state.get(), &CommonDetailViewState::updateFailed);
+        QSignalSpy failed(state.get(), &CommonDetailViewState::editFailed);
+        state->editEntry(0);
+        QVERIFY(requested.wait(5000));
         QFile::remove(path("animations/t1.json"));
-        state->applyEdit("t1.json", "Twin|uno", "one");
+        state->saveEdit("Twin", "uno");
         QVERIFY(failed.wait(5000));
         QVERIFY(failed.first().first().toString().startsWith("Failed to update scene: "));
     }

@@ -337,9 +337,12 @@ SceneOrder loadAndAskEveryLookup(const std::string& device, const HostileCase& c
     EXPECT_EQ(loadAvailableScenes(scan), c.available);
     EXPECT_EQ(loadAvailableScenesFromDevice(device), c.available);
     const SceneOrder order = getOrderedSceneFiles(scan);
+    // Entries that stand for no file of the device are kept as missing ones, with no file.
     Names shown;
-    for (const OrderEntry& entry : order)
-        shown.push_back(entry.displayName);
+    for (const OrderEntry& entry : order) {
+        if (!entry.missing())
+            shown.push_back(entry.displayName);
+    }
     EXPECT_EQ(shown, c.order);
     EXPECT_EQ(getOrderedSceneFilesFromDevice(device), order);
 
@@ -383,7 +386,9 @@ void saveOrder(const Setting& s, const HostileCase& c, SceneOrder order) {
     }
     if (c.saveFailure.empty()) {
         EXPECT_EQ(failure, "");
-        EXPECT_EQ(fileNamesOf(getOrderedSceneFilesFromDevice(s.device)), loaded);
+        Names reloaded = loaded;
+        reloaded.insert(reloaded.end(), 2, "(no file)");  // the two, kept as missing entries
+        EXPECT_EQ(fileNamesOf(getOrderedSceneFilesFromDevice(s.device)), reloaded);
     } else {
         EXPECT_NE(failure.find(c.saveFailure), std::string::npos) << failure;
         EXPECT_EQ(fileState(s.at("showcard.json")), playlistBefore);
@@ -464,8 +469,10 @@ TEST_F(HostileDevicesTest, APlaylistOfAHundredThousandEntries) {
     EXPECT_TRUE(updateTextAnimationFile("Intro", "Renamed|Hi", setting.device).written);
     EXPECT_EQ(testing::readFile(setting.at("showcard.json")), playlist);
 
-    EXPECT_EQ(getOrderedSceneFilesFromDevice(setting.device),
-              (SceneOrder{{"Renamed", "intro.json"}}));
+    const SceneOrder loaded = getOrderedSceneFilesFromDevice(setting.device);
+    ASSERT_EQ(loaded.size(), 100001u);
+    EXPECT_EQ(loaded.front(), (OrderEntry{"scene-0", std::nullopt, Json("scene-0")}));
+    EXPECT_EQ(loaded.back(), (OrderEntry{"Renamed", "intro.json"}));
     EXPECT_EQ(loadAvailableScenesFromDevice(setting.device), Names{"intro.json"});
     SceneOrder order;
     for (const std::string& entry : scan.showcard()->order())

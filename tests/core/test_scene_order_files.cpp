@@ -54,7 +54,7 @@ TEST(SceneOrderLoadingTest, EntriesStandForFilesByBaseOrWholeName) {
         listedFirst(device.path(), "sunrise.json", "sunrise.bak") == "sunrise.json";
     const Names both = jsonFirst ? Names{"Sunrise", "Backup"} : Names{"Backup", "Sunrise"};
     Names expected = both;
-    for (const char* name : {"Sunrise", "", "  Seven  ", "numbered", "broken", "Hidden"})
+    for (const char* name : {"Sunrise", "", "  Seven  ", "numbered", "broken", "missing", "Hidden"})
         expected.push_back(name);
     const SceneOrder order = getOrderedSceneFilesFromDevice(device.path());
     EXPECT_EQ(displayNames(order), expected);
@@ -96,7 +96,9 @@ TEST(SceneOrderLoadingTest, FailuresGiveEmptyListsAndAvailableScenesAreSorted) {
     }
     const FixtureDevice emptyFolder(SceneFiles{});
     setPlaylist(emptyFolder, R"({"order":["a"]})");
-    EXPECT_TRUE(getOrderedSceneFilesFromDevice(emptyFolder.path()).empty());
+    // An entry without its file is still in the order, as a missing one.
+    EXPECT_EQ(getOrderedSceneFilesFromDevice(emptyFolder.path()),
+              (SceneOrder{{"a", std::nullopt, Json("a")}}));
     EXPECT_TRUE(loadAvailableScenesFromDevice(emptyFolder.path()).empty());
 }
 

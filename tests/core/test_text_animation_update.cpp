@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "content/json_file.h"
 #include "content/text_animation_update.h"
 #include "scene_fixtures.h"
@@ -118,9 +120,71 @@ TEST(TextAnimationUpdateTest, NameAddedLastAndSceneWithoutTextCommandStillRewrit
               R"({"frames":[[["text","new"]]],"name":"Fresh"})");
 
     ASSERT_TRUE(updateTextAnimationFile("Pixels", "Dots|ignored", device.path()));
-    EXPECT_EQ(readFile(device.scene("pixels.json")),
-              "{\n  \"name\": \"Dots\",\n  \"frames\": [\n    [\n      [\n        \"fill\",\n"
-              "        1\n      ]\n    ]\n  ]\n}");
+    EXPECT_EQ(readFile(device.scene("pixels.json")), R"({"name":"Dots","frames":[[["fill",1]]]})");
+}
+
+TEST(TextAnimationUpdateTest, ANamedFileIsRewrittenWhateverItsName) {
+    const FixtureDevice device({
+        {"echo.json", R"({"name":"Same echo","frames":[[["text","echo from JSON"]]]})"},
+        {"echo.bak", R"({"name":"Same echo","frames":[[["text","echo from BAK"]]]})"},
+    });
+    const std::string json = readFile(device.scene("echo.json"));
+    ASSERT_TRUE(updateTextAnimation({"echo.bak", "Same echo"}, {std::nullopt, "BAK edited"},
+                                    device.path()));
+    EXPECT_EQ(readFile(device.scene("echo.bak")),
+              R"({"name":"Same echo","frames":[[["text","BAK edited"]]]})");
+    EXPECT_EQ(readFile(device.scene("echo.json")), json);
+
+    // Its own file gone: the edit fails rather than rewrite the other scene of that name.
+    std::remove(device.scene("echo.bak").c_str());
+    const TextUpdateOutcome gone =
+        updateTextAnimation({"echo.bak", "Same echo"}, {std::nullopt, "again"}, device.path());
+    EXPECT_FALSE(gone);
+    EXPECT_NE(gone.failure.find("Animation file not found: "), std::string::npos);
+    EXPECT_EQ(readFile(device.scene("echo.json")), json);
+}
+
+TEST(TextAnimationUpdateTest, NameAndTextTravelApartSoBarsStayWhereTheyAre) {
+    const FixtureDevice device(
+        testing::SceneFiles{{"pipe.json", R"({"name":"Left|Right","frames":[[["text","Hello pipe"]]]})"}});
+    const TextUpdateOutcome textOnly =
+        updateTextAnimation({"pipe.json", {}}, {std::nullopt, "Bye pipe"}, device.path());
+    ASSERT_TRUE(textOnly);
+    EXPECT_EQ(textOnly.displayName, "Left|Right");
+    EXPECT_EQ(readFile(device.scene("pipe.json")),
+              R"({"name":"Left|Right","frames":[[["text","Bye pipe"]]]})");
+
+    ASSERT_TRUE(updateTextAnimation({"pipe.json", {}}, {"Up|Down", "a|b"}, device.path()));
+    EXPECT_EQ(readFile(device.scene("pipe.json")),
+              R"({"name":"Up|Down","frames":[[["text","a|b"]]]})");
+}
+
+TEST(TextAnimationUpdateTest, AFileKeptOnOneLineStaysOnOneLine) {
+    // A long compact scene, as the gadget's own tools write them.
+    std::string frames;
+    for (int i = 0; i < 2000; ++i)
+        frames += std::string(i ? "," : "") + R"([["pixel",)" + std::to_string(i) + ",1.5,null]]";
+    const std::string body = R"({"name":"Big","frames":[[["text","Hi",[1,2]]],)" + frames +
+                             R"(],"speed":0.00001})";
+    const struct {
+        std::string ending;
+        bool oneLine;
+    } cases[] = {{"", true}, {"\n", true}, {"\r\n", true}, {"\n\n", false}};
+    for (const auto& c : cases) {
+        const FixtureDevice device(testing::SceneFiles{{"big.json", body + c.ending}});
+        ASSERT_TRUE(updateTextAnimation({"big.json", {}}, {std::nullopt, "Hello"}, device.path()));
+        const std::string written = readFile(device.scene("big.json"));
+        Json expected = parseJsonObject(body);
+        expected["frames"][0][0][1] = "Hello";
+        EXPECT_EQ(parseJsonObject(written), expected) << c.ending.size();
+        if (c.oneLine) {
+            std::string want = body;
+            want.replace(want.find("\"Hi\""), 4, "\"Hello\"");
+            EXPECT_EQ(written, want + c.ending);
+        } else {
+            EXPECT_GT(written.size(), 3 * body.size());  // the two-space layout, as before
+        }
+    }
 }
 
 TEST(TextAnimationUpdateTest, BarsInTheTextKeepTheRename) {

@@ -1,0 +1,106 @@
+// The scene order editor's text edits: what the dialog opens on, and writing what it
+// gives back into the scene's own file without touching the working order.
+#include "common_detail_view_state.h"
+#include "content/scene_scan.h"
+#include "device_attempt.h"
+#include "future_result.h"
+#include "stock_scenes_instance.h"
+#include "util/error_handler.h"
+#include "util/white_space.h"
+
+namespace lanternmoth {
+
+void CommonDetailViewState::editEntry(int index) {
+    const SceneOrder& order = _editor.currentOrder().value_or(SceneOrder{});
+    if (index < 0 || index >= static_cast<int>(order.size()) || order[index].missing())
+        return;
+    const OrderEntry entry = order[index];
+    const std::string device = _devicePath.toStdString();
+    requestEdit([device, entry] {
+        SceneScan scan(device);
+        return editStartForEntry(scan, appStockScenes(), entry);
+    });
+}
+
+void CommonDetailViewState::editAvailableScene(const QString& fileName) {
+    const std::string device = _devicePath.toStdString();
+    const std::string file = fileName.toStdString();
+    requestEdit([device, file] {
+        SceneScan scan(device);
+        return editStartForFile(scan, file);
+    });
+}
+
+// The newest request opens the dialog once its lookup is back.
+void CommonDetailViewState::requestEdit(std::function<SceneEditStart()> lookUp) {
+    const int id = ++_editIds;
+    whenReady(this, attemptOnPool(std::move(lookUp)),
+              [this, id](const Attempt<SceneEditStart>& result) {
+                  if (!result.value || id != _editIds)
+                      return;
+                  _openEdit = EditSession{id, *result.value};
+                  emit editRequested(QString::fromStdString(result.value->name),
+                                     QString::fromStdString(result.value->text));
+              });
+}
+
+void CommonDetailViewState::saveEdit(const QString& name, const QString& text) {
+    if (!_openEdit || _updatingEdit)
+        return;
+    const EditSession edit = *_openEdit;
+    // The name is set only when the user changed it, so a name the field shows as it is
+    // stored (spaces, bars and all) survives an edit of the text untouched.
+    EditResultParts parts;
+    const std::string typedName(trimWhiteSpace(name.toStdString()));
+    if (!typedName.empty() && typedName != trimWhiteSpace(edit.start.name))
+        parts.newName = typedName;
+    parts.newText = text.toStdString();
+    if (!parts.newName && parts.newText == edit.start.text) {
+        _openEdit.reset();
+        emit editFinished();
+        return;
+    }
+    _updatingEdit = edit;
+    emit isUpdatingSceneChanged();
+    const std::string device = _devicePath.toStdString();
+    whenReady(this, attemptOnPool([device, edit, parts] {
+                  return updateTextAnimation(edit.start.target, parts, device);
+              }),
+              [this, edit](const Attempt<TextUpdateOutcome>& outcome) {
+                  _updatingEdit.reset();
+                  emit isUpdatingSceneChanged();
+                  const bool dialogWaits = _openEdit && _openEdit->id == edit.id;
+                  if (outcome.value && outcome.value->written) {
+                      sceneUpdated(*outcome.value, edit.start);
+                      if (dialogWaits) {
+                          _openEdit.reset();
+                          emit editFinished();
+                      }
+                      return;
+                  }
+                  const std::string failure =
+                      outcome.value ? outcome.value->failure : outcome.failure.toStdString();
+                  const QString message =
+                      QStringLiteral("Failed to update scene: ") +
+                      QString::fromStdString(ErrorHandler::getErrorMessage(failure));
+                  if (dialogWaits)
+                      emit editFailed(message);
+                  else
+                      emit updateFailed(message);
+              });
+}
+
+void CommonDetailViewState::cancelEdit() {
+    _openEdit.reset();
+}
+
+void CommonDetailViewState::sceneUpdated(const TextUpdateOutcome& outcome,
+                                         const SceneEditStart& edit) {
+    // An edit that found its file by name renames the entries shown under that name.
+    const std::optional<std::string> formerName =
+        edit.target.fileName ? std::nullopt : std::optional(edit.target.displayName);
+    _editor._sceneRenamed(outcome.fileName, outcome.displayName, formerName);
+    changed();  // the rows' labels, icons and editability are read again
+}
+
+}  // namespace lanternmoth

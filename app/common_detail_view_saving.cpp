@@ -1,0 +1,91 @@
+// The scene order editor's Save, Reset and reload from the device.
+#include <QTimer>
+
+#include "common_detail_view_state.h"
+#include "device_attempt.h"
+#include "editor/scene_order_loading.h"
+#include "editor/scene_order_saving.h"
+#include "future_result.h"
+
+namespace lanternmoth {
+
+namespace {
+
+struct SaveOutcome {
+    bool playlistChanged = false;  // nothing written: the device's playlist is not the loaded one
+    std::string written;           // the playlist's new bytes
+};
+
+}  // namespace
+
+void CommonDetailViewState::saveChanges() {
+    save(false);
+}
+
+void CommonDetailViewState::overwriteDeviceOrder() {
+    save(true);
+}
+
+void CommonDetailViewState::save(bool overwrite) {
+    if (_isSaving || !_editor.hasUnsavedChanges() || !_editor.currentOrder())
+        return;
+    // The save writes the order as it is now; edits made while it runs stay unsaved.
+    const SceneOrder taken = *_editor.currentOrder();
+    const std::optional<std::string> expected = overwrite ? std::nullopt : _loadedPlaylist;
+    _isSaving = true;
+    emit isSavingChanged();
+    const std::string device = _devicePath.toStdString();
+    whenReady(this, attemptOnPool([device, taken, expected] {
+                  try {
+                      return SaveOutcome{
+                          false, updateShowcardOrder(device, taken, FileReplaceSteps::system(),
+                                                     {}, expected)};
+                  } catch (const PlaylistChangedError&) {
+                      return SaveOutcome{true, {}};
+                  }
+              }),
+              [this, taken](const Attempt<SaveOutcome>& result) {
+                  _isSaving = false;
+                  emit isSavingChanged();
+                  if (!result.value) {
+                      emit saveFailed(QStringLiteral("Failed to save changes: ") + result.failure);
+                      return;
+                  }
+                  if (result.value->playlistChanged) {
+                      emit playlistChangedOnDevice();
+                      return;
+                  }
+                  _loadedPlaylist = result.value->written;
+                  emit saveSucceeded(QStringLiteral("Scene order saved successfully!"));
+                  _editor._saveSucceeded(taken);
+                  changed();
+              });
+}
+
+void CommonDetailViewState::loadOrderFromDevice() {
+    refreshSceneData();
+}
+
+void CommonDetailViewState::resetChanges() {
+    _editor._resetChanges();
+    changed();
+}
+
+// The device's order replaces both orders in one step (unsaved order edits are dropped),
+// both loads run again, and the editor is drawn once more a moment later. A failure
+// leaves the state as it was.
+void CommonDetailViewState::refreshSceneData() {
+    const std::string device = _devicePath.toStdString();
+    whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
+              [this](const Attempt<LoadedOrder>& result) {
+                  if (result.value) {
+                      _editor._refreshed(result.value->order);
+                      _loadedPlaylist = result.value->playlistText;
+                      startLoads();
+                  }
+                  changed();
+                  QTimer::singleShot(100, this, [this] { emit stateChanged(); });
+              });
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,34 @@
+// Device work whose failure is a value: a worker answers what it made, or the text of what
+// it threw, so that the UI thread can show either without exceptions crossing threads.
+#pragma once
+
+#include <QFuture>
+#include <QString>
+
+#include <optional>
+
+#include "device_work.h"
+
+namespace lanternmoth {
+
+template <typename T>
+struct Attempt {
+    std::optional<T> value;
+    QString failure;
+};
+
+template <typename F>
+auto attemptOnPool(F work) -> QFuture<Attempt<decltype(work())>> {
+    using T = decltype(work());
+    return runDeviceWork([work = std::move(work)]() -> Attempt<T> {
+        try {
+            return {work(), {}};
+        } catch (const std::exception& e) {
+            return {std::nullopt, QString::fromUtf8(e.what())};
+        } catch (...) {
+            return {std::nullopt, QStringLiteral("Unknown error")};
+        }
+    });
+}
+
+}  // namespace lanternmoth

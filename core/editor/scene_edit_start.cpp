@@ -1,0 +1,49 @@
+#include "editor/scene_edit_start.h"
+
+#include "content/scene_lookups.h"
+#include "editor/editor_answers.h"
+
+namespace lanternmoth {
+
+namespace {
+
+// The text the file shows; none for a file without one (its text command, if the edit
+// finds one, gets what the user types).
+std::string textOf(const SceneFacts& facts) {
+    return facts.textCommand.hasText() ? facts.textCommand.textContent : std::string();
+}
+
+const SceneFacts* listedFacts(SceneScan& scan, std::string_view fileName) {
+    const SceneFacts* facts = scan.factsOf(fileName);
+    return facts && facts->source != SceneFacts::Source::Gone ? facts : nullptr;
+}
+
+}  // namespace
+
+SceneEditStart editStartForEntry(SceneScan& scan, const StockScenes& stock,
+                                 const OrderEntry& entry) {
+    SceneEditStart start;
+    start.target.displayName = entry.displayName;
+    start.name = entry.displayName;
+    if (!entry.fileName) {
+        start.text = answerEntry(scan, stock, entry).label;
+        return start;
+    }
+    // Its own file and no other, even when that file has gone: the edit then fails
+    // rather than rewriting another scene of the same name.
+    start.target.fileName = entry.fileName;
+    if (const SceneFacts* own = listedFacts(scan, *entry.fileName))
+        start.text = textOf(*own);
+    return start;
+}
+
+SceneEditStart editStartForFile(SceneScan& scan, std::string_view fileName) {
+    SceneEditStart start;
+    start.target.fileName = std::string(fileName);
+    start.name = SceneLookups(scan, StockScenes()).getSceneNameFromDevice(fileName);
+    if (const SceneFacts* facts = listedFacts(scan, fileName))
+        start.text = textOf(*facts);
+    return start;
+}
+
+}  // namespace lanternmoth

@@ -72,8 +72,8 @@ void CommonDetailViewState::resetChanges() {
 }
 
 // The device's order replaces both orders in one step (unsaved order edits are dropped),
-// both loads run again, and the editor is drawn once more a moment later. A failure
-// leaves the state as it was.
+// the available scenes are listed again, and the editor is drawn once more a moment
+// later. A failure leaves the state as it was.
 void CommonDetailViewState::refreshSceneData() {
     const std::string device = _devicePath.toStdString();
     whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
@@ -81,7 +81,14 @@ void CommonDetailViewState::refreshSceneData() {
                   if (result.value) {
                       _editor._refreshed(result.value->order);
                       _loadedPlaylist = result.value->playlistText;
-                      startLoads();
+                      // This read is the order's load: the list stays on screen instead of
+                      // giving way to a progress while the same order is read again, and
+                      // an older load still under way is dropped.
+                      ++_orderLoadGeneration;
+                      _orderLoad = Done;
+                      _orderLoadError.clear();
+                      emit loadsChanged();
+                      loadAvailableScenes();
                   }
                   changed();
                   QTimer::singleShot(100, this, [this] { emit stateChanged(); });

@@ -130,8 +130,13 @@ TestCase {
 
         Helpers.findByName(dialog.contentItem, "textField").text = "New text"
         mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        // The dialog stays, saying why, with the typing kept; Cancel closes it.
+        const failure = Helpers.findByName(dialog.contentItem, "editFailure")
+        tryCompare(failure, "text", "Failed to update scene: File or directory not found.")
+        verify(failure.visible)
+        compare(Helpers.findByName(dialog.contentItem, "textField").text, "New text")
+        mouseClick(Helpers.findByName(dialog.footer, "cancelButton"))
         tryCompare(dialog, "visible", false)
-        expectMessage(s.host, "Failed to update scene: File or directory not found.")
         verify(!TestFiles.exists(device))
         compare(names(view), "Alpha,Gamma")
         verify(shown(view, "unsavedTag"))

@@ -277,43 +277,168 @@ TestCase {
         verify(TestFiles.read(device + "/animations/one.json").indexOf("first") >= 0)
     }
 
-    function test_dialogSaveWithoutChangesWritesAndCancelWritesNothing() {
+    function test_dialogSaveWithoutChangesAndCancelWriteNothing() {
         const h = open()
         const path = device + "/animations/alpha.json"
-        TestFiles.write(path, '{"name":"Alpha","frames":[[["text","A text"]]]}')  // one line
         let dialog = editEntry(h, 0)
+        Helpers.findByName(dialog.contentItem, "textField").text = "typed, then cancelled"
         mouseClick(Helpers.findByName(dialog.footer, "cancelButton"))
         tryCompare(dialog, "visible", false)
         wait(200)
-        compare(TestFiles.read(path), '{"name":"Alpha","frames":[[["text","A text"]]]}')
+        compare(TestFiles.read(path), scenes["alpha.json"])
 
         dialog = editEntry(h, 0)
         verify(Helpers.drawsLabelAsWritten(Helpers.findByName(dialog.footer, "saveButton")))
         mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
-        tryVerify(() => TestFiles.read(path).indexOf("\n  \"name\": \"Alpha\"") >= 0)
+        tryCompare(dialog, "visible", false)
+        wait(200)
+        compare(TestFiles.read(path), scenes["alpha.json"])
     }
 
-    function test_theNameRefusesTheBar() {
+    function typeInto(field, text) {
+        field.forceActiveFocus()
+        field.selectAll()
+        for (const c of text)
+            keyClick(c)
+    }
+
+    // A name holding the bar is shown as it is and survives an edit of the text alone; a
+    // bar can also be typed into a new name.
+    function test_aNameWithABarSurvivesATextEdit() {
+        const h = open('{"order":["pipe"]}',
+                       { "pipe.json": '{"name":"Left|Right","frames":[[["text","Hello pipe"]]]}' })
+        let dialog = editEntry(h, 0)
+        const nameField = Helpers.findByName(dialog.contentItem, "nameField")
+        const textField = Helpers.findByName(dialog.contentItem, "textField")
+        compare(nameField.text, "Left|Right")
+        typeInto(textField, "Bye pipe")
+        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        tryCompare(dialog, "visible", false)
+        compare(JSON.parse(TestFiles.read(device + "/animations/pipe.json")),
+                { "name": "Left|Right", "frames": [[["text", "Bye pipe"]]] })
+
+        dialog = editEntry(h, 0)
+        typeInto(nameField, "Up|Down")
+        keyClick(Qt.Key_Return)
+        tryCompare(dialog, "visible", false)
+        compare(JSON.parse(TestFiles.read(device + "/animations/pipe.json")).name, "Up|Down")
+        tryCompare(h.view.editorState.entries[0], "name", "Up|Down")
+    }
+
+    // The device's greeting.json is the user's own; its stock namesake says something else.
+    function test_thePanelsEditStartsFromTheDevicesFile() {
+        const h = open(undefined, {
+            "greeting.json": '{"name":"My Banner","frames":[[["text","My own greeting"]]]}'
+        })
+        const row = availableRow(h.view, "greeting.json")
+        tryCompare(Helpers.findByName(row, "sceneTitle"), "text", "My Banner")
+        tryVerify(() => Helpers.findByName(row, "editControl").visible)
+        mouseClick(Helpers.findByName(row, "editControl"))
+        const dialog = h.view.editDialog
+        tryCompare(dialog, "opened", true)
+        const nameField = Helpers.findByName(dialog.contentItem, "nameField")
+        compare(nameField.text, "My Banner")
+        compare(Helpers.findByName(dialog.contentItem, "textField").text, "My own greeting")
+        typeInto(nameField, "Our Banner")
+        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        tryCompare(dialog, "visible", false)
+        compare(JSON.parse(TestFiles.read(device + "/animations/greeting.json")),
+                { "name": "Our Banner", "frames": [[["text", "My own greeting"]]] })
+        tryCompare(Helpers.findByName(row, "sceneTitle"), "text", "Our Banner")
+    }
+
+    function test_aTextEditKeepsUnsavedOrderChanges() {
+        const h = open()
+        dragTo(rows(h.view)[2], 200, 20, rows(h.view)[0], 200, 5)
+        tryVerify(() => names(h.view).join() === "Gamma,Alpha,Beta")
+        const changedBefore = h.view.editorState.entries.map(e => e.changed)
+        const dialog = editEntry(h, 1)  // Alpha
+        typeInto(Helpers.findByName(dialog.contentItem, "nameField"), "Alpha Two")
+        typeInto(Helpers.findByName(dialog.contentItem, "textField"), "Fresh")
+        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        tryCompare(dialog, "visible", false)
+        tryVerify(() => h.view.editorState.entries[1].label === "Fresh")
+        compare(names(h.view).join(), "Gamma,Alpha Two,Beta")
+        compare(h.view.editorState.entries.map(e => e.changed), changedBefore)
+        verify(h.view.editorState.hasUnsavedChanges)
+        verify(Helpers.findByName(h.view, "unsavedTag").visible)
+        mouseClick(Helpers.findByName(h.view, "saveButton"))
+        tryVerify(() => h.host.current && h.host.current.text === "Scene order saved successfully!")
+        compare(playlistOrder(), ["gamma", "alpha", "beta"])
+    }
+
+    // The device goes while the dialog is open: it stays open with the reason under the
+    // fields and the typing kept; only Cancel closes it.
+    function test_aFailedUpdateKeepsTheDialogAndTheTyping() {
         const h = open()
         const dialog = editEntry(h, 0)
-        const nameField = Helpers.findByName(dialog.contentItem, "nameField")
-        nameField.selectAll()
-        keyClick("R"); keyClick("|"); keyClick("R")
-        compare(nameField.text, "RR")
         const textField = Helpers.findByName(dialog.contentItem, "textField")
-        textField.forceActiveFocus()
-        keyClick("|")
-        verify(textField.text.indexOf("|") >= 0)
-        keyClick(Qt.Key_Escape)
+        typeInto(textField, "Kept")
+        TestFiles.remove(device + "/animations/alpha.json")
+        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        const failure = Helpers.findByName(dialog.contentItem, "editFailure")
+        tryVerify(() => failure.visible && failure.text.startsWith("Failed to update scene: "))
+        compare(failure.color, Theme.errorText)
+        verify(dialog.opened)
+        compare(textField.text, "Kept")
+        verify(Helpers.findByName(dialog.footer, "saveButton").enabled)
+        // A changed dialog ignores a click outside it.
+        mouseClick(testCase, 5, 5)
+        wait(100)
+        verify(dialog.opened)
+        mouseClick(Helpers.findByName(dialog.footer, "cancelButton"))
         tryCompare(dialog, "visible", false)
     }
 
-    function test_aFailedUpdateSaysSo() {
+    function test_aPlaylistChangedOnTheDeviceIsNotOverwrittenUnasked() {
         const h = open()
-        const dialog = editEntry(h, 0)
-        TestFiles.remove(device + "/animations/alpha.json")
-        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
-        tryVerify(() => h.host.current && h.host.current.text.startsWith("Failed to update scene: "))
+        dragTo(rows(h.view)[2], 200, 20, rows(h.view)[0], 200, 5)
+        tryVerify(() => names(h.view).join() === "Gamma,Alpha,Beta")
+        const changed = '{"scenes":"animations","order":["alpha","beta","gamma","wings"]}'
+        TestFiles.write(device + "/showcard.json", changed)
+        mouseClick(Helpers.findByName(h.view, "saveButton"))
+        const question = h.view.playlistChangedDialog
+        tryCompare(question, "opened", true)
+        compare(TestFiles.read(device + "/showcard.json"), changed)
+        for (const name of ["loadFromDeviceButton", "overwriteButton"])
+            verify(Helpers.drawsLabelAsWritten(Helpers.findByName(question.footer, name)))
+
+        mouseClick(Helpers.findByName(question.footer, "loadFromDeviceButton"))
+        tryVerify(() => names(h.view).join() === "Alpha,Beta,Gamma,wings")
+        verify(!h.view.editorState.hasUnsavedChanges)
+        compare(TestFiles.read(device + "/showcard.json"), changed)
+
+        // Changed again behind the editor's back; this time the user's order wins.
+        tryCompare(question, "visible", false)  // its overlay takes presses until it is gone
+        dragTo(rows(h.view)[1], 200, 20, rows(h.view)[0], 200, 5)
+        tryVerify(() => names(h.view).join() === "Beta,Alpha,Gamma,wings")
+        TestFiles.write(device + "/showcard.json", '{"order":["gamma"]}')
+        waitForRendering(h)  // the "Unsaved changes" line has pushed the list down
+        mouseClick(Helpers.findByName(h.view, "saveButton"))
+        tryCompare(question, "opened", true)
+        mouseClick(Helpers.findByName(question.footer, "overwriteButton"))
+        tryVerify(() => h.host.current && h.host.current.text === "Scene order saved successfully!")
+        compare(playlistOrder(), ["beta", "alpha", "gamma", "wings"])
+    }
+
+    // "ghost" has no file: shown in its place, not editable, saved back as it was.
+    function test_aMissingEntryIsShownAndKept() {
+        const h = open('{"order":["Alpha","ghost",3,"beta"]}')
+        tryVerify(() => names(h.view).join() === "Alpha,ghost,3,Beta")
+        verify(!h.view.editorState.hasUnsavedChanges)
+        const ghost = rows(h.view)[1]
+        verify(Helpers.findByName(ghost, "missingNote").visible)
+        compare(Helpers.findByName(ghost, "missingNote").text, "Not on the device")
+        compare(Helpers.findByName(ghost, "typeIcon").kind, "warning")
+        verify(!Helpers.findByName(ghost, "editControl").visible)
+        verify(!Helpers.findByName(rows(h.view)[0], "missingNote").visible)
+
+        dragTo(rows(h.view)[3], 200, 20, rows(h.view)[0], 200, 5)
+        tryVerify(() => names(h.view).join() === "Beta,Alpha,ghost,3")
+        mouseClick(Helpers.findByName(h.view, "saveButton"))
+        tryVerify(() => h.host.current && h.host.current.text === "Scene order saved successfully!")
+        compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order,
+                ["beta", "Alpha", "ghost", 3])
     }
 
     function test_availableRows() {

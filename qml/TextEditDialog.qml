@@ -118,25 +118,35 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "cancelButton"
-            text: "Cancel"
-            flat: true
-            font.capitalization: Font.MixedCase
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            Accessible.onPressAction: clicked()
-        }
-        Button {
-            objectName: "saveButton"
-            text: "Save"
-            flat: true
-            font.capitalization: Font.MixedCase
-            enabled: !dialog.busy
-            // Not the accept role: the dialog stays open until the file is written.
-            DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-            Accessible.onPressAction: clicked()
-            onClicked: dialog.requestSave()
+    // Cancel then Save, at the right: a button box would order them by role, and Save
+    // must not take the accept role, which closes the dialog before the file is written.
+    footer: Item {
+        implicitHeight: buttons.implicitHeight + 16
+        RowLayout {
+            id: buttons
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button {
+                objectName: "cancelButton"
+                text: "Cancel"
+                flat: true
+                highlighted: true  // the accent colour, as in a button box
+                font.capitalization: Font.MixedCase
+                Accessible.onPressAction: clicked()
+                onClicked: dialog.reject()
+            }
+            Button {
+                objectName: "saveButton"
+                text: "Save"
+                flat: true
+                highlighted: true
+                font.capitalization: Font.MixedCase
+                enabled: !dialog.busy
+                Accessible.onPressAction: clicked()
+                onClicked: dialog.requestSave()
+            }
         }
     }
 }

@@ -22,9 +22,12 @@ void SceneOrderEditor::_onReorder(int from, int to) {
     if (from < to)
         --to;
     to = std::clamp(to, 0, size - 1);
-    OrderEntry moved = std::move(order[from]);
-    order.erase(order.begin() + from);
-    order.insert(order.begin() + to, std::move(moved));
+    if (from != to) {
+        const OrderEntry& moved = order[from];
+        OrderStep step{"move of " + moved.displayName, {{from, {moved}, {}}, {to, {}, {moved}}}};
+        step.applyTo(order);
+        _history.record(std::move(step));
+    }
     markDifferences();
     // Unsaved whenever the orders differ, a shorter working order included: its missing
     // tail has no position to mark, but a deletion there is still unsaved.
@@ -36,8 +39,12 @@ void SceneOrderEditor::_toggleOrDeleteAt(int index) {
         _pendingDeleteIndex = index;
         return;
     }
-    if (_currentOrder && index >= 0 && index < static_cast<int>(_currentOrder->size()))
-        _currentOrder->erase(_currentOrder->begin() + index);
+    if (_currentOrder && index >= 0 && index < static_cast<int>(_currentOrder->size())) {
+        const OrderEntry& deleted = (*_currentOrder)[index];
+        OrderStep step{"deletion of " + deleted.displayName, {{index, {deleted}, {}}}};
+        step.applyTo(*_currentOrder);
+        _history.record(std::move(step));
+    }
     _pendingDeleteIndex.reset();
     markAll();
     _hasUnsavedChanges = true;
@@ -55,7 +62,9 @@ void SceneOrderEditor::_handleExternalDrop(const OrderEntry& entry, int position
         _currentOrder.emplace();
     SceneOrder& order = *_currentOrder;
     position = std::clamp(position, 0, static_cast<int>(order.size()));
-    order.insert(order.begin() + position, entry);
+    OrderStep step{"insertion of " + entry.displayName, {{position, {}, {entry}}}};
+    step.applyTo(order);
+    _history.record(std::move(step));
     markAll();
     _hasUnsavedChanges = true;
     _pendingDeleteIndex.reset();
@@ -65,14 +74,20 @@ void SceneOrderEditor::_handleExternalReplace(const OrderEntry& entry, int posit
     if (!_currentOrder)
         _currentOrder.emplace();
     SceneOrder& order = *_currentOrder;
-    if (position >= 0 && position < static_cast<int>(order.size()))
-        order[position] = entry;
+    if (position >= 0 && position < static_cast<int>(order.size())) {
+        OrderStep step{"replacement of " + order[position].displayName,
+                       {{position, {order[position]}, {entry}}}};
+        step.applyTo(order);
+        _history.record(std::move(step));
+    }
     markAll();
     _hasUnsavedChanges = true;
     _pendingDeleteIndex.reset();
 }
 
 void SceneOrderEditor::_resetChanges() {
+    if (_currentOrder && _storedOrder && _currentOrder != _storedOrder)
+        _history.record({"reset", {{0, *_currentOrder, *_storedOrder}}});
     _currentOrder = _storedOrder;
     _changedIndices.clear();
     _hasUnsavedChanges = false;
@@ -90,6 +105,7 @@ void SceneOrderEditor::_saveSucceeded(const SceneOrder& saved) {
 }
 
 void SceneOrderEditor::_refreshed(const SceneOrder& loaded) {
+    _history.clear();
     _currentOrder = loaded;
     _storedOrder = loaded;
     _changedIndices.clear();
@@ -99,19 +115,20 @@ void SceneOrderEditor::_refreshed(const SceneOrder& loaded) {
 bool SceneOrderEditor::_sceneRenamed(const std::string& fileName, const std::string& displayName,
                                      const std::optional<std::string>& formerName) {
     bool renamed = false;
-    for (std::optional<SceneOrder>* order : {&_storedOrder, &_currentOrder}) {
-        if (!*order)
-            continue;
-        for (OrderEntry& entry : **order) {
-            const bool standsForFile =
-                entry.fileName ? *entry.fileName == fileName
-                               : !entry.missing() && entry.displayName == formerName;
-            if (standsForFile && entry.displayName != displayName) {
-                entry.displayName = displayName;
-                renamed = true;
-            }
+    const auto rename = [&](OrderEntry& entry) {
+        const bool standsForFile = entry.fileName
+                                       ? *entry.fileName == fileName
+                                       : !entry.missing() && entry.displayName == formerName;
+        if (standsForFile && entry.displayName != displayName) {
+            entry.displayName = displayName;
+            renamed = true;
         }
+    };
+    for (std::optional<SceneOrder>* order : {&_storedOrder, &_currentOrder}) {
+        if (*order)
+            std::for_each((*order)->begin(), (*order)->end(), rename);
     }
+    _history.forEachEntry(rename);  // an undone deletion comes back under the new name
     return renamed;
 }
 
@@ -120,6 +137,26 @@ bool SceneOrderEditor::setHoverInsertIndex(std::optional<int> index) {
         return false;
     _hoverInsertIndex = index;
     return true;
+}
+
+bool SceneOrderEditor::_undo() {
+    if (!_currentOrder || !_history.undo(*_currentOrder))
+        return false;
+    followHistory();
+    return true;
+}
+
+bool SceneOrderEditor::_redo() {
+    if (!_currentOrder || !_history.redo(*_currentOrder))
+        return false;
+    followHistory();
+    return true;
+}
+
+void SceneOrderEditor::followHistory() {
+    markDifferences();
+    _hasUnsavedChanges = _currentOrder != _storedOrder;
+    _pendingDeleteIndex.reset();
 }
 
 void SceneOrderEditor::markAll() {

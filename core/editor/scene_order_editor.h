@@ -7,6 +7,7 @@
 #include <set>
 
 #include "editor/order_entry.h"
+#include "editor/order_history.h"
 
 namespace lanternmoth {
 
@@ -39,7 +40,8 @@ public:
     // A save of `saved` succeeded: it is the stored order now; the working order (which
     // may have changed while the save ran) is compared with it again.
     void _saveSucceeded(const SceneOrder& saved);
-    // The device's order, reloaded, replaces both orders and drops unsaved edits.
+    // The device's order, reloaded, replaces both orders and drops unsaved edits and the
+    // history, whose steps were made on another order.
     void _refreshed(const SceneOrder& loaded);
     // A scene file was rewritten under a new name: every entry that stands for it, in both
     // orders, is shown under that name (as is every entry without a file that was shown
@@ -50,9 +52,18 @@ public:
     // Answers whether the value changed.
     bool setHoverInsertIndex(std::optional<int> index);
 
+    // Every change of the working order above is a step that can be taken back and done
+    // again. After either, the marks and unsaved changes follow the order as after a
+    // reorder, so undoing past a save makes the order unsaved again; nothing stays armed.
+    // Answer whether there was a step.
+    bool _undo();
+    bool _redo();
+    const OrderHistory& history() const { return _history; }
+
 private:
     void markAll();
     void markDifferences();
+    void followHistory();
 
     std::optional<SceneOrder> _storedOrder;
     std::optional<SceneOrder> _currentOrder;
@@ -60,6 +71,7 @@ private:
     bool _hasUnsavedChanges = false;
     std::optional<int> _pendingDeleteIndex;
     std::optional<int> _hoverInsertIndex;
+    OrderHistory _history;
 };
 
 }  // namespace lanternmoth

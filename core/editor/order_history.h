@@ -1,0 +1,64 @@
+// The undo and redo history of the working scene order. Each step keeps only what it
+// changed (the entries taken out and put in at a position), so hundreds of steps over a
+// long order cost little memory; a reset keeps the two whole orders.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/order_entry.h"
+
+namespace lanternmoth {
+
+// At `at`, `removed` was taken out of the order and `inserted` put in its place.
+struct OrderSplice {
+    int at = 0;
+    SceneOrder removed;
+    SceneOrder inserted;
+};
+
+struct OrderStep {
+    std::string name;  // what the step did, e.g. "move of Sunrise"
+    std::vector<OrderSplice> splices;  // applied in this order
+
+    // Does the step again, or takes it back, on the order it was made on.
+    void applyTo(SceneOrder& order) const;
+    void revertOn(SceneOrder& order) const;
+};
+
+class OrderHistory {
+public:
+    // Far beyond a working session; the oldest steps go first.
+    static constexpr std::size_t kMaxSteps = 1000;
+
+    // A new step: whatever could be redone is gone.
+    void record(OrderStep step);
+    void clear();
+
+    bool canUndo() const { return !_done.empty(); }
+    bool canRedo() const { return !_undone.empty(); }
+    // The name of the step undo or redo would take; empty when there is none.
+    std::string undoName() const { return canUndo() ? _done.back().name : std::string(); }
+    std::string redoName() const { return canRedo() ? _undone.back().name : std::string(); }
+
+    // Take the last step back on `order` (or do the last undone one again). Answer
+    // whether there was one.
+    bool undo(SceneOrder& order);
+    bool redo(SceneOrder& order);
+
+    // Every entry the history keeps, for a change that applies to all of them (a scene
+    // shown under a new name).
+    void forEachEntry(const std::function<void(OrderEntry&)>& visit);
+
+    std::size_t size() const { return _done.size() + _undone.size(); }
+
+private:
+    std::deque<OrderStep> _done;
+    std::vector<OrderStep> _undone;
+};
+
+}  // namespace lanternmoth

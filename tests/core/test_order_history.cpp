@@ -1,0 +1,113 @@
+// Undo and redo of the working order, with the marks and unsaved changes after each step.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "editor/scene_order_editor.h"
+
+namespace lanternmoth {
+namespace {
+
+std::string names(const SceneOrderEditor& editor) {
+    std::string shown;
+    for (const OrderEntry& entry : editor.currentOrder().value_or(SceneOrder{}))
+        shown += entry.displayName;
+    return shown;
+}
+
+std::string marks(const SceneOrderEditor& editor) {
+    std::string shown;
+    for (const int i : editor.changedIndices())
+        shown += std::to_string(i);
+    return shown;
+}
+
+OrderEntry scene(const char* name) {
+    return {name, std::string(name) + ".json"};
+}
+
+struct Step {
+    const char* what;
+    std::function<void(SceneOrderEditor&)> act;
+    const char* order;
+    const char* marked;
+    bool unsaved;
+    const char* undoName;
+};
+
+TEST(OrderHistoryTest, UndoAndRedoFollowEveryChangeOfTheOrder) {
+    SceneOrderEditor editor;
+    editor.takeFirstLoadedOrder({scene("A"), scene("B"), scene("C")});
+    const auto undo = [](SceneOrderEditor& e) { EXPECT_TRUE(e._undo()); };
+    const auto redo = [](SceneOrderEditor& e) { EXPECT_TRUE(e._redo()); };
+    const Step steps[] = {
+        {"move", [](auto& e) { e._onReorder(0, 2); }, "BAC", "01", true, "move of A"},
+        {"undo the move", undo, "ABC", "", false, ""},
+        {"redo it", redo, "BAC", "01", true, "move of A"},
+        {"arming is no step", [](auto& e) { e._toggleOrDeleteAt(2); }, "BAC", "01", true,
+         "move of A"},
+        {"the deletion is", [](auto& e) { e._toggleOrDeleteAt(2); }, "BA", "01", true,
+         "deletion of C"},
+        {"drop", [](auto& e) { e._handleExternalDrop(scene("D"), 1); }, "BDA", "012", true,
+         "insertion of D"},
+        {"replace", [](auto& e) { e._handleExternalReplace(scene("E"), 0); }, "EDA", "012", true,
+         "replacement of B"},
+        {"undo the replace", undo, "BDA", "012", true, "insertion of D"},
+        {"a new step ends redo", [](auto& e) { e._onReorder(2, 0); }, "ABD", "2", true,
+         "move of A"},
+        {"save", [](auto& e) { e._saveSucceeded(*e.currentOrder()); }, "ABD", "", false,
+         "move of A"},
+        {"undo past the save", undo, "BDA", "012", true, "insertion of D"},
+        {"redo back to it", redo, "ABD", "", false, "move of A"},
+        {"reset", [](auto& e) {
+             e._onReorder(0, 3);
+             e._resetChanges();
+         }, "ABD", "", false, "reset"},
+        {"undo the reset", undo, "BDA", "012", true, "move of A"},
+    };
+    for (const Step& step : steps) {
+        step.act(editor);
+        EXPECT_EQ(names(editor), step.order) << step.what;
+        EXPECT_EQ(marks(editor), step.marked) << step.what;
+        EXPECT_EQ(editor.hasUnsavedChanges(), step.unsaved) << step.what;
+        EXPECT_EQ(editor.history().undoName(), step.undoName) << step.what;
+    }
+    EXPECT_EQ(editor.history().redoName(), "reset");
+    while (editor._undo()) {
+    }
+    EXPECT_EQ(names(editor), "ABC");
+    EXPECT_TRUE(editor.hasUnsavedChanges());  // the stored order is the saved one now
+}
+
+TEST(OrderHistoryTest, HundredsOfStepsOnALongOrderKeepOnlyWhatChanged) {
+    SceneOrder order;
+    for (int i = 0; i < 400; ++i)
+        order.push_back({"Scene " + std::to_string(i), "scene-" + std::to_string(i) + ".json"});
+    SceneOrderEditor editor;
+    editor.takeFirstLoadedOrder(order);
+    for (int i = 0; i < 300; ++i)
+        editor._onReorder(i % 400, (i * 7) % 401);
+    std::size_t kept = 0;
+    const_cast<OrderHistory&>(editor.history()).forEachEntry([&](OrderEntry&) { ++kept; });
+    EXPECT_LE(kept, 2u * 300u);  // two entries a move, never whole orders
+    while (editor._undo()) {
+    }
+    EXPECT_EQ(*editor.currentOrder(), order);
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+}
+
+TEST(OrderHistoryTest, ALoadFromTheDeviceStartsAFreshHistoryAndRenamesReachIt) {
+    SceneOrderEditor editor;
+    editor.takeFirstLoadedOrder({scene("A"), scene("B")});
+    editor._toggleOrDeleteAt(0);
+    editor._toggleOrDeleteAt(0);
+    editor._sceneRenamed("A.json", "Alpha");
+    ASSERT_TRUE(editor._undo());
+    EXPECT_EQ(names(editor), "AlphaB");
+    editor._refreshed({scene("B")});
+    EXPECT_FALSE(editor.history().canUndo());
+    EXPECT_FALSE(editor.history().canRedo());
+}
+
+}  // namespace
+}  // namespace lanternmoth

@@ -1,4 +1,4 @@
-// The scene order editor's Save, Reset and reload from the device.
+// The scene order editor's Save, Reset, undo and redo, and reload from the device.
 #include <QTimer>
 
 #include "common_detail_view_state.h"
@@ -69,6 +69,27 @@ void CommonDetailViewState::loadOrderFromDevice() {
 void CommonDetailViewState::resetChanges() {
     _editor._resetChanges();
     changed();
+}
+
+// While a save runs the order it writes stays as it is on screen.
+void CommonDetailViewState::undo() {
+    if (!_isSaving && _editor._undo())
+        changed();
+}
+
+void CommonDetailViewState::redo() {
+    if (!_isSaving && _editor._redo())
+        changed();
+}
+
+QString CommonDetailViewState::undoText() const {
+    return canUndo() ? QStringLiteral("Undo ") + QString::fromStdString(_editor.history().undoName())
+                     : QString();
+}
+
+QString CommonDetailViewState::redoText() const {
+    return canRedo() ? QStringLiteral("Redo ") + QString::fromStdString(_editor.history().redoName())
+                     : QString();
 }
 
 // The device's order replaces both orders in one step (unsaved order edits are dropped),

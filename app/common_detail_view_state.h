@@ -60,6 +60,12 @@ private:
     Q_PROPERTY(
         int hoverInsertIndex READ hoverInsertIndex WRITE setHoverInsertIndex NOTIFY stateChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    // Undo and redo of the working order, with what they would take back or do again
+    // ("Undo move of Sunrise"); empty when there is nothing to undo or redo.
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY stateChanged)
+    Q_PROPERTY(bool canRedo READ canRedo NOTIFY stateChanged)
+    Q_PROPERTY(QString undoText READ undoText NOTIFY stateChanged)
+    Q_PROPERTY(QString redoText READ redoText NOTIFY stateChanged)
     // A text edit is being written to its scene file.
     Q_PROPERTY(bool isUpdatingScene READ isUpdatingScene NOTIFY isUpdatingSceneChanged)
     // Every row shows the answers of the working order as it stands (none pending).
@@ -97,6 +103,10 @@ public:
     void setHoverInsertIndex(int index);
     bool isSaving() const { return _isSaving; }
     bool isUpdatingScene() const { return _updatingEdit.has_value(); }
+    bool canUndo() const { return _editor.history().canUndo(); }
+    bool canRedo() const { return _editor.history().canRedo(); }
+    QString undoText() const;
+    QString redoText() const;
     bool rowsAnswered() const { return _rowsAnswered; }
     QQuickItem* listArea() const { return _listArea; }
     void setListArea(QQuickItem* item);
@@ -120,6 +130,8 @@ public:
     Q_INVOKABLE void overwriteDeviceOrder();
     Q_INVOKABLE void loadOrderFromDevice();
     Q_INVOKABLE void resetChanges();
+    Q_INVOKABLE void undo();
+    Q_INVOKABLE void redo();
     // Both orders from the device again (unsaved order edits are dropped), then both loads.
     Q_INVOKABLE void refreshSceneData();
 

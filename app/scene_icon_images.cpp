@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QQmlEngine>
 
 namespace lanternmoth {
@@ -56,6 +57,20 @@ void drawKind(QPainter& painter, const QString& kind) {
         polyline(stroked, {{4, 4}, {17, 4}, {20, 7}, {20, 20}, {4, 20}}, true);
         stroked.addRect(8, 4, 7, 5);
         circle(stroked, {12, 14.5}, 2.5);
+    } else if (kind == u"undo" || kind == u"redo") {
+        // A hook bending back over a line, with its arrow head; redo is its mirror image.
+        QPainterPath hook;
+        hook.moveTo(5, 10);
+        hook.lineTo(15, 10);
+        hook.cubicTo(22, 10, 22, 19, 15, 19);
+        hook.lineTo(8, 19);
+        polyline(hook, {{9, 6}, {5, 10}, {9, 14}});
+        stroked.addPath(kind == u"undo" ? hook : QTransform(-1, 0, 0, 1, 24, 0).map(hook));
+    } else if (kind == u"refresh") {
+        const QRectF ring(5, 5, 14, 14);
+        stroked.arcMoveTo(ring, 45);
+        stroked.arcTo(ring, 45, 300);
+        polyline(stroked, {{17.5, 3}, {17.5, 7.5}, {13, 7.5}});
     } else if (kind == u"warning") {
         polyline(stroked, {{12, 3}, {22, 20.5}, {2, 20.5}}, true);
         polyline(stroked, {{12, 9.5}, {12, 14}});

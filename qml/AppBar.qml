@@ -10,6 +10,8 @@ ToolBar {
 
     property string title
     property bool showBack: false
+    // Controls at the bar's right end, such as undo and redo.
+    default property alias actions: actionRow.data
     signal backClicked()
 
     Material.background: Theme.appBar
@@ -37,12 +39,19 @@ ToolBar {
         id: titleLabel
         objectName: "appBarTitle"
         anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 2 * (backButton.width + 8))
+        width: Math.min(implicitWidth, parent.width - 2 * (Math.max(backButton.width, actionRow.width) + 8))
         text: bar.title
         color: Theme.appBarText
         font.pixelSize: 28
         font.bold: true
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
+    }
+
+    Row {
+        id: actionRow
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
     }
 }

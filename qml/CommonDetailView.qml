@@ -13,7 +13,13 @@ Column {
     // The device's directory summary; read only.
     required property var summary
 
+    // Whether the device is there to be written; while it is not, Save waits for it.
+    property bool deviceAvailable: true
+
     readonly property alias editorState: editor
+    // One of the editor's dialogs or its save progress is open.
+    readonly property bool popupOpen: editDialog.visible || playlistChangedDialog.visible
+                                      || editor.isSaving
     readonly property alias editDialog: editDialog
     readonly property alias playlistChangedDialog: playlistChangedDialog
 
@@ -49,7 +55,7 @@ Column {
 
     Shortcut {
         sequence: StandardKey.Save
-        enabled: editor.hasUnsavedChanges && !editor.isSaving
+        enabled: editor.hasUnsavedChanges && !editor.isSaving && view.deviceAvailable
         onActivated: editor.saveChanges()
     }
 
@@ -106,7 +112,7 @@ Column {
             objectName: "saveButton"
             text: "Save"
             font.capitalization: Font.MixedCase
-            enabled: !editor.isSaving
+            enabled: !editor.isSaving && view.deviceAvailable
             icon.width: 0
             leftPadding: 40
             background: Rectangle {

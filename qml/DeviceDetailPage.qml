@@ -5,7 +5,8 @@ import LanternMoth
 
 // The screen of one device: reads the device's tree behind a progress indicator, then
 // shows the device's body in a scrolling area; when the device cannot be read it says
-// why and offers to try again.
+// why and offers to try again. Its app bar undoes, redoes and reloads the scene order,
+// and leaving with unsaved changes asks first.
 Page {
     id: page
 
@@ -14,11 +15,175 @@ Page {
 
     required property string devicePath
     required property string deviceName
+    // The devices the home screen lists now ({path, …}); null when not known, and then the
+    // device counts as present.
+    property var homeDevices: null
 
-    header: AppBar {
-        title: page.deviceName
-        showBack: true
-        onBackClicked: page.StackView.view.pop()
+    readonly property bool devicePresent: homeDevices === null
+                                          || homeDevices.some(d => d.path === page.devicePath)
+    // The scene order editor, once the device's body is shown.
+    readonly property var editor: body.item ? body.item.detailView.editorState : null
+    readonly property bool hasUnsavedChanges: editor !== null && editor.hasUnsavedChanges
+    // A dialog or popup of this screen is open: Esc is its own then.
+    readonly property bool popupOpen: leaveQuestion.visible || reloadQuestion.visible
+        || (body.item !== null && body.item.detailView.popupOpen)
+
+    // What runs once the user has answered the leave question (or at once when nothing is
+    // unsaved); `leaveAfterSave` is set while a save the user asked for on the way out runs.
+    property var pendingLeave: null
+    property bool leaveAfterSave: false
+
+    // Leaves by `leave` (going back, closing the window) once unsaved changes are saved
+    // or discarded, or at once when there are none.
+    function requestLeave(leave) {
+        if (!hasUnsavedChanges) {
+            leave()
+            return
+        }
+        pendingLeave = leave
+        leaveQuestion.open()
+    }
+
+    function goBack() {
+        requestLeave(() => page.StackView.view.pop())
+    }
+
+    function reload() {
+        if (!editor)
+            return
+        if (hasUnsavedChanges)
+            reloadQuestion.open()
+        else
+            editor.loadOrderFromDevice()
+    }
+
+    header: Column {
+        AppBar {
+            width: parent.width
+            title: page.deviceName
+            showBack: true
+            onBackClicked: page.goBack()
+
+            AppBarAction {
+                objectName: "undoButton"
+                iconKind: "undo"
+                enabled: page.editor !== null && page.editor.canUndo && !page.editor.isSaving
+                toolTip: page.editor && page.editor.canUndo ? page.editor.undoText : "Undo"
+                onClicked: page.editor.undo()
+            }
+            AppBarAction {
+                objectName: "redoButton"
+                iconKind: "redo"
+                enabled: page.editor !== null && page.editor.canRedo && !page.editor.isSaving
+                toolTip: page.editor && page.editor.canRedo ? page.editor.redoText : "Redo"
+                onClicked: page.editor.redo()
+            }
+            AppBarAction {
+                objectName: "reloadButton"
+                iconKind: "refresh"
+                enabled: page.editor !== null && !page.editor.isSaving && page.devicePresent
+                toolTip: "Reload from the device"
+                onClicked: page.reload()
+            }
+        }
+        // The page keeps its state while its device is gone, and says so.
+        Rectangle {
+            objectName: "deviceRemovedNotice"
+            width: parent.width
+            visible: !page.devicePresent
+            height: visible ? removedText.implicitHeight + 20 : 0
+            color: "#FFF8E1"
+            Label {
+                id: removedText
+                anchors.fill: parent
+                anchors.margins: 10
+                anchors.leftMargin: 24
+                text: "The device was removed. Your changes are kept: plug it back in to save."
+                color: "#5D4037"
+                wrapMode: Text.Wrap
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Undo]
+        enabled: page.editor !== null && !page.popupOpen
+        onActivated: page.editor.undo()
+    }
+    Shortcut {
+        sequences: [StandardKey.Redo, "Ctrl+Shift+Z", "Ctrl+Y"]
+        enabled: page.editor !== null && !page.popupOpen
+        onActivated: page.editor.redo()
+    }
+    Shortcut {
+        sequences: [StandardKey.Refresh, "F5", "Ctrl+R"]
+        enabled: page.editor !== null && !page.popupOpen && page.devicePresent
+        onActivated: page.reload()
+    }
+    Shortcut {
+        sequences: ["Alt+Left", "Esc"]
+        enabled: !page.popupOpen && page.StackView.status === StackView.Active
+        onActivated: page.goBack()
+    }
+
+    Connections {
+        target: page.editor
+        function onSaveSucceeded() {
+            if (!page.leaveAfterSave)
+                return
+            page.leaveAfterSave = false
+            const leave = page.pendingLeave
+            page.pendingLeave = null
+            if (leave)
+                leave()
+        }
+        function onSaveFailed() {
+            page.leaveAfterSave = false
+        }
+        function onPlaylistChangedOnDevice() {
+            // The user decides about the device's playlist first; leaving waits for them.
+            page.leaveAfterSave = false
+        }
+    }
+
+    QuestionDialog {
+        id: leaveQuestion
+        objectName: "leaveQuestion"
+        question: "Save changes to the scene order?"
+        answers: [
+            { name: "saveAnswer", text: "Save" },
+            { name: "discardAnswer", text: "Discard" },
+            { name: "cancelAnswer", text: "Cancel" }
+        ]
+        onAnswered: (name) => {
+            if (name === "saveAnswer") {
+                page.leaveAfterSave = true
+                page.editor.saveChanges()
+            } else if (name === "discardAnswer") {
+                const leave = page.pendingLeave
+                page.pendingLeave = null
+                leave()
+            } else {
+                page.pendingLeave = null
+            }
+        }
+    }
+
+    QuestionDialog {
+        id: reloadQuestion
+        objectName: "reloadQuestion"
+        question: "Discard changes and load the device's playlist?"
+        answers: [
+            { name: "reloadAnswer", text: "Discard and load" },
+            { name: "cancelAnswer", text: "Cancel" }
+        ]
+        onAnswered: (name) => {
+            if (name === "reloadAnswer")
+                page.editor.loadOrderFromDevice()
+        }
     }
 
     DeviceDetailPageState {
@@ -76,6 +241,7 @@ Page {
 
     // Made when a summary arrives, so the body starts fresh with each walk.
     Loader {
+        id: body
         anchors.fill: parent
         active: pageState.status === DeviceDetailPageState.Ready
         sourceComponent: Flickable {
@@ -83,10 +249,11 @@ Page {
             objectName: "detailScroller"
 
             readonly property int margin: 24
+            readonly property alias detailView: detailView
 
             clip: true
             contentWidth: width
-            contentHeight: body.height + 2 * margin
+            contentHeight: detailView.height + 2 * margin
             boundsBehavior: Flickable.StopAtBounds
 
             ScrollBar.vertical: ScrollBar {
@@ -96,7 +263,7 @@ Page {
             }
 
             CommonDetailView {
-                id: body
+                id: detailView
                 objectName: "commonDetailView"
                 x: scroller.margin
                 y: scroller.margin
@@ -104,6 +271,7 @@ Page {
                 width: scroller.width - 2 * scroller.margin - scrollBar.width
                 devicePath: page.devicePath
                 summary: pageState.summary
+                deviceAvailable: page.devicePresent
             }
         }
     }

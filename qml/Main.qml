@@ -21,10 +21,27 @@ ApplicationWindow {
         objectName: "navigationStack"
         anchors.fill: parent
         initialItem: MyHomePage {
+            id: homePage
             title: "LANTERNMOTH™"
-            onOpenDevice: (path, name) => stack.push(deviceDetailPage,
-                                                     { devicePath: path, deviceName: name })
+            onOpenDevice: (path, name) => stack.push(deviceDetailPage, {
+                devicePath: path,
+                deviceName: name,
+                homeDevices: Qt.binding(() => homePage.devices)
+            })
         }
+    }
+
+    // Closing the window or quitting with unsaved changes asks the device's screen first.
+    onClosing: (close) => {
+        const top = stack.currentItem
+        if (top && top.hasUnsavedChanges) {
+            close.accepted = false
+            top.requestLeave(() => Qt.callLater(window.close))
+        }
+    }
+    Shortcut {
+        sequence: StandardKey.Quit
+        onActivated: window.close()
     }
 
     Component {

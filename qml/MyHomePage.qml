@@ -11,6 +11,9 @@ Page {
     Accessible.role: Accessible.Pane
     Accessible.name: page.title
 
+    // The devices listed now, each as {path, name, …}.
+    readonly property var devices: state.devices
+
     // Asks the window to open a device's screen.
     signal openDevice(string path, string name)
 

@@ -141,19 +141,29 @@ TestCase {
         compare(names(view), "Alpha,Gamma")
         verify(shown(view, "unsavedTag"))
 
-        mouseClick(Helpers.findByName(view, "saveButton"))
-        expectMessage(s.host, "Failed to save changes: Exception: showcard.json not found")
+        // The screen says the device went and that the edits are kept; Save (button or
+        // keys) waits for the device.
+        verify(shown(s.page, "deviceRemovedNotice"))
+        compare(Helpers.findByName(s.page, "deviceRemovedNotice").children[0].text,
+                "The device was removed. Your changes are kept: plug it back in to save.")
+        const save = Helpers.findByName(view, "saveButton")
+        verify(!save.enabled)
+        mouseClick(save)
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        wait(200)
         verify(!TestFiles.exists(device))
         verify(!view.editorState.isSaving)
         compare(names(view), "Alpha,Gamma")
         verify(shown(view, "unsavedTag"))
-        verify(shown(view, "saveButton"))
 
         // Plugged in again: the tile is back and the kept edit saves; the failed text
         // edit wrote nothing.
         verify(TestFiles.rename(pulled, device))
         tryCompare(s.tiles, "count", 1)
-        mouseClick(Helpers.findByName(view, "saveButton"))
+        verify(!shown(s.page, "deviceRemovedNotice"))
+        tryCompare(save, "enabled", true)
+        waitForRendering(s.window.contentItem)  // the notice's room has gone
+        mouseClick(save)
         expectMessage(s.host, "Scene order saved successfully!")
         compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order, ["alpha", "gamma"])
         compare(TestFiles.read(device + "/animations/alpha.json"), scenes["alpha.json"])

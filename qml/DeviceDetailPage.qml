@@ -28,6 +28,9 @@ Page {
     readonly property bool popupOpen: leaveQuestion.visible || reloadQuestion.visible
         || (body.item !== null && body.item.detailView.popupOpen)
 
+    readonly property alias leaveQuestion: leaveQuestion
+    readonly property alias reloadQuestion: reloadQuestion
+
     // What runs once the user has answered the leave question (or at once when nothing is
     // unsaved); `leaveAfterSave` is set while a save the user asked for on the way out runs.
     property var pendingLeave: null
@@ -109,17 +112,17 @@ Page {
     }
 
     Shortcut {
-        sequences: [StandardKey.Undo]
+        sequences: ["Ctrl+Z"]
         enabled: page.editor !== null && !page.popupOpen
         onActivated: page.editor.undo()
     }
     Shortcut {
-        sequences: [StandardKey.Redo, "Ctrl+Shift+Z", "Ctrl+Y"]
+        sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]  // each key once: a key bound twice does nothing
         enabled: page.editor !== null && !page.popupOpen
         onActivated: page.editor.redo()
     }
     Shortcut {
-        sequences: [StandardKey.Refresh, "F5", "Ctrl+R"]
+        sequences: ["F5", "Ctrl+R"]
         enabled: page.editor !== null && !page.popupOpen && page.devicePresent
         onActivated: page.reload()
     }

@@ -28,9 +28,6 @@ Dialog {
     modal: true
     closePolicy: Popup.CloseOnEscape
     width: Math.min(520, parent ? parent.width - 32 : 520)
-    Accessible.role: Accessible.Dialog
-    Accessible.name: question
-
     onAboutToShow: _answered = false
     onOpened: if (buttons.children.length > 0) buttons.children[0].forceActiveFocus()
     onClosed: if (!_answered) answered("cancelAnswer")
@@ -40,6 +37,8 @@ Dialog {
         text: dialog.question
         wrapMode: Text.Wrap
         font.pixelSize: 16
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
     }
 
     footer: Item {

@@ -1,0 +1,241 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import LanternMoth
+import LanternMothTest
+import "helpers.js" as Helpers
+
+// The device screen's app bar and its ways out, in the whole window: undo and redo by
+// keys and buttons, the question on Back and on closing the window with unsaved changes,
+// and reloading the device's playlist.
+TestCase {
+    id: testCase
+    name: "Leaving"
+    when: windowShown
+    visible: true
+    width: 900
+    height: 900
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    readonly property string playlist: '{"scenes":"animations","order":["alpha","beta","gamma"]}'
+    readonly property var scenes: ({
+        "alpha.json": '{"name":"Alpha","frames":[[["text","A text"]]]}',
+        "beta.json": '{"name":"Beta","frames":[[["fill",1]]]}',
+        "gamma.json": '{"name":"Gamma","frames":[[["text","G text"]]]}'
+    })
+
+    property string device
+
+    function init() {
+        device = TestFiles.makeDevice(playlist, scenes)
+        TestDrives.failure = ""
+        TestDrives.delayMs = 0
+        TestDrives.paths = []
+        TestDrives.scanRoot = device.slice(0, device.lastIndexOf("/"))
+    }
+
+    function cleanup() {
+        TestDrives.scanRoot = ""
+    }
+
+    Component {
+        id: stackHarness
+        StackView {
+            anchors.fill: parent
+            initialItem: Item {}
+        }
+    }
+
+    // The device's screen over another page in this window, where keys reach it.
+    function openPage() {
+        testCase.Window.window.requestActivate()
+        tryCompare(testCase.Window.window, "active", true)
+        const stack = createTemporaryObject(stackHarness, testCase)
+        stack.push(Qt.resolvedUrl("qrc:/LanternMoth/DeviceDetailPage.qml"),
+                   { devicePath: device, deviceName: "LANTERNMOTH" })
+        return waitForPage(stack, testCase)
+    }
+
+    function waitForPage(stack, root) {
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        const page = stack.currentItem
+        tryVerify(() => page.editor !== null, 5000)
+        const view = Helpers.findByName(page, "commonDetailView")
+        tryCompare(view, "listsReady", true)
+        waitForRendering(root)
+        return { window: root.Window.window, root: root, stack: stack, page: page, view: view,
+                 editor: page.editor }
+    }
+
+    // The whole window with the device's screen open and its lists shown.
+    function openDevice() {
+        const window = createTemporaryObject(mainComponent, testCase, { width: 900, height: 900 })
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        const stack = Helpers.findByName(window.contentItem, "navigationStack")
+        tryCompare(Helpers.findByName(window.contentItem, "deviceList"), "count", 1)
+        waitForRendering(window.contentItem)
+        mouseClick(Helpers.findByName(window.contentItem, "deviceTile"))
+        return waitForPage(stack, window.contentItem)
+    }
+
+    function names(s) {
+        return s.editor.entries.map(e => e.name).join()
+    }
+
+    function rows(s) {
+        return Helpers.findAllByName(s.view, "entryRow").filter(r => r.visible)
+                      .sort((a, b) => a.index - b.index)
+    }
+
+    function dragFirstToLast(s, expected) {
+        const r = rows(s)
+        const from = r[0]
+        const to = r[r.length - 1]
+        mousePress(from, 200, 20)
+        const end = to.mapToItem(from, 200, to.height - 4)
+        for (let i = 1; i <= 8; ++i)
+            mouseMove(from, 200, 20 + (end.y - 20) * i / 8, 10, Qt.LeftButton)
+        mouseRelease(from, 200, end.y, Qt.LeftButton, Qt.NoModifier, 10)
+        tryVerify(() => names(s) === (expected || "Beta,Gamma,Alpha"))
+        waitForRendering(s.root)
+    }
+
+    function button(item, name) {
+        return Helpers.findByName(item, name)
+    }
+
+    function test_undoAndRedoByKeysAndButtons() {
+        const s = openPage()
+        const undo = button(s.page, "undoButton")
+        const redo = button(s.page, "redoButton")
+        verify(!undo.enabled)
+        verify(!redo.enabled)
+        dragFirstToLast(s)
+        verify(undo.enabled)
+        compare(undo.toolTip, "Undo move of Alpha")
+        compare(undo.Accessible.name, "Undo move of Alpha")
+
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        tryVerify(() => names(s) === "Alpha,Beta,Gamma")
+        verify(!s.editor.hasUnsavedChanges)
+        compare(redo.toolTip, "Redo move of Alpha")
+        keyClick(Qt.Key_Y, Qt.ControlModifier)
+        tryVerify(() => names(s) === "Beta,Gamma,Alpha")
+        verify(s.editor.hasUnsavedChanges)
+        mouseClick(undo)
+        tryVerify(() => names(s) === "Alpha,Beta,Gamma")
+        keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)
+        tryVerify(() => names(s) === "Beta,Gamma,Alpha")
+        // A screen reader presses the same buttons.
+        undo.Accessible.pressAction()
+        tryVerify(() => names(s) === "Alpha,Beta,Gamma")
+    }
+
+    function answerLeave(s, answer) {
+        const question = s.page.leaveQuestion
+        tryCompare(question, "opened", true)
+        compare(question.question, "Save changes to the scene order?")
+        const b = Helpers.findByName(question.footer, answer)
+        verify(Helpers.drawsLabelAsWritten(b))
+        mouseClick(b)
+    }
+
+    function test_backAsksWithUnsavedChanges_data() {
+        return [
+            { tag: "cancel", answer: "cancelAnswer", depth: 2, order: ["alpha", "beta", "gamma"] },
+            { tag: "discard", answer: "discardAnswer", depth: 1, order: ["alpha", "beta", "gamma"] },
+            { tag: "save", answer: "saveAnswer", depth: 1, order: ["beta", "gamma", "alpha"] },
+        ]
+    }
+
+    function test_backAsksWithUnsavedChanges(data) {
+        const s = openPage()
+        dragFirstToLast(s)
+        mouseClick(button(s.page, "backButton"))
+        answerLeave(s, data.answer)
+        tryCompare(s.stack, "depth", data.depth)
+        compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order, data.order)
+    }
+
+    function test_backWithoutChangesAndAltLeftLeaveAtOnce() {
+        let s = openPage()
+        keyClick(Qt.Key_Left, Qt.AltModifier)
+        tryCompare(s.stack, "depth", 1)
+        s.stack.push(Qt.resolvedUrl("qrc:/LanternMoth/DeviceDetailPage.qml"),
+                     { devicePath: device, deviceName: "LANTERNMOTH" })
+        s = waitForPage(s.stack, testCase)
+        dragFirstToLast(s)
+        keyClick(Qt.Key_Escape)
+        tryCompare(s.page.leaveQuestion, "opened", true)
+        keyClick(Qt.Key_Escape)  // the question's own: Cancel
+        tryCompare(s.page.leaveQuestion, "visible", false)
+        compare(s.stack.depth, 2)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        tryVerify(() => !s.editor.hasUnsavedChanges)
+        mouseClick(button(s.page, "backButton"))
+        tryCompare(s.stack, "depth", 1)
+    }
+
+    SignalSpy {
+        id: failures
+        signalName: "saveFailed"
+    }
+
+    function test_aFailedSaveOnTheWayOutKeepsTheScreen() {
+        const s = openPage()
+        failures.clear()
+        failures.target = s.editor
+        dragFirstToLast(s)
+        TestFiles.remove(device + "/showcard.json")  // the save has no playlist to write
+        mouseClick(button(s.page, "backButton"))
+        answerLeave(s, "saveAnswer")
+        tryCompare(failures, "count", 1)
+        verify(failures.signalArguments[0][0].startsWith("Failed to save changes: "))
+        compare(s.stack.depth, 2)
+        verify(s.editor.hasUnsavedChanges)
+    }
+
+    function test_closingTheWindowAsks() {
+        const s = openDevice()
+        dragFirstToLast(s)
+        s.window.close()
+        answerLeave(s, "cancelAnswer")
+        tryCompare(s.page.leaveQuestion, "visible", false)
+        verify(s.window.visible)
+        s.window.close()
+        answerLeave(s, "saveAnswer")
+        tryCompare(s.window, "visible", false)
+        compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order,
+                ["beta", "gamma", "alpha"])
+    }
+
+    function test_reloadReadsTheDeviceAndAsksFirstWithChanges() {
+        const s = openPage()
+        TestFiles.write(device + "/showcard.json", '{"order":["gamma","alpha"]}')
+        keyClick(Qt.Key_F5)
+        tryVerify(() => names(s) === "Gamma,Alpha")
+        verify(!s.editor.hasUnsavedChanges)
+
+        TestFiles.write(device + "/showcard.json", '{"order":["beta"]}')
+        waitForRendering(s.root)
+        dragFirstToLast(s, "Alpha,Gamma")
+        mouseClick(button(s.page, "reloadButton"))
+        const question = s.page.reloadQuestion
+        tryCompare(question, "opened", true)
+        compare(question.question, "Discard changes and load the device's playlist?")
+        mouseClick(Helpers.findByName(question.footer, "cancelAnswer"))
+        tryCompare(question, "visible", false)
+        compare(names(s), "Alpha,Gamma")
+        keyClick(Qt.Key_R, Qt.ControlModifier)
+        tryCompare(question, "opened", true)
+        mouseClick(Helpers.findByName(question.footer, "reloadAnswer"))
+        tryVerify(() => names(s) === "Beta")
+        verify(!button(s.page, "undoButton").enabled)
+    }
+}

@@ -1,5 +1,7 @@
 // The scene order editor's text edits: what the dialog opens on, and writing what it
 // gives back into the scene's own file without touching the working order.
+#include <utility>
+
 #include "common_detail_view_state.h"
 #include "content/scene_scan.h"
 #include "device_attempt.h"
@@ -31,8 +33,13 @@ void CommonDetailViewState::editAvailableScene(const QString& fileName) {
     });
 }
 
-// The newest request opens the dialog once its lookup is back.
+// The newest request opens the dialog once its lookup is back; while a write runs, the
+// lookup waits for it, so the dialog never opens on what the file held before.
 void CommonDetailViewState::requestEdit(std::function<SceneEditStart()> lookUp) {
+    if (_updatingEdit) {
+        _deferredEditLookUp = std::move(lookUp);
+        return;
+    }
     const int id = ++_editIds;
     whenReady(this, attemptOnPool(std::move(lookUp)),
               [this, id](const Attempt<SceneEditStart>& result) {
@@ -44,18 +51,20 @@ void CommonDetailViewState::requestEdit(std::function<SceneEditStart()> lookUp) 
               });
 }
 
-void CommonDetailViewState::saveEdit(const QString& name, const QString& text) {
+void CommonDetailViewState::saveEdit(const QString& name, const QString& text, bool nameEdited,
+                                     bool textEdited) {
     if (!_openEdit || _updatingEdit)
         return;
     const EditSession edit = *_openEdit;
-    // The name is set only when the user changed it, so a name the field shows as it is
-    // stored (spaces, bars and all) survives an edit of the text untouched.
+    // Only what the user changed is written: a name or text the fields show in their own
+    // form (a multi-line field turns "\r\n" into a line break) stays exactly as stored.
     EditResultParts parts;
     const std::string typedName(trimWhiteSpace(name.toStdString()));
-    if (!typedName.empty() && typedName != trimWhiteSpace(edit.start.name))
+    if (nameEdited && !typedName.empty() && typedName != trimWhiteSpace(edit.start.name))
         parts.newName = typedName;
-    parts.newText = text.toStdString();
-    if (!parts.newName && parts.newText == edit.start.text) {
+    if (textEdited && text.toStdString() != edit.start.text)
+        parts.newText = text.toStdString();
+    if (!parts.newName && !parts.newText) {
         _openEdit.reset();
         emit editFinished();
         return;
@@ -69,6 +78,9 @@ void CommonDetailViewState::saveEdit(const QString& name, const QString& text) {
               [this, edit](const Attempt<TextUpdateOutcome>& outcome) {
                   _updatingEdit.reset();
                   emit isUpdatingSceneChanged();
+                  // An edit asked for meanwhile reads the file as this write left it.
+                  if (_deferredEditLookUp)
+                      requestEdit(std::exchange(_deferredEditLookUp, nullptr));
                   const bool dialogWaits = _openEdit && _openEdit->id == edit.id;
                   if (outcome.value && outcome.value->written) {
                       sceneUpdated(*outcome.value, edit.start);

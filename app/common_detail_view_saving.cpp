@@ -101,7 +101,7 @@ void CommonDetailViewState::refreshSceneData() {
               [this](const Attempt<LoadedOrder>& result) {
                   if (result.value) {
                       _editor._refreshed(result.value->order);
-                      _loadedPlaylist = result.value->playlistText;
+                      _loadedPlaylist = result.value->playlistText.value_or("");
                       // This read is the order's load: the list stays on screen instead of
                       // giving way to a progress while the same order is read again, and
                       // an older load still under way is dropped.

@@ -64,8 +64,10 @@ void CommonDetailViewState::loadOrder() {
                   _orderLoad = result.value ? Done : Failed;
                   _orderLoadError = result.failure;
                   // The first order the editor holds is the one a save must find unchanged.
+                  // A playlist that could not be read counts as empty: one that appears
+                  // later is a change on the device too.
                   if (result.value && !_editor.currentOrder())
-                      _loadedPlaylist = result.value->playlistText;
+                      _loadedPlaylist = result.value->playlistText.value_or("");
                   if (result.value && _editor.takeFirstLoadedOrder(result.value->order))
                       changed();
                   emit loadsChanged();

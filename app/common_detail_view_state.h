@@ -141,7 +141,9 @@ public:
     // editFailed tells it why; the working order and its marks stay as they are.
     Q_INVOKABLE void editEntry(int index);
     Q_INVOKABLE void editAvailableScene(const QString& fileName);
-    Q_INVOKABLE void saveEdit(const QString& name, const QString& text);
+    // `nameEdited` and `textEdited` say which fields the user changed.
+    Q_INVOKABLE void saveEdit(const QString& name, const QString& text, bool nameEdited,
+                              bool textEdited);
     // The dialog closed without saving; a write already under way still completes.
     Q_INVOKABLE void cancelEdit();
 
@@ -223,6 +225,7 @@ private:
     std::optional<EditSession> _openEdit;
     std::optional<EditSession> _updatingEdit;
     int _editIds = 0;
+    std::function<SceneEditStart()> _deferredEditLookUp;
     bool _started = false;
     QPointer<QQuickItem> _listArea;
     QPointer<QQuickItem> _tapArea;

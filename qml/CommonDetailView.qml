@@ -283,7 +283,8 @@ Column {
         objectName: "textEditDialog"
         parent: Overlay.overlay
         busy: editor.isUpdatingScene
-        onSaveRequested: (name, text) => editor.saveEdit(name, text)
+        onSaveRequested: (name, text, nameEdited, textEdited) =>
+                         editor.saveEdit(name, text, nameEdited, textEdited)
         onClosed: editor.cancelEdit()
     }
 

@@ -19,13 +19,15 @@ Dialog {
 
     readonly property bool changed: nameField.text !== initialName || textField.text !== initialText
 
-    signal saveRequested(string name, string text)
+    // Which fields the user changed is told apart from how the fields show the text: a
+    // multi-line field turns "\r\n" into a line break, and that is no change of the user's.
+    signal saveRequested(string name, string text, bool nameEdited, bool textEdited)
 
     function openFor(name, text) {
-        initialName = name
-        initialText = text
         nameField.text = name
         textField.text = text
+        initialName = nameField.text
+        initialText = textField.text
         failure = ""
         open()
         nameField.forceActiveFocus()
@@ -35,7 +37,8 @@ Dialog {
         if (busy)
             return
         failure = ""
-        saveRequested(nameField.text, textField.text)
+        saveRequested(nameField.text, textField.text, nameField.text !== initialName,
+                      textField.text !== initialText)
     }
 
     title: "Edit Scene"
@@ -59,6 +62,7 @@ Dialog {
             Layout.fillWidth: true
             placeholderText: "Enter scene name"
             Accessible.name: "Scene Name"
+            readOnly: dialog.busy  // what is typed during the write would be lost
             background: Rectangle {
                 radius: 4
                 border.color: nameField.activeFocus ? Theme.seed : "#9E9E9E"
@@ -86,6 +90,7 @@ Dialog {
                 objectName: "textField"
                 placeholderText: "Enter text content"
                 Accessible.name: "Text Content"
+                readOnly: dialog.busy
                 wrapMode: TextEdit.Wrap
                 leftPadding: 12
                 rightPadding: 12

@@ -90,7 +90,8 @@ TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
     Json scene = parseJsonObject(original);
     if (edit.newName && !edit.newName->empty())
         scene["name"] = *edit.newName;  // keeps its place, or is added last
-    setText(scene, edit.newText);
+    if (edit.newText)
+        setText(scene, *edit.newText);
     replaceFileAtomically(*path, encodeInLayoutOf(original, scene), steps);
 
     const auto name = scene.find("name");

@@ -12,10 +12,10 @@ namespace lanternmoth {
 
 // The dialog's edit result taken apart at its first "|": the name before it (trimmed;
 // nothing when empty) and the text after it, bars included. Without a bar there is no
-// new name and the whole result is the text.
+// new name and the whole result is the text. No text leaves the scene's text as it is.
 struct EditResultParts {
     std::optional<std::string> newName;
-    std::string newText;
+    std::optional<std::string> newText;
 
     static EditResultParts split(std::string_view editResult);
 };

@@ -151,7 +151,7 @@ private slots:
         QVERIFY(requested.wait(5000));
         QCOMPARE(requested.first(), (QVariantList{"Twin", "two"}));
 
-        state->saveEdit("Twin", "deux");
+        state->saveEdit("Twin", "deux", false, true);
         QVERIFY(QTest::qWaitFor([&] {
             return state->entries().size() == 2 &&
                    state->entries()[1].toMap().value("label") == "deux";
@@ -162,7 +162,7 @@ private slots:
         state->editEntry(0);
         QVERIFY(requested.wait(5000));
         QFile::remove(path("animations/t1.json"));
-        state->saveEdit("Twin", "uno");
+        state->saveEdit("Twin", "uno", false, true);
         QVERIFY(failed.wait(5000));
         QVERIFY(failed.first().first().toString().startsWith("Failed to update scene: "));
     }

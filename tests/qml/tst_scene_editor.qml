@@ -325,6 +325,28 @@ TestCase {
         tryCompare(h.view.editorState.entries[0], "name", "Up|Down")
     }
 
+    // The text field shows some characters its own way; a name-only edit writes the text
+    // back exactly as the file held it.
+    function test_aNameOnlyEditKeepsTheTextAsStored_data() {
+        return [
+            { tag: "no-break space", text: "a\u00a0b" },
+            { tag: "CR LF", text: "line 1\r\nline 2" },
+            { tag: "line separator", text: "one\u2028two" },
+        ]
+    }
+
+    function test_aNameOnlyEditKeepsTheTextAsStored(data) {
+        const scene = JSON.stringify({ name: "T", frames: [[["text", data.text]]] })
+        const h = open('{"order":["t"]}', { "t.json": scene })
+        const dialog = editEntry(h, 0)
+        verify(!dialog.changed)
+        typeInto(Helpers.findByName(dialog.contentItem, "nameField"), "U")
+        mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+        tryCompare(dialog, "visible", false)
+        compare(JSON.parse(TestFiles.read(device + "/animations/t.json")),
+                { name: "U", frames: [[["text", data.text]]] })
+    }
+
     // The device's greeting.json is the user's own; its stock namesake says something else.
     function test_thePanelsEditStartsFromTheDevicesFile() {
         const h = open(undefined, {

@@ -31,12 +31,17 @@ ApplicationWindow {
         }
     }
 
-    // Closing the window or quitting with unsaved changes asks the device's screen first.
+    // Closing the window or quitting with unsaved changes asks the device's screen first;
+    // once the user has answered Save (and it saved) or Discard, the window closes.
+    property bool closeAnswered: false
     onClosing: (close) => {
         const top = stack.currentItem
-        if (top && top.hasUnsavedChanges) {
+        if (!closeAnswered && top && top.hasUnsavedChanges) {
             close.accepted = false
-            top.requestLeave(() => Qt.callLater(window.close))
+            top.requestLeave(() => {
+                window.closeAnswered = true
+                Qt.callLater(window.close)
+            })
         }
     }
     Shortcut {

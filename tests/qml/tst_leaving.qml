@@ -201,7 +201,14 @@ TestCase {
         verify(s.editor.hasUnsavedChanges)
     }
 
-    function test_closingTheWindowAsks() {
+    function test_closingTheWindowAsks_data() {
+        return [
+            { tag: "save", answer: "saveAnswer", order: ["beta", "gamma", "alpha"] },
+            { tag: "discard", answer: "discardAnswer", order: ["alpha", "beta", "gamma"] },
+        ]
+    }
+
+    function test_closingTheWindowAsks(data) {
         const s = openDevice()
         dragFirstToLast(s)
         s.window.close()
@@ -209,10 +216,9 @@ TestCase {
         tryCompare(s.page.leaveQuestion, "visible", false)
         verify(s.window.visible)
         s.window.close()
-        answerLeave(s, "saveAnswer")
+        answerLeave(s, data.answer)
         tryCompare(s.window, "visible", false)
-        compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order,
-                ["beta", "gamma", "alpha"])
+        compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order, data.order)
     }
 
     function test_reloadReadsTheDeviceAndAsksFirstWithChanges() {

@@ -8,25 +8,25 @@
 namespace lanternmoth {
 namespace {
 
-std::string names(const SceneOrderEditor& editor) {
+std::string orderShown(const SceneOrderEditor& editor) {
     std::string shown;
     for (const OrderEntry& entry : editor.currentOrder().value_or(SceneOrder{}))
         shown += entry.displayName;
     return shown;
 }
 
-std::string marks(const SceneOrderEditor& editor) {
+std::string marksShown(const SceneOrderEditor& editor) {
     std::string shown;
     for (const int i : editor.changedIndices())
         shown += std::to_string(i);
     return shown;
 }
 
-OrderEntry scene(const char* name) {
+OrderEntry historyEntry(const char* name) {
     return {name, std::string(name) + ".json"};
 }
 
-struct Step {
+struct HistoryCase {
     const char* what;
     std::function<void(SceneOrderEditor&)> act;
     const char* order;
@@ -37,10 +37,10 @@ struct Step {
 
 TEST(OrderHistoryTest, UndoAndRedoFollowEveryChangeOfTheOrder) {
     SceneOrderEditor editor;
-    editor.takeFirstLoadedOrder({scene("A"), scene("B"), scene("C")});
+    editor.takeFirstLoadedOrder({historyEntry("A"), historyEntry("B"), historyEntry("C")});
     const auto undo = [](SceneOrderEditor& e) { EXPECT_TRUE(e._undo()); };
     const auto redo = [](SceneOrderEditor& e) { EXPECT_TRUE(e._redo()); };
-    const Step steps[] = {
+    const HistoryCase steps[] = {
         {"move", [](auto& e) { e._onReorder(0, 2); }, "BAC", "01", true, "move of A"},
         {"undo the move", undo, "ABC", "", false, ""},
         {"redo it", redo, "BAC", "01", true, "move of A"},
@@ -48,9 +48,9 @@ TEST(OrderHistoryTest, UndoAndRedoFollowEveryChangeOfTheOrder) {
          "move of A"},
         {"the deletion is", [](auto& e) { e._toggleOrDeleteAt(2); }, "BA", "01", true,
          "deletion of C"},
-        {"drop", [](auto& e) { e._handleExternalDrop(scene("D"), 1); }, "BDA", "012", true,
+        {"drop", [](auto& e) { e._handleExternalDrop(historyEntry("D"), 1); }, "BDA", "012", true,
          "insertion of D"},
-        {"replace", [](auto& e) { e._handleExternalReplace(scene("E"), 0); }, "EDA", "012", true,
+        {"replace", [](auto& e) { e._handleExternalReplace(historyEntry("E"), 0); }, "EDA", "012", true,
          "replacement of B"},
         {"undo the replace", undo, "BDA", "012", true, "insertion of D"},
         {"a new step ends redo", [](auto& e) { e._onReorder(2, 0); }, "ABD", "2", true,
@@ -65,17 +65,17 @@ TEST(OrderHistoryTest, UndoAndRedoFollowEveryChangeOfTheOrder) {
          }, "ABD", "", false, "reset"},
         {"undo the reset", undo, "BDA", "012", true, "move of A"},
     };
-    for (const Step& step : steps) {
+    for (const HistoryCase& step : steps) {
         step.act(editor);
-        EXPECT_EQ(names(editor), step.order) << step.what;
-        EXPECT_EQ(marks(editor), step.marked) << step.what;
+        EXPECT_EQ(orderShown(editor), step.order) << step.what;
+        EXPECT_EQ(marksShown(editor), step.marked) << step.what;
         EXPECT_EQ(editor.hasUnsavedChanges(), step.unsaved) << step.what;
         EXPECT_EQ(editor.history().undoName(), step.undoName) << step.what;
     }
     EXPECT_EQ(editor.history().redoName(), "reset");
     while (editor._undo()) {
     }
-    EXPECT_EQ(names(editor), "ABC");
+    EXPECT_EQ(orderShown(editor), "ABC");
     EXPECT_TRUE(editor.hasUnsavedChanges());  // the stored order is the saved one now
 }
 
@@ -98,13 +98,13 @@ TEST(OrderHistoryTest, HundredsOfStepsOnALongOrderKeepOnlyWhatChanged) {
 
 TEST(OrderHistoryTest, ALoadFromTheDeviceStartsAFreshHistoryAndRenamesReachIt) {
     SceneOrderEditor editor;
-    editor.takeFirstLoadedOrder({scene("A"), scene("B")});
+    editor.takeFirstLoadedOrder({historyEntry("A"), historyEntry("B")});
     editor._toggleOrDeleteAt(0);
     editor._toggleOrDeleteAt(0);
     editor._sceneRenamed("A.json", "Alpha");
     ASSERT_TRUE(editor._undo());
-    EXPECT_EQ(names(editor), "AlphaB");
-    editor._refreshed({scene("B")});
+    EXPECT_EQ(orderShown(editor), "AlphaB");
+    editor._refreshed({historyEntry("B")});
     EXPECT_FALSE(editor.history().canUndo());
     EXPECT_FALSE(editor.history().canRedo());
 }

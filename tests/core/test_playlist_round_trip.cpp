@@ -17,11 +17,11 @@ using testing::listedFirst;
 using testing::readFile;
 using testing::SceneFiles;
 
-Json storedOrder(const FixtureDevice& device) {
+Json savedOrder(const FixtureDevice& device) {
     return parseJsonObject(readFile(device.path() + "/showcard.json"))["order"];
 }
 
-std::vector<std::string> displayNames(const SceneOrder& order) {
+std::vector<std::string> shownNames(const SceneOrder& order) {
     std::vector<std::string> names;
     for (const OrderEntry& entry : order)
         names.push_back(entry.displayName);
@@ -35,7 +35,7 @@ TEST(PlaylistRoundTripTest, MissingAndCaseDifferentEntriesSurviveASave) {
     });
     device.dir.write("showcard.json", R"({"order":["Sunrise","ghost",7,"dusk",null]})");
     const SceneOrder loaded = getOrderedSceneFilesFromDevice(device.path());
-    ASSERT_EQ(displayNames(loaded), (std::vector<std::string>{"Sunrise", "ghost", "7", "Dusk", "null"}));
+    ASSERT_EQ(shownNames(loaded), (std::vector<std::string>{"Sunrise", "ghost", "7", "Dusk", "null"}));
     EXPECT_EQ(loaded[0].fileName, "sunrise.json");  // as the gadget's FAT drive finds it
     EXPECT_FALSE(loaded[0].missing());
     EXPECT_TRUE(loaded[1].missing());
@@ -48,7 +48,7 @@ TEST(PlaylistRoundTripTest, MissingAndCaseDifferentEntriesSurviveASave) {
     EXPECT_FALSE(editor.hasUnsavedChanges());
     editor._onReorder(3, 0);
     updateShowcardOrder(device.path(), *editor.currentOrder());
-    EXPECT_EQ(storedOrder(device), Json::parse(R"(["dusk","Sunrise","ghost",7,null])"));
+    EXPECT_EQ(savedOrder(device), Json::parse(R"(["dusk","Sunrise","ghost",7,null])"));
     EXPECT_EQ(getOrderedSceneFilesFromDevice(device.path()).size(), 5u);
 
     // Deleting a missing entry is what removes it.
@@ -56,7 +56,7 @@ TEST(PlaylistRoundTripTest, MissingAndCaseDifferentEntriesSurviveASave) {
     editor._toggleOrDeleteAt(2);
     editor._toggleOrDeleteAt(2);
     updateShowcardOrder(device.path(), *editor.currentOrder());
-    EXPECT_EQ(storedOrder(device), Json::parse(R"(["dusk","Sunrise",7,null])"));
+    EXPECT_EQ(savedOrder(device), Json::parse(R"(["dusk","Sunrise",7,null])"));
 }
 
 TEST(PlaylistRoundTripTest, AnExactMatchWinsAndCaseMatchesTakeTheFirstListedFile) {
@@ -81,7 +81,7 @@ TEST(PlaylistRoundTripTest, ACaseMatchThatWouldLeadElsewhereIsWrittenByItsFile) 
     // Meanwhile a file with the exact name appears: "INTRO" would now stand for it.
     device.dir.write("animations/INTRO.json", R"({"name":"Other"})");
     updateShowcardOrder(device.path(), order);
-    EXPECT_EQ(storedOrder(device), Json::parse(R"(["intro"])"));
+    EXPECT_EQ(savedOrder(device), Json::parse(R"(["intro"])"));
 }
 
 TEST(PlaylistRoundTripTest, AnEntryMappedByNameKeepsTheWholeNameRule) {
@@ -93,8 +93,8 @@ TEST(PlaylistRoundTripTest, AnEntryMappedByNameKeepsTheWholeNameRule) {
     // Dropped files that have gone since the drop: both mapped by their names.
     const SceneOrder order{{"Night", "gone.json"}, {"Intro", std::nullopt}};
     updateShowcardOrder(device.path(), order);
-    EXPECT_EQ(storedOrder(device), Json::parse(R"(["intro.night.json","intro.json"])"));
-    EXPECT_EQ(displayNames(getOrderedSceneFilesFromDevice(device.path())),
+    EXPECT_EQ(savedOrder(device), Json::parse(R"(["intro.night.json","intro.json"])"));
+    EXPECT_EQ(shownNames(getOrderedSceneFilesFromDevice(device.path())),
               (std::vector<std::string>{"Night", "Intro"}));
 }
 
@@ -116,7 +116,7 @@ TEST(PlaylistRoundTripTest, APlaylistChangedSinceLoadingIsNotOverwritten) {
     const std::string written = updateShowcardOrder(device.path(), reordered,
                                                     FileReplaceSteps::system(), {}, changed);
     EXPECT_EQ(readFile(device.path() + "/showcard.json"), written);
-    EXPECT_EQ(storedOrder(device), Json::parse(R"(["b","a"])"));
+    EXPECT_EQ(savedOrder(device), Json::parse(R"(["b","a"])"));
 }
 
 }  // namespace

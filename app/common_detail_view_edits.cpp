@@ -4,10 +4,10 @@
 
 #include "common_detail_view_state.h"
 #include "content/scene_scan.h"
+#include "device/device_failure_message.h"
 #include "device_attempt.h"
 #include "future_result.h"
 #include "stock_scenes_instance.h"
-#include "util/error_handler.h"
 #include "util/white_space.h"
 
 namespace lanternmoth {
@@ -92,9 +92,8 @@ void CommonDetailViewState::saveEdit(const QString& name, const QString& text, b
                   }
                   const std::string failure =
                       outcome.value ? outcome.value->failure : outcome.failure.toStdString();
-                  const QString message =
-                      QStringLiteral("Failed to update scene: ") +
-                      QString::fromStdString(ErrorHandler::getErrorMessage(failure));
+                  const QString message = QString::fromStdString(
+                      sceneUpdateFailureMessage(failure, _devicePath.toStdString()));
                   if (dialogWaits)
                       emit editFailed(message);
                   else

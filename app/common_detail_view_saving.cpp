@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "common_detail_view_state.h"
+#include "device/device_failure_message.h"
 #include "device_attempt.h"
 #include "editor/scene_order_loading.h"
 #include "editor/scene_order_saving.h"
@@ -44,11 +45,12 @@ void CommonDetailViewState::save(bool overwrite) {
                       return SaveOutcome{true, {}};
                   }
               }),
-              [this, taken](const Attempt<SaveOutcome>& result) {
+              [this, taken, device](const Attempt<SaveOutcome>& result) {
                   _isSaving = false;
                   emit isSavingChanged();
                   if (!result.value) {
-                      emit saveFailed(QStringLiteral("Failed to save changes: ") + result.failure);
+                      emit saveFailed(QString::fromStdString(
+                          saveFailureMessage(result.failure.toStdString(), device)));
                       return;
                   }
                   if (result.value->playlistChanged) {

@@ -1,8 +1,8 @@
 #include "device_detail_page_state.h"
 
+#include "device/device_failure_message.h"
 #include "future_result.h"
 #include "summary_walk.h"
-#include "util/error_handler.h"
 
 namespace lanternmoth {
 
@@ -34,9 +34,10 @@ void DeviceDetailPageState::gatherSummary() {
             if (walk != _walk)
                 return;
             _status = outcome.failed ? Status::Failed : Status::Ready;
-            _errorMessage = outcome.failed ? QString::fromStdString(ErrorHandler::getErrorMessage(
-                                                 outcome.failure.toStdString()))
-                                           : QString();
+            _errorMessage = outcome.failed
+                                ? QString::fromStdString(deviceFailureMessage(
+                                      outcome.failure.toStdString(), _devicePath.toStdString()))
+                                : QString();
             _summary = outcome.summary;
             emit summaryChanged();
         });

@@ -8,24 +8,70 @@ namespace lanternmoth {
 
 namespace {
 
-struct Rule {
-    std::string_view phrase;
-    std::string_view otherPhrase;
-    std::string_view message;
-};
-
-// Order matters: "Connection timed out" is a network problem, not a timeout.
-constexpr std::array<Rule, 5> kRules{{
-    {"permission denied", "access denied",
-     "Permission denied. Please check file access permissions."},
-    {"not found", "no such file", "File or directory not found."},
-    {"network", "connection", "Network error. Please check your connection."},
-    {"timeout", "", "Operation timed out. Please try again."},
-    {"disk full", "no space", "Insufficient disk space."},
-}};
-
 bool contains(std::string_view text, std::string_view phrase) {
     return !phrase.empty() && text.find(phrase) != std::string_view::npos;
+}
+
+template <std::size_t N>
+bool containsAny(std::string_view text, const std::array<std::string_view, N>& phrases) {
+    for (std::string_view phrase : phrases) {
+        if (contains(text, phrase))
+            return true;
+    }
+    return false;
+}
+
+// A refusal that knows the figures words them after the system's phrase, e.g.
+// "…: No space left on device: 120.0 KB needed, 80.0 KB free"; those are worth showing.
+std::string fullMessage(std::string_view text, std::string_view lowered) {
+    constexpr std::string_view phrase = "no space left on device: ";
+    const std::size_t at = lowered.find(phrase);
+    if (at == std::string_view::npos || at + phrase.size() == text.size())
+        return "The device is full.";
+    std::string message = "The device is full: " + std::string(text.substr(at + phrase.size()));
+    if (!message.ends_with('.'))
+        message += '.';
+    return message;
+}
+
+// Being told that one may not change a device whose content one cannot even see would
+// mislead, so a refused read says so.
+std::string permissionMessage(std::string_view, std::string_view lowered) {
+    constexpr std::array<std::string_view, 3> reads{"cannot open file", "cannot read",
+                                                    "cannot list"};
+    return containsAny(lowered, reads) ? "You do not have permission to read this device."
+                                       : "You do not have permission to change this device.";
+}
+
+struct Rule {
+    std::array<std::string_view, 3> phrases;  // the rule matches when any of them occurs
+    std::string_view message;
+    // Words the message from the text when a fixed one would say too little or too much.
+    std::string (*wordFrom)(std::string_view text, std::string_view lowered) = nullptr;
+};
+
+// Order matters. The system's own wording for a failed read or write comes before the
+// looser phrases, so that a path holding a word such as "network" does not decide;
+// "Connection timed out" is a network problem, not a timeout. A device that has gone away
+// altogether is told apart by the caller, who knows where the device was (see
+// device_failure_message.h).
+constexpr std::array<Rule, 9> kRules{{
+    {{"read-only file system"}, "The device is read-only."},
+    {{"no space", "disk full"}, {}, fullMessage},
+    {{"permission denied", "access denied", "operation not permitted"}, {}, permissionMessage},
+    {{"input/output error"}, "The device could not be read or written (input/output error)."},
+    {{"file too large"}, "The file is too large (over 8 MiB)."},
+    {{"no such device", "stale file handle"}, "The device was removed."},
+    {{"not found", "no such file"}, "File or directory not found."},
+    {{"network", "connection"}, "Network error. Please check your connection."},
+    {{"timeout"}, "Operation timed out. Please try again."},
+}};
+
+// Such a text is already a sentence about what failed; "An error occurred:" in front of it
+// would only repeat that.
+bool saysWhatFailed(std::string_view lowered) {
+    return lowered.starts_with("exception: ") || lowered.starts_with("cannot ") ||
+           lowered.starts_with("could not ");
 }
 
 }  // namespace
@@ -33,10 +79,12 @@ bool contains(std::string_view text, std::string_view phrase) {
 std::string ErrorHandler::getErrorMessage(std::string_view failureText) {
     const std::string lowered = asciiLower(failureText);
     for (const Rule& rule : kRules) {
-        if (contains(lowered, rule.phrase) || contains(lowered, rule.otherPhrase)) {
-            return std::string(rule.message);
-        }
+        if (!containsAny(lowered, rule.phrases))
+            continue;
+        return rule.wordFrom ? rule.wordFrom(failureText, lowered) : std::string(rule.message);
     }
+    if (saysWhatFailed(lowered))
+        return std::string(failureText);
     return "An error occurred: " + std::string(failureText);
 }
 

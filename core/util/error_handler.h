@@ -11,7 +11,9 @@ namespace lanternmoth {
 class ErrorHandler {
 public:
     // Looks for key phrases in the failure's text, ignoring letter case; the first rule
-    // that matches decides. Falls back to "An error occurred: " and the text as it was.
+    // that matches decides. A text that matches none is shown as it is when it already
+    // says what failed ("Exception: …", "Cannot …", "Could not …"), and otherwise behind
+    // "An error occurred: ".
     static std::string getErrorMessage(std::string_view failureText);
     static std::string getErrorMessage(const std::exception& failure);
 };

@@ -113,7 +113,7 @@ TestCase {
         verify(shown(page, "failureIcon"))
         compare(Helpers.findByName(page, "failureHeading").text, "Failed to read device")
         const message = Helpers.findByName(page, "failureMessage")
-        compare(message.text, "Permission denied. Please check file access permissions.")
+        compare(message.text, "You do not have permission to read this device.")
         compare(message.color, Theme.errorText)
         const retry = Helpers.findByName(page, "retryButton")
         compare(retry.text, "Retry")
@@ -125,8 +125,8 @@ TestCase {
         mouseClick(retry)
         expectPending(page)
         TestWalks.held = false
-        tryCompare(message, "text", "An error occurred: Cannot read folder /x: Input/output error",
-                   3000)
+        tryCompare(message, "text",
+                   "The device could not be read or written (input/output error).", 3000)
         verify(shown(page, "failureView"))
 
         // One that succeeds shows the body.

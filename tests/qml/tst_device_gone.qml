@@ -90,7 +90,7 @@ TestCase {
         const s = openDevice()
         tryVerify(() => shown(s.page, "failureView"), 5000)
         compare(Helpers.findByName(s.page, "failureHeading").text, "Failed to read device")
-        compare(Helpers.findByName(s.page, "failureMessage").text, "File or directory not found.")
+        compare(Helpers.findByName(s.page, "failureMessage").text, "The device was removed.")
         // The home screen below lets the tile go; this screen stays where it is.
         tryCompare(s.tiles, "count", 0)
         compare(s.stack.depth, 2)
@@ -132,7 +132,7 @@ TestCase {
         mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
         // The dialog stays, saying why, with the typing kept; Cancel closes it.
         const failure = Helpers.findByName(dialog.contentItem, "editFailure")
-        tryCompare(failure, "text", "Failed to update scene: File or directory not found.")
+        tryCompare(failure, "text", "Failed to update scene: The device was removed.")
         verify(failure.visible)
         compare(Helpers.findByName(dialog.contentItem, "textField").text, "New text")
         mouseClick(Helpers.findByName(dialog.footer, "cancelButton"))

@@ -133,7 +133,7 @@ TestCase {
         const bar = Helpers.findByName(window.contentItem, "messageBar")
         tryVerify(() => bar.visible && bar.opacity === 1, 2000)
         compare(Helpers.findByName(bar, "messageText").text,
-                "Permission denied. Please check file access permissions.")
+                "You do not have permission to read this device.")
         const dismiss = Helpers.findByName(bar, "messageAction")
         compare(dismiss.text, "Dismiss")
         verify(Helpers.drawsLabelAsWritten(dismiss))

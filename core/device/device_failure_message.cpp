@@ -1,0 +1,63 @@
+#include "device/device_failure_message.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "util/ascii_case.h"
+#include "util/error_handler.h"
+
+namespace lanternmoth {
+
+namespace {
+
+// A drive is mounted on its own folder: that folder sits on another file system than
+// the folder above it.
+bool isMountPoint(const std::string& path) {
+    struct stat own {};
+    struct stat above {};
+    return ::stat(path.c_str(), &own) == 0 && ::stat((path + "/..").c_str(), &above) == 0 &&
+           own.st_dev != above.st_dev;
+}
+
+// A missing file on a device that is still there is just a missing file. The device has
+// gone when its folder has, or when all that is left is an empty folder that nothing is
+// mounted on: what an unmounted drive leaves behind at its mount point. (A freshly
+// formatted drive is empty too, but still mounted.)
+bool deviceIsGone(const std::string& devicePath) {
+    if (devicePath.empty())
+        return false;
+    std::error_code error;
+    if (!std::filesystem::is_directory(devicePath, error))
+        return true;
+    const bool empty = std::filesystem::is_empty(devicePath, error);
+    return !error && empty && !isMountPoint(devicePath);
+}
+
+bool saysSomethingIsMissing(std::string_view failureText) {
+    const std::string lowered = asciiLower(failureText);
+    return lowered.find("no such file") != std::string::npos ||
+           lowered.find("not found") != std::string::npos;
+}
+
+}  // namespace
+
+std::string deviceFailureMessage(std::string_view failureText, const std::string& devicePath) {
+    if (saysSomethingIsMissing(failureText) && deviceIsGone(devicePath))
+        return "The device was removed.";
+    return ErrorHandler::getErrorMessage(failureText);
+}
+
+std::string saveFailureMessage(std::string_view failureText, const std::string& devicePath) {
+    const std::string words = failureText.starts_with("Exception: ")
+                                  ? std::string(failureText)
+                                  : deviceFailureMessage(failureText, devicePath);
+    return "Failed to save changes: " + words;
+}
+
+std::string sceneUpdateFailureMessage(std::string_view failureText, const std::string& devicePath) {
+    return "Failed to update scene: " + deviceFailureMessage(failureText, devicePath);
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,21 @@
+// The words for a failed read or write of a device: the message table, told apart from a
+// device that is no longer there, and the prefixes of the editor's save and text edit.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lanternmoth {
+
+// "The device was removed." when the failure says something was missing and the device's
+// folder has gone; otherwise the message table's words (ErrorHandler::getErrorMessage).
+std::string deviceFailureMessage(std::string_view failureText, const std::string& devicePath);
+
+// "Failed to save changes: " and the failure in the table's words. The playlist writer's
+// own "Exception: …" texts are already worded for the user and stay as they are.
+std::string saveFailureMessage(std::string_view failureText, const std::string& devicePath);
+
+// "Failed to update scene: " and the failure in the table's words.
+std::string sceneUpdateFailureMessage(std::string_view failureText, const std::string& devicePath);
+
+}  // namespace lanternmoth

@@ -73,7 +73,11 @@ void CommonDetailViewState::saveEdit(const QString& name, const QString& text, b
     emit isUpdatingSceneChanged();
     const std::string device = _devicePath.toStdString();
     whenReady(this, attemptOnPool([device, edit, parts] {
-                  return updateTextAnimation(edit.start.target, parts, device);
+                  TextUpdateOutcome outcome = updateTextAnimation(edit.start.target, parts, device);
+                  // Worded here: telling a removed device apart looks at the device.
+                  if (!outcome.written)
+                      outcome.failure = sceneUpdateFailureMessage(outcome.failure, device);
+                  return outcome;
               }),
               [this, edit](const Attempt<TextUpdateOutcome>& outcome) {
                   _updatingEdit.reset();
@@ -90,10 +94,9 @@ void CommonDetailViewState::saveEdit(const QString& name, const QString& text, b
                       }
                       return;
                   }
-                  const std::string failure =
-                      outcome.value ? outcome.value->failure : outcome.failure.toStdString();
-                  const QString message = QString::fromStdString(
-                      sceneUpdateFailureMessage(failure, _devicePath.toStdString()));
+                  const QString message =
+                      outcome.value ? QString::fromStdString(outcome.value->failure)
+                                    : QStringLiteral("Failed to update scene: ") + outcome.failure;
                   if (dialogWaits)
                       emit editFailed(message);
                   else

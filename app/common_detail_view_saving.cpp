@@ -15,6 +15,7 @@ namespace {
 struct SaveOutcome {
     bool playlistChanged = false;  // nothing written: the device's playlist is not the loaded one
     std::string written;           // the playlist's new bytes
+    std::string failure;           // the message for the user when the save failed
 };
 
 }  // namespace
@@ -40,17 +41,22 @@ void CommonDetailViewState::save(bool overwrite) {
                   try {
                       return SaveOutcome{
                           false, updateShowcardOrder(device, taken, FileReplaceSteps::system(),
-                                                     {}, expected)};
+                                                     {}, expected), {}};
                   } catch (const PlaylistChangedError&) {
-                      return SaveOutcome{true, {}};
+                      return SaveOutcome{true, {}, {}};
+                  } catch (const std::exception& e) {
+                      // Worded here: telling a removed device apart looks at the device.
+                      return SaveOutcome{false, {}, saveFailureMessage(e.what(), device)};
                   }
               }),
-              [this, taken, device](const Attempt<SaveOutcome>& result) {
+              [this, taken](const Attempt<SaveOutcome>& result) {
                   _isSaving = false;
                   emit isSavingChanged();
-                  if (!result.value) {
-                      emit saveFailed(QString::fromStdString(
-                          saveFailureMessage(result.failure.toStdString(), device)));
+                  if (!result.value || !result.value->failure.empty()) {
+                      emit saveFailed(result.value
+                                          ? QString::fromStdString(result.value->failure)
+                                          : QStringLiteral("Failed to save changes: ") +
+                                                result.failure);
                       return;
                   }
                   if (result.value->playlistChanged) {

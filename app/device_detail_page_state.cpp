@@ -1,6 +1,5 @@
 #include "device_detail_page_state.h"
 
-#include "device/device_failure_message.h"
 #include "future_result.h"
 #include "summary_walk.h"
 
@@ -34,10 +33,7 @@ void DeviceDetailPageState::gatherSummary() {
             if (walk != _walk)
                 return;
             _status = outcome.failed ? Status::Failed : Status::Ready;
-            _errorMessage = outcome.failed
-                                ? QString::fromStdString(deviceFailureMessage(
-                                      outcome.failure.toStdString(), _devicePath.toStdString()))
-                                : QString();
+            _errorMessage = outcome.failed ? outcome.failure : QString();
             _summary = outcome.summary;
             emit summaryChanged();
         });

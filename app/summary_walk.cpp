@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "device/device_failure_message.h"
 #include "device_work.h"
 
 namespace lanternmoth {
@@ -25,7 +26,8 @@ QFuture<SummaryOutcome> gatherSummaryInBackground(const QString& root) {
         try {
             return {DirectorySummaryValue(gatherDirectorySummary(root, *walker)), false, {}};
         } catch (const std::exception& failure) {
-            return {{}, true, QString::fromStdString(failure.what())};
+            // Worded here: telling a removed device apart looks at the device.
+            return {{}, true, QString::fromStdString(deviceFailureMessage(failure.what(), root))};
         } catch (...) {
             return {{}, true, QStringLiteral("Unknown error while reading the device")};
         }

@@ -15,7 +15,7 @@ namespace lanternmoth {
 struct SummaryOutcome {
     DirectorySummaryValue summary;
     bool failed = false;
-    QString failure;  // the error's text when the walk failed
+    QString failure;  // what went wrong in the user's words, when the walk failed
 };
 
 QFuture<SummaryOutcome> gatherSummaryInBackground(const QString& root);

@@ -10,7 +10,7 @@ app_id=org.lanternmoth.LanternMoth
 icon_sizes=(16 22 24 32 48 64 128 256 512)
 
 echo "== Build the Debian package (release build of the app)"
-phase "release configure" cmake --preset release >/dev/null
+phase "release configure" configure release
 phase "release build" cmake --build --preset release --target lanternmoth -j"$jobs"
 
 work=$(mktemp -d)

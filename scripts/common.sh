@@ -8,6 +8,18 @@ fi
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# configure PRESET: configures a build tree quietly. A tree made by another generator (older
+# trees were made with Makefiles) cannot be reused: it is started anew.
+configure() {
+  local preset=$1 dir="$project_root/build/$1"
+  [ "$preset" = fuzz ] && dir="$project_root/build/sanitize"
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
+    echo "build/${dir##*/} was made with another generator: starting it anew"
+    rm -rf "$dir"
+  fi
+  cmake --preset "$preset" >/dev/null
+}
+
 # phase NAME COMMAND...: runs the command and prints one timing line for it: wall time
 # and the CPU time (user + sys) of the command and everything it started.
 phase() {

@@ -23,12 +23,12 @@ configure() {
 # phase NAME COMMAND...: runs the command and prints one timing line for it: wall time
 # and the CPU time (user + sys) of the command and everything it started.
 phase() {
-  local name=$1 start_ns cpu_before cpu_after rc=0
+  local name=$1 shell=$BASHPID start_ns cpu_before cpu_after rc=0
   shift
   start_ns=$(date +%s%N)
-  cpu_before=$(_children_cpu)
+  cpu_before=$(_children_cpu "$shell")
   "$@" || rc=$?
-  cpu_after=$(_children_cpu)
+  cpu_after=$(_children_cpu "$shell")
   awk -v n="$name" -v s="$start_ns" -v e="$(date +%s%N)" -v b="$cpu_before" \
       -v a="$cpu_after" -v rc="$rc" 'BEGIN {
         split(b, x); split(a, y)
@@ -36,8 +36,8 @@ phase() {
                (e - s) / 1e9, y[1] - x[1], y[2] - x[2], rc ? " (failed)" : "" }' >&2
   return "$rc"
 }
-# User and system seconds of the script's finished children (the kernel's count for the
-# top shell, which waits for every command the phase ran).
+# _children_cpu PID: user and system seconds of the finished children of the shell PID (the
+# kernel's count, kept by the shell that waited for every command the phase ran).
 _children_cpu() {
-  awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print $14 / hz, $15 / hz }' "/proc/$$/stat"
+  awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print $14 / hz, $15 / hz }' "/proc/$1/stat"
 }

@@ -8,14 +8,19 @@ fi
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc 2>/dev/null || echo 2)
 
-# configure PRESET: configures a build tree quietly. A tree made by another generator (older
-# trees were made with Makefiles) cannot be reused: it is started anew.
+# configure PRESET: configures a build tree quietly, unless it is configured already. A tree
+# made by another generator (older trees were made with Makefiles) is started anew.
 configure() {
   local preset=$1 dir="$project_root/build/$1"
   [ "$preset" = fuzz ] && dir="$project_root/build/sanitize"
   if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
     echo "build/${dir##*/} was made with another generator: starting it anew"
     rm -rf "$dir"
+  fi
+  # Once configured, a tree reconfigures itself when a CMakeLists.txt changes; only a
+  # change of the presets needs cmake --preset again.
+  if [ -f "$dir/build.ninja" ] && [ "$dir/CMakeCache.txt" -nt "$project_root/CMakePresets.json" ]; then
+    return 0
   fi
   cmake --preset "$preset" >/dev/null
 }

@@ -10,8 +10,8 @@ app_id=org.lanternmoth.LanternMoth
 icon_sizes=(16 22 24 32 48 64 128 256 512)
 
 echo "== Build the Debian package (release build of the app)"
-cmake --preset release >/dev/null
-cmake --build --preset release --target lanternmoth -j"$jobs"
+phase "release configure" configure release
+phase "release build" cmake --build --preset release --target lanternmoth -j"$jobs"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

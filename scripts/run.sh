@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 scripts/install-deps.sh
-cmake --preset dev >/dev/null
+configure dev
 cmake --build --preset dev -j"$jobs"
 
 # The app's own search decides whether a gadget is plugged in.

@@ -101,23 +101,23 @@ QString CommonDetailViewState::redoText() const {
 }
 
 // The device's order replaces both orders in one step (unsaved order edits are dropped),
-// the available scenes are listed again, and the editor is drawn once more a moment
-// later. A failure leaves the state as it was.
+// the available scenes are shown from the same look at the device, and the editor is
+// drawn once more a moment later. A failure leaves the state as it was.
 void CommonDetailViewState::refreshSceneData() {
     const std::string device = _devicePath.toStdString();
     whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
               [this](const Attempt<LoadedOrder>& result) {
                   if (result.value) {
                       _editor._refreshed(result.value->order);
-                      _loadedPlaylist = result.value->playlistText.value_or("");
-                      // This read is the order's load: the list stays on screen instead of
-                      // giving way to a progress while the same order is read again, and
-                      // an older load still under way is dropped.
+                      _loadedPlaylist = result.value->playlistText;
+                      // This one look at the device is both loads: the list stays on screen
+                      // instead of giving way to a progress while the same files are read
+                      // again, and older loads still under way are dropped.
                       ++_orderLoadGeneration;
+                      ++_availableLoadGeneration;
                       _orderLoad = Done;
                       _orderLoadError.clear();
-                      emit loadsChanged();
-                      loadAvailableScenes();
+                      showAvailableScenes({result.value->availableScenes, {}});
                   }
                   changed();
                   QTimer::singleShot(100, this, [this] { emit stateChanged(); });

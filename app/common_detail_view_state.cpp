@@ -64,10 +64,8 @@ void CommonDetailViewState::loadOrder() {
                   _orderLoad = result.value ? Done : Failed;
                   _orderLoadError = result.failure;
                   // The first order the editor holds is the one a save must find unchanged.
-                  // A playlist that could not be read counts as empty: one that appears
-                  // later is a change on the device too.
                   if (result.value && !_editor.currentOrder())
-                      _loadedPlaylist = result.value->playlistText.value_or("");
+                      _loadedPlaylist = result.value->playlistText;
                   if (result.value && _editor.takeFirstLoadedOrder(result.value->order))
                       changed();
                   emit loadsChanged();
@@ -81,20 +79,23 @@ void CommonDetailViewState::loadAvailableScenes() {
     const std::string device = _devicePath.toStdString();
     whenReady(this, attemptOnPool([device] { return loadAvailableScenesFromDevice(device); }),
               [this, generation](const Attempt<std::vector<std::string>>& result) {
-                  if (generation != _availableLoadGeneration)
-                      return;
-                  _availableLoad = result.value ? Done : Failed;
-                  _availableLoadError = result.failure;
-                  QStringList scenes;
-                  for (const std::string& name : result.value.value_or(std::vector<std::string>{}))
-                      scenes.append(QString::fromStdString(name));
-                  if (scenes != _availableScenes) {
-                      _availableScenes = std::move(scenes);
-                      emit availableScenesChanged();
-                  }
-                  emit loadsChanged();
-                  answerRows();
+                  if (generation == _availableLoadGeneration)
+                      showAvailableScenes(result);
               });
+}
+
+void CommonDetailViewState::showAvailableScenes(const Attempt<std::vector<std::string>>& loaded) {
+    _availableLoad = loaded.value ? Done : Failed;
+    _availableLoadError = loaded.failure;
+    QStringList scenes;
+    for (const std::string& name : loaded.value.value_or(std::vector<std::string>{}))
+        scenes.append(QString::fromStdString(name));
+    if (scenes != _availableScenes) {
+        _availableScenes = std::move(scenes);
+        emit availableScenesChanged();
+    }
+    emit loadsChanged();
+    answerRows();
 }
 
 std::vector<SceneOrderModel::Row> CommonDetailViewState::rows() const {

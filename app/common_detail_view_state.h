@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "device_attempt.h"
 #include "editor/scene_edit_start.h"
 #include "editor/scene_order_editor.h"
 #include "scene_order_model.h"
@@ -184,6 +185,7 @@ private:
     void answerRows();
     void loadOrder();
     void loadAvailableScenes();
+    void showAvailableScenes(const Attempt<std::vector<std::string>>& loaded);
     template <typename Apply>
     void lookUpDroppedScene(const QString& fileName, Apply apply);
 

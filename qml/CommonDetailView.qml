@@ -290,54 +290,20 @@ Column {
 
     // Save found another playlist on the device than the one this editor loaded: nothing
     // is written until the user says which one wins.
-    Dialog {
+    QuestionDialog {
         id: playlistChangedDialog
         objectName: "playlistChangedDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        width: Math.min(480, parent ? parent.width - 32 : 480)
-
-        contentItem: Label {
-            text: "The playlist on the device has changed since it was opened"
-            wrapMode: Text.Wrap
-            font.pixelSize: 16
-        }
-
-        footer: DialogButtonBox {
-            Button {
-                objectName: "changedCancelButton"
-                text: "Cancel"
-                flat: true
-                font.capitalization: Font.MixedCase
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                Accessible.onPressAction: clicked()
-            }
-            Button {
-                objectName: "loadFromDeviceButton"
-                text: "Load from device"
-                flat: true
-                font.capitalization: Font.MixedCase
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                Accessible.onPressAction: clicked()
-                onClicked: {
-                    playlistChangedDialog.close()
-                    editor.loadOrderFromDevice()
-                }
-            }
-            Button {
-                objectName: "overwriteButton"
-                text: "Overwrite"
-                flat: true
-                font.capitalization: Font.MixedCase
-                DialogButtonBox.buttonRole: DialogButtonBox.ActionRole
-                Accessible.onPressAction: clicked()
-                onClicked: {
-                    playlistChangedDialog.close()
-                    editor.overwriteDeviceOrder()
-                }
-            }
+        question: "The playlist on the device has changed since it was opened"
+        answers: [
+            { name: "changedCancelButton", text: "Cancel" },
+            { name: "loadFromDeviceButton", text: "Load from device" },
+            { name: "overwriteButton", text: "Overwrite" }
+        ]
+        onAnswered: (name) => {
+            if (name === "loadFromDeviceButton")
+                editor.loadOrderFromDevice()
+            else if (name === "overwriteButton")
+                editor.overwriteDeviceOrder()
         }
     }
 

@@ -28,8 +28,8 @@ std::string SceneLookups::getTextContentFromDevice(std::string_view fileName) {
         case SceneScan::Status::Listed:
             break;
     }
-    const SceneFacts* facts = _scan.factsOf(fileName);
-    if (!facts || facts->source == Source::Gone)
+    const SceneFacts* facts = _scan.presentFacts(fileName);
+    if (!facts)
         return nameWithoutJson(fileName);
     if (facts->textCommand.hasText())
         return facts->textCommand.textContent;

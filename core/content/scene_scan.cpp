@@ -85,4 +85,9 @@ const SceneFacts* SceneScan::factsOf(std::string_view fileName) {
     return index ? &facts(*index) : nullptr;
 }
 
+const SceneFacts* SceneScan::presentFacts(std::string_view fileName) {
+    const SceneFacts* found = factsOf(fileName);
+    return found && found->source != SceneFacts::Source::Gone ? found : nullptr;
+}
+
 }  // namespace lanternmoth

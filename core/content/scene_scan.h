@@ -52,6 +52,8 @@ public:
     const SceneFacts& facts(std::size_t index);
     // The facts of a listed file, nothing when no listed file has that name.
     const SceneFacts* factsOf(std::string_view fileName);
+    // The same, but nothing either for a file that has gone since the listing.
+    const SceneFacts* presentFacts(std::string_view fileName);
     std::optional<std::size_t> indexOf(std::string_view fileName) const;
 
     // The first listed file that shows `displayName`: its "name" is that name exactly, or,

@@ -8,10 +8,7 @@ namespace {
 
 // The facts of the entry's own file while the device still has it.
 const SceneFacts* ownFile(SceneScan& scan, const OrderEntry& entry) {
-    if (!entry.fileName)
-        return nullptr;
-    const SceneFacts* facts = scan.factsOf(*entry.fileName);
-    return facts && facts->source != SceneFacts::Source::Gone ? facts : nullptr;
+    return entry.fileName ? scan.presentFacts(*entry.fileName) : nullptr;
 }
 
 }  // namespace

@@ -34,22 +34,28 @@ void OrderHistory::clear() {
     _undone.clear();
 }
 
-bool OrderHistory::undo(SceneOrder& order) {
-    if (_done.empty())
+namespace {
+
+// Plays the last step of `from` on the order (taking it back or doing it again) and hands
+// it to `to`.
+template <typename From, typename To>
+bool playLast(From& from, To& to, SceneOrder& order, void (OrderStep::*play)(SceneOrder&) const) {
+    if (from.empty())
         return false;
-    _done.back().revertOn(order);
-    _undone.push_back(std::move(_done.back()));
-    _done.pop_back();
+    (from.back().*play)(order);
+    to.push_back(std::move(from.back()));
+    from.pop_back();
     return true;
 }
 
+}  // namespace
+
+bool OrderHistory::undo(SceneOrder& order) {
+    return playLast(_done, _undone, order, &OrderStep::revertOn);
+}
+
 bool OrderHistory::redo(SceneOrder& order) {
-    if (_undone.empty())
-        return false;
-    _undone.back().applyTo(order);
-    _done.push_back(std::move(_undone.back()));
-    _undone.pop_back();
-    return true;
+    return playLast(_undone, _done, order, &OrderStep::applyTo);
 }
 
 void OrderHistory::forEachEntry(const std::function<void(OrderEntry&)>& visit) {

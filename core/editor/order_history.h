@@ -54,8 +54,6 @@ public:
     // shown under a new name).
     void forEachEntry(const std::function<void(OrderEntry&)>& visit);
 
-    std::size_t size() const { return _done.size() + _undone.size(); }
-
 private:
     std::deque<OrderStep> _done;
     std::vector<OrderStep> _undone;

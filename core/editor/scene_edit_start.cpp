@@ -13,11 +13,6 @@ std::string textOf(const SceneFacts& facts) {
     return facts.textCommand.hasText() ? facts.textCommand.textContent : std::string();
 }
 
-const SceneFacts* listedFacts(SceneScan& scan, std::string_view fileName) {
-    const SceneFacts* facts = scan.factsOf(fileName);
-    return facts && facts->source != SceneFacts::Source::Gone ? facts : nullptr;
-}
-
 }  // namespace
 
 SceneEditStart editStartForEntry(SceneScan& scan, const StockScenes& stock,
@@ -32,7 +27,7 @@ SceneEditStart editStartForEntry(SceneScan& scan, const StockScenes& stock,
     // Its own file and no other, even when that file has gone: the edit then fails
     // rather than rewriting another scene of the same name.
     start.target.fileName = entry.fileName;
-    if (const SceneFacts* own = listedFacts(scan, *entry.fileName))
+    if (const SceneFacts* own = scan.presentFacts(*entry.fileName))
         start.text = textOf(*own);
     return start;
 }
@@ -41,7 +36,7 @@ SceneEditStart editStartForFile(SceneScan& scan, std::string_view fileName) {
     SceneEditStart start;
     start.target.fileName = std::string(fileName);
     start.name = SceneLookups(scan, StockScenes()).getSceneNameFromDevice(fileName);
-    if (const SceneFacts* facts = listedFacts(scan, fileName))
+    if (const SceneFacts* facts = scan.presentFacts(fileName))
         start.text = textOf(*facts);
     return start;
 }

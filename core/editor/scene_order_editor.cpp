@@ -24,9 +24,7 @@ void SceneOrderEditor::_onReorder(int from, int to) {
     to = std::clamp(to, 0, size - 1);
     if (from != to) {
         const OrderEntry& moved = order[from];
-        OrderStep step{"move of " + moved.displayName, {{from, {moved}, {}}, {to, {}, {moved}}}};
-        step.applyTo(order);
-        _history.record(std::move(step));
+        take({"move of " + moved.displayName, {{from, {moved}, {}}, {to, {}, {moved}}}});
     }
     markDifferences();
     // Unsaved whenever the orders differ, a shorter working order included: its missing
@@ -41,9 +39,7 @@ void SceneOrderEditor::_toggleOrDeleteAt(int index) {
     }
     if (_currentOrder && index >= 0 && index < static_cast<int>(_currentOrder->size())) {
         const OrderEntry& deleted = (*_currentOrder)[index];
-        OrderStep step{"deletion of " + deleted.displayName, {{index, {deleted}, {}}}};
-        step.applyTo(*_currentOrder);
-        _history.record(std::move(step));
+        take({"deletion of " + deleted.displayName, {{index, {deleted}, {}}}});
     }
     _pendingDeleteIndex.reset();
     markAll();
@@ -62,9 +58,7 @@ void SceneOrderEditor::_handleExternalDrop(const OrderEntry& entry, int position
         _currentOrder.emplace();
     SceneOrder& order = *_currentOrder;
     position = std::clamp(position, 0, static_cast<int>(order.size()));
-    OrderStep step{"insertion of " + entry.displayName, {{position, {}, {entry}}}};
-    step.applyTo(order);
-    _history.record(std::move(step));
+    take({"insertion of " + entry.displayName, {{position, {}, {entry}}}});
     markAll();
     _hasUnsavedChanges = true;
     _pendingDeleteIndex.reset();
@@ -75,10 +69,8 @@ void SceneOrderEditor::_handleExternalReplace(const OrderEntry& entry, int posit
         _currentOrder.emplace();
     SceneOrder& order = *_currentOrder;
     if (position >= 0 && position < static_cast<int>(order.size())) {
-        OrderStep step{"replacement of " + order[position].displayName,
-                       {{position, {order[position]}, {entry}}}};
-        step.applyTo(order);
-        _history.record(std::move(step));
+        take({"replacement of " + order[position].displayName,
+              {{position, {order[position]}, {entry}}}});
     }
     markAll();
     _hasUnsavedChanges = true;
@@ -151,6 +143,11 @@ bool SceneOrderEditor::_redo() {
         return false;
     followHistory();
     return true;
+}
+
+void SceneOrderEditor::take(OrderStep step) {
+    step.applyTo(*_currentOrder);
+    _history.record(std::move(step));
 }
 
 void SceneOrderEditor::followHistory() {

@@ -64,6 +64,8 @@ private:
     void markAll();
     void markDifferences();
     void followHistory();
+    // Makes the step on the working order and keeps it for undo.
+    void take(OrderStep step);
 
     std::optional<SceneOrder> _storedOrder;
     std::optional<SceneOrder> _currentOrder;

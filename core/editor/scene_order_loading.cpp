@@ -37,7 +37,7 @@ SceneOrder getOrderedSceneFiles(SceneScan& scan) {
 
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath) {
     SceneScan scan(devicePath);
-    return {getOrderedSceneFiles(scan), scan.playlistText()};
+    return {getOrderedSceneFiles(scan), loadAvailableScenes(scan), scan.playlistText().value_or("")};
 }
 
 SceneOrder getOrderedSceneFilesFromDevice(const std::string& devicePath) {
@@ -56,11 +56,8 @@ std::vector<std::string> loadAvailableScenesFromDevice(const std::string& device
 }
 
 OrderEntry droppedSceneEntry(SceneScan& scan, const StockScenes& stock, std::string_view fileName) {
-    if (const auto index = scan.indexOf(fileName)) {
-        const SceneFacts& facts = scan.facts(*index);
-        if (facts.source != SceneFacts::Source::Gone)
-            return {storedNameOrBaseName(facts, fileName), std::string(fileName)};
-    }
+    if (const SceneFacts* facts = scan.presentFacts(fileName))
+        return {storedNameOrBaseName(*facts, fileName), std::string(fileName)};
     return {stock.getSceneNameFromBundledAsset(fileName), std::nullopt};
 }
 

@@ -3,7 +3,6 @@
 // failure gives an empty list.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +20,14 @@ namespace lanternmoth {
 SceneOrder getOrderedSceneFiles(SceneScan& scan);
 SceneOrder getOrderedSceneFilesFromDevice(const std::string& devicePath);
 
-// The order and the playlist's bytes it was read from (none when it could not be read),
-// so that a later save can tell whether the playlist changed on the device meanwhile.
+// What one look at the device gives the editor: the order, the scenes folder's file names
+// (sorted), and the playlist's bytes the order was read from, so that a later save can tell
+// whether the playlist changed on the device meanwhile. A playlist that could not be read
+// counts as empty bytes: one that appears later is a change too.
 struct LoadedOrder {
     SceneOrder order;
-    std::optional<std::string> playlistText;
+    std::vector<std::string> availableScenes;
+    std::string playlistText;
 };
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath);
 

@@ -47,7 +47,7 @@ private:
     // A reload would take the stored value to this file and no other.
     bool leadsOnlyTo(const Json& value, std::size_t index) const {
         const PlaylistEntryMatcher::Match match =
-            _matcher.match(value.is_string() ? value.get<std::string>() : jsonValueAsText(value));
+            _matcher.match(jsonValueAsText(value));
         return match.files.size() == 1 && match.files.front() == index;
     }
 

@@ -82,6 +82,7 @@ void CommonDetailViewState::saveEdit(const QString& name, const QString& text, b
               [this, edit](const Attempt<TextUpdateOutcome>& outcome) {
                   _updatingEdit.reset();
                   emit isUpdatingSceneChanged();
+                  emit usageMayHaveChanged();
                   // An edit asked for meanwhile reads the file as this write left it.
                   if (_deferredEditLookUp)
                       requestEdit(std::exchange(_deferredEditLookUp, nullptr));

@@ -21,14 +21,25 @@ struct SaveOutcome {
 }  // namespace
 
 void CommonDetailViewState::saveChanges() {
-    save(false);
+    if (!_playlistProblem.isEmpty()) {
+        if (!_isSaving && _editor.hasUnsavedChanges() && _editor.currentOrder())
+            emit damagedPlaylistReplaceAsked();
+        return;
+    }
+    save(false, false);
 }
 
+void CommonDetailViewState::replaceDamagedPlaylist() {
+    save(false, true);
+}
+
+// Over a playlist that could not be read when loaded, the user has already agreed to
+// replace it: only then is the question of whose playlist wins asked.
 void CommonDetailViewState::overwriteDeviceOrder() {
-    save(true);
+    save(true, !_playlistProblem.isEmpty());
 }
 
-void CommonDetailViewState::save(bool overwrite) {
+void CommonDetailViewState::save(bool overwrite, bool replaceDamaged) {
     if (_isSaving || !_editor.hasUnsavedChanges() || !_editor.currentOrder())
         return;
     // The save writes the order as it is now; edits made while it runs stay unsaved.
@@ -37,11 +48,11 @@ void CommonDetailViewState::save(bool overwrite) {
     _isSaving = true;
     emit isSavingChanged();
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device, taken, expected] {
+    whenReady(this, attemptOnPool([device, taken, expected, replaceDamaged] {
                   try {
                       return SaveOutcome{
                           false, updateShowcardOrder(device, taken, FileReplaceSteps::system(),
-                                                     {}, expected), {}};
+                                                     {}, expected, replaceDamaged), {}};
                   } catch (const PlaylistChangedError&) {
                       return SaveOutcome{true, {}, {}};
                   } catch (const std::exception& e) {
@@ -52,6 +63,7 @@ void CommonDetailViewState::save(bool overwrite) {
               [this, taken](const Attempt<SaveOutcome>& result) {
                   _isSaving = false;
                   emit isSavingChanged();
+                  emit usageMayHaveChanged();
                   if (!result.value || !result.value->failure.empty()) {
                       emit saveFailed(result.value
                                           ? QString::fromStdString(result.value->failure)
@@ -64,6 +76,12 @@ void CommonDetailViewState::save(bool overwrite) {
                       return;
                   }
                   _loadedPlaylist = result.value->written;
+                  // The playlist on the device is the one just written: whole and read.
+                  if (!_playlistProblem.isEmpty() || !_playlistRead) {
+                      _playlistProblem.clear();
+                      _playlistRead = true;
+                      emit loadsChanged();
+                  }
                   emit saveSucceeded(QStringLiteral("Scene order saved successfully!"));
                   _editor._saveSucceeded(taken);
                   changed();
@@ -117,9 +135,11 @@ void CommonDetailViewState::refreshSceneData() {
                       ++_availableLoadGeneration;
                       _orderLoad = Done;
                       _orderLoadError.clear();
+                      takePlaylistState(*result.value);
                       showAvailableScenes({result.value->availableScenes, {}});
                   }
                   changed();
+                  emit usageMayHaveChanged();
                   QTimer::singleShot(100, this, [this] { emit stateChanged(); });
               });
 }

@@ -63,6 +63,8 @@ void CommonDetailViewState::loadOrder() {
                       return;
                   _orderLoad = result.value ? Done : Failed;
                   _orderLoadError = result.failure;
+                  if (result.value)
+                      takePlaylistState(*result.value);
                   // The first order the editor holds is the one a save must find unchanged.
                   if (result.value && !_editor.currentOrder())
                       _loadedPlaylist = result.value->playlistText;
@@ -70,6 +72,11 @@ void CommonDetailViewState::loadOrder() {
                       changed();
                   emit loadsChanged();
               });
+}
+
+void CommonDetailViewState::takePlaylistState(const LoadedOrder& loaded) {
+    _playlistProblem = QString::fromStdString(loaded.playlistProblem);
+    _playlistRead = loaded.playlistRead;
 }
 
 void CommonDetailViewState::loadAvailableScenes() {
@@ -111,6 +118,7 @@ std::vector<SceneOrderModel::Row> CommonDetailViewState::rows() const {
         const auto answer = _entryAnswers.constFind(entryKey(order[i]));
         row.label = answer != _entryAnswers.cend() ? answer->label : row.name;
         row.editable = answer != _entryAnswers.cend() && answer->editable;
+        row.damage = answer != _entryAnswers.cend() ? answer->damage : QString();
         row.missing = order[i].missing();
     }
     return shown;
@@ -124,7 +132,8 @@ QVariantList CommonDetailViewState::entries() const {
                                  {QStringLiteral("changed"), row.changed},
                                  {QStringLiteral("label"), row.label},
                                  {QStringLiteral("editable"), row.editable},
-                                 {QStringLiteral("missing"), row.missing}});
+                                 {QStringLiteral("missing"), row.missing},
+                                 {QStringLiteral("damage"), row.damage}});
     }
     return shown;
 }
@@ -274,7 +283,8 @@ void CommonDetailViewState::answerRows() {
                       for (const auto& [entry, answer] : result.value->entries) {
                           entryAnswers.insert(
                               entryKey(entry),
-                              {QString::fromStdString(answer.label), answer.editable});
+                              {QString::fromStdString(answer.label), answer.editable,
+                               QString::fromStdString(answer.damage)});
                       }
                       QVariantMap availableAnswers;
                       for (const auto& [file, answer] : result.value->available) {
@@ -283,7 +293,8 @@ void CommonDetailViewState::answerRows() {
                               QVariantMap{{"title", QString::fromStdString(answer.title)},
                                           {"isTextAnimation", answer.isTextAnimation},
                                           {"text", QString::fromStdString(answer.text)},
-                                          {"dragLabel", QString::fromStdString(answer.dragLabel)}});
+                                          {"dragLabel", QString::fromStdString(answer.dragLabel)},
+                                          {"damage", QString::fromStdString(answer.damage)}});
                       }
                       // Unchanged answers redraw nothing (a drag in progress keeps its rows).
                       if (entryAnswers != _entryAnswers) {

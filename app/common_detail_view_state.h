@@ -21,6 +21,7 @@
 
 #include "device_attempt.h"
 #include "editor/scene_edit_start.h"
+#include "editor/scene_order_loading.h"
 #include "editor/scene_order_editor.h"
 #include "scene_order_model.h"
 
@@ -39,18 +40,25 @@ private:
     Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
     Q_PROPERTY(LoadState orderLoadState READ orderLoadState NOTIFY loadsChanged)
     Q_PROPERTY(QString orderLoadError READ orderLoadError NOTIFY loadsChanged)
+    // Why the device's playlist cannot be read, in the user's words; "" when it can, or
+    // when there is none. A save then replaces it, once the user agreed.
+    Q_PROPERTY(QString playlistProblem READ playlistProblem NOTIFY loadsChanged)
+    // The playlist and its scenes folder were read, so an empty order is an empty playlist.
+    Q_PROPERTY(bool playlistRead READ playlistRead NOTIFY loadsChanged)
     Q_PROPERTY(LoadState availableLoadState READ availableLoadState NOTIFY loadsChanged)
     Q_PROPERTY(QString availableLoadError READ availableLoadError NOTIFY loadsChanged)
     Q_PROPERTY(QStringList availableScenes READ availableScenes NOTIFY availableScenesChanged)
     // Whether there is a working order at all (none until a non-empty one was loaded).
     Q_PROPERTY(bool hasOrder READ hasOrder NOTIFY stateChanged)
-    // The working order, each entry as {name, file, changed, label, editable, missing};
-    // file is "" when unknown; label and editable are the name and false until answered;
-    // missing entries are in the playlist with no scene file on the device.
+    // The working order, each entry as {name, file, changed, label, editable, missing,
+    // damage}; file is "" when unknown; label and editable are the name and false until
+    // answered; missing entries are in the playlist with no scene file on the device;
+    // damage says why the gadget cannot play the entry's file ("" when it can).
     Q_PROPERTY(QVariantList entries READ entries NOTIFY stateChanged)
     // The same entries as a list model for the order list.
     Q_PROPERTY(QAbstractItemModel* orderModel READ orderModel CONSTANT)
-    // Per available file name: {title, isTextAnimation, text, dragLabel}, once answered.
+    // Per available file name: {title, isTextAnimation, text, dragLabel, damage}, once
+    // answered; damage says why the gadget cannot play the file ("" when it can).
     Q_PROPERTY(QVariantMap availableAnswers READ availableAnswers NOTIFY answersChanged)
     // Counts answer updates, so that a row can re-ask availableAnswer() for its own file
     // without converting every row's answers.
@@ -84,6 +92,8 @@ public:
     void setDevicePath(const QString& path);
     LoadState orderLoadState() const { return _orderLoad; }
     QString orderLoadError() const { return _orderLoadError; }
+    QString playlistProblem() const { return _playlistProblem; }
+    bool playlistRead() const { return _playlistRead; }
     LoadState availableLoadState() const { return _availableLoad; }
     QString availableLoadError() const { return _availableLoadError; }
     QStringList availableScenes() const { return _availableScenes; }
@@ -124,8 +134,11 @@ public:
     Q_INVOKABLE void handleExternalDrop(const QString& fileName, int position);
     Q_INVOKABLE void handleExternalReplace(const QString& fileName, int position);
     // Writes the working order unless the playlist changed on the device since the
-    // editor loaded it; then nothing is written and playlistChangedOnDevice asks.
+    // editor loaded it; then nothing is written and playlistChangedOnDevice asks. Over a
+    // playlist that cannot be read nothing is written either: damagedPlaylistReplaceAsked
+    // asks first, and replaceDamagedPlaylist is the user's yes.
     Q_INVOKABLE void saveChanges();
+    Q_INVOKABLE void replaceDamagedPlaylist();
     // The user's answers to that question: save this order over the device's, or drop
     // this editor's changes and show the device's.
     Q_INVOKABLE void overwriteDeviceOrder();
@@ -167,6 +180,10 @@ signals:
     void saveFailed(const QString& message);
     void answersChanged();
     void playlistChangedOnDevice();
+    void damagedPlaylistReplaceAsked();
+    // A save, a text edit or a reload went to the device: the disk usage figures may be
+    // out of date.
+    void usageMayHaveChanged();
     void editRequested(const QString& initialName, const QString& currentText);
     void editFinished();
     void editFailed(const QString& message);
@@ -176,7 +193,9 @@ signals:
 private:
     void watchPressesIn(QQuickWindow* window);
     void startLoads();
-    void save(bool overwrite);
+    void save(bool overwrite, bool replaceDamaged);
+    // What a look at the device said about its playlist.
+    void takePlaylistState(const LoadedOrder& loaded);
     void requestEdit(std::function<SceneEditStart()> lookUp);
     // A finished text edit: the entries of the rewritten file show its new name.
     void sceneUpdated(const TextUpdateOutcome& outcome, const SceneEditStart& edit);
@@ -194,6 +213,8 @@ private:
     SceneOrderModel _orderModel;
     LoadState _orderLoad = Pending;
     QString _orderLoadError;
+    QString _playlistProblem;
+    bool _playlistRead = false;
     LoadState _availableLoad = Pending;
     QString _availableLoadError;
     QStringList _availableScenes;
@@ -204,6 +225,7 @@ private:
     struct EntryShown {
         QString label;
         bool editable = false;
+        QString damage;
         bool operator==(const EntryShown&) const = default;
     };
     std::vector<SceneOrderModel::Row> rows() const;

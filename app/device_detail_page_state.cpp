@@ -22,6 +22,19 @@ void DeviceDetailPageState::retry() {
     gatherSummary();
 }
 
+void DeviceDetailPageState::refreshUsage() {
+    if (_status != Status::Ready)
+        return;  // a walk is under way or failed; its own outcome is what the page shows
+    const int walk = ++_walk;
+    whenReady(this, gatherSummaryInBackground(_devicePath),
+              [this, walk](const SummaryOutcome& outcome) {
+                  if (walk != _walk || outcome.failed)
+                      return;
+                  _summary = outcome.summary;
+                  emit summaryChanged();
+              });
+}
+
 void DeviceDetailPageState::gatherSummary() {
     const int walk = ++_walk;
     _status = Status::Pending;

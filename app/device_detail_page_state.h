@@ -36,6 +36,9 @@ public:
 
     // Walks the device again, back to pending until the new walk ends.
     Q_INVOKABLE void retry();
+    // Walks the device again for fresh figures, staying ready meanwhile: the summary is
+    // replaced when the walk succeeds and kept when it fails.
+    Q_INVOKABLE void refreshUsage();
 
     void classBegin() override {}
     void componentComplete() override;

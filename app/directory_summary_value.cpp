@@ -24,6 +24,10 @@ QVariant DirectorySummaryValue::capacityBytes() const {
     return optionalBytes(_summary->capacityBytes);
 }
 
+QVariant DirectorySummaryValue::freeBytes() const {
+    return optionalBytes(_summary->freeBytes);
+}
+
 QStringList DirectorySummaryValue::files() const {
     QStringList files;
     files.reserve(static_cast<qsizetype>(_summary->files.size()));

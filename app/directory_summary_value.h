@@ -20,6 +20,7 @@ class DirectorySummaryValue {
     Q_PROPERTY(qint64 directoryCount READ directoryCount CONSTANT)
     Q_PROPERTY(QVariant usedBytes READ usedBytes CONSTANT)
     Q_PROPERTY(QVariant capacityBytes READ capacityBytes CONSTANT)
+    Q_PROPERTY(QVariant freeBytes READ freeBytes CONSTANT)
     Q_PROPERTY(QStringList files READ files CONSTANT)
 
 public:
@@ -30,6 +31,7 @@ public:
     qint64 directoryCount() const { return _summary->directoryCount; }
     QVariant usedBytes() const;
     QVariant capacityBytes() const;
+    QVariant freeBytes() const;
     QStringList files() const;
 
     const DirectorySummary& record() const { return *_summary; }

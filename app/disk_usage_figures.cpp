@@ -37,8 +37,13 @@ void DiskUsageFigures::setCapacityBytes(const QVariant& bytes) {
     update();
 }
 
+void DiskUsageFigures::setFreeBytes(const QVariant& bytes) {
+    _freeBytes = bytes;
+    update();
+}
+
 void DiskUsageFigures::update() {
-    _usage = describeDiskUsage(bytesFrom(_usedBytes), bytesFrom(_capacityBytes));
+    _usage = describeDiskUsage(bytesFrom(_usedBytes), bytesFrom(_capacityBytes), bytesFrom(_freeBytes));
     emit changed();
 }
 

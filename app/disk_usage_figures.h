@@ -16,6 +16,8 @@ class DiskUsageFigures : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QVariant usedBytes READ usedBytes WRITE setUsedBytes NOTIFY changed)
     Q_PROPERTY(QVariant capacityBytes READ capacityBytes WRITE setCapacityBytes NOTIFY changed)
+    // What the file system has free, when it said so (undefined otherwise).
+    Q_PROPERTY(QVariant freeBytes READ freeBytes WRITE setFreeBytes NOTIFY changed)
     Q_PROPERTY(bool hasCapacity READ hasCapacity NOTIFY changed)
     Q_PROPERTY(double fraction READ fraction NOTIFY changed)
     Q_PROPERTY(QString percentText READ percentText NOTIFY changed)
@@ -30,6 +32,8 @@ public:
     void setUsedBytes(const QVariant& bytes);
     QVariant capacityBytes() const { return _capacityBytes; }
     void setCapacityBytes(const QVariant& bytes);
+    QVariant freeBytes() const { return _freeBytes; }
+    void setFreeBytes(const QVariant& bytes);
 
     bool hasCapacity() const { return _usage.hasCapacity; }
     double fraction() const { return _usage.fraction; }
@@ -46,6 +50,7 @@ private:
 
     QVariant _usedBytes;
     QVariant _capacityBytes;
+    QVariant _freeBytes;
     DiskUsage _usage;
 };
 

@@ -39,6 +39,8 @@ QVariant SceneOrderModel::data(const QModelIndex& index, int role) const {
             return row.editable;
         case MissingRole:
             return row.missing;
+        case DamageRole:
+            return row.damage;
         default:
             return {};
     }
@@ -50,7 +52,8 @@ QHash<int, QByteArray> SceneOrderModel::roleNames() const {
             {ChangedRole, "changed"},
             {LabelRole, "label"},
             {EditableRole, "editable"},
-            {MissingRole, "missing"}};
+            {MissingRole, "missing"},
+            {DamageRole, "damage"}};
 }
 
 }  // namespace lanternmoth

@@ -14,7 +14,8 @@ class SceneOrderModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, FileRole, ChangedRole, LabelRole, EditableRole, MissingRole };
+    enum Role { NameRole = Qt::UserRole + 1, FileRole, ChangedRole, LabelRole, EditableRole, MissingRole,
+                DamageRole };
 
     // One entry as the list shows it.
     struct Row {
@@ -24,6 +25,7 @@ public:
         QString label;
         bool editable = false;
         bool missing = false;  // in the playlist, but no scene file of the device stands for it
+        QString damage;        // why the gadget cannot play the entry's file; "" when it can
 
         bool operator==(const Row&) const = default;
     };

@@ -13,7 +13,11 @@ Rectangle {
     property var answer: ({})
     property bool editEnabled: true
 
-    readonly property bool isTextAnimation: answer.isTextAnimation === true
+    // Why the gadget cannot play the file; "" when it can or until answered. Such a file
+    // can still be dragged (the user may know better), but not edited.
+    readonly property string damage: answer.damage !== undefined ? answer.damage : ""
+    readonly property bool damaged: damage !== ""
+    readonly property bool isTextAnimation: answer.isTextAnimation === true && !damaged
     readonly property string defaultName: fileName.endsWith(".json")
                                           ? fileName.slice(0, -5) : fileName
     readonly property string title: answer.title !== undefined ? answer.title : defaultName
@@ -66,8 +70,8 @@ Rectangle {
             objectName: "filmIcon"
             anchors.centerIn: parent
             visible: !row.isTextAnimation
-            kind: "film"
-            color: EditorPalette.filmPurple
+            kind: row.damaged ? "warning" : "film"
+            color: row.damaged ? EditorPalette.missingAmber : EditorPalette.filmPurple
             size: 20
         }
     }
@@ -96,6 +100,15 @@ Rectangle {
             font.weight: row.isTextAnimation ? Font.Normal : Font.Medium
             font.pixelSize: row.isTextAnimation ? 12 : 14
             color: row.isTextAnimation ? Theme.mutedText : "#212121"
+            elide: Text.ElideRight
+        }
+        Label {
+            objectName: "damageNote"
+            width: parent.width
+            visible: row.damaged
+            text: "Cannot be read: " + row.damage
+            font.pixelSize: 12
+            color: Theme.errorText
             elide: Text.ElideRight
         }
     }

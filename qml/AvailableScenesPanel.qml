@@ -115,7 +115,8 @@ Item {
                     width: list.width
                     activeFocusOnTab: true
                     Accessible.role: Accessible.ListItem
-                    Accessible.name: sceneRow.title
+                    Accessible.name: sceneRow.title + (sceneRow.damaged ? ", cannot be read" : "")
+                    Accessible.description: sceneRow.damaged ? "Cannot be read: " + sceneRow.damage : ""
                     // Enter adds the scene after the last entry, as a drop there would.
                     Keys.onReturnPressed: panel.editorState.handleExternalDrop(
                                               modelData, panel.editorState.entryCount)

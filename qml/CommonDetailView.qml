@@ -17,11 +17,15 @@ Column {
     property bool deviceAvailable: true
 
     readonly property alias editorState: editor
+
+    // A save, a text edit or a reload went to the device.
+    signal usageMayHaveChanged()
     // One of the editor's dialogs or its save progress is open.
     readonly property bool popupOpen: editDialog.visible || playlistChangedDialog.visible
-                                      || editor.isSaving
+                                      || replaceDamagedDialog.visible || editor.isSaving
     readonly property alias editDialog: editDialog
     readonly property alias playlistChangedDialog: playlistChangedDialog
+    readonly property alias replaceDamagedDialog: replaceDamagedDialog
 
     spacing: 16
     Accessible.role: Accessible.Pane
@@ -46,6 +50,8 @@ Column {
         onEditFinished: editDialog.close()
         onEditFailed: (message) => editDialog.failure = message
         onPlaylistChangedOnDevice: playlistChangedDialog.open()
+        onDamagedPlaylistReplaceAsked: replaceDamagedDialog.open()
+        onUsageMayHaveChanged: view.usageMayHaveChanged()
     }
 
     function showMessage(message, colour) {
@@ -77,6 +83,7 @@ Column {
             objectName: "diskUsageCard"
             usedBytes: view.summary.usedBytes
             capacityBytes: view.summary.capacityBytes
+            freeBytes: view.summary.freeBytes
         }
     }
 
@@ -170,6 +177,15 @@ Column {
     readonly property bool listsReady: orderListArea.visible === orderListWanted
                                        && availablePanel.rowsReady
 
+    Label {
+        objectName: "playlistProblem"
+        width: view.width
+        visible: editor.playlistProblem !== ""
+        text: "The playlist on this device cannot be read: " + editor.playlistProblem
+        color: Theme.errorText
+        wrapMode: Text.Wrap
+    }
+
     // The order area, by the state of its load. The list of entries is built over several
     // frames (a long order would hold the window for one long frame otherwise); the
     // progress stays until it is ready.
@@ -185,7 +201,8 @@ Column {
                 return orderProgress
             if (editor.orderLoadState === CommonDetailViewState.Failed)
                 return orderError
-            return editor.hasOrder ? emptyOrderList : noScenes
+            return editor.hasOrder || editor.playlistRead || editor.playlistProblem !== ""
+                   ? emptyOrderList : noScenes
         }
     }
     Loader {
@@ -227,24 +244,19 @@ Column {
             onEditRequested: (index) => editor.editEntry(index)
         }
     }
-    // Every entry deleted: the box stays, empty, until Reset or a save.
+    // No entry to show, but a playlist to add to: one read as empty, one emptied by the
+    // user (it stays until Reset or a save), or one that cannot be read, to be replaced.
     Component {
         id: emptyOrderList
-        Rectangle {
+        EmptyOrderBox {
             objectName: "orderBox"
-            implicitHeight: 24
-            radius: 10
-            color: EditorPalette.listFill
-            border.color: EditorPalette.listBorder
-            DropStrip {
-                objectName: "emptyOrderStrip"
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                onDropped: (fileName) => editor.handleExternalDrop(fileName, 0)
-            }
+            editorState: editor
+            hint: editor.playlistProblem !== "" && !editor.hasOrder
+                  ? "Drag scenes here to make a new playlist."
+                  : "This playlist is empty. Drag scenes here to add them."
         }
     }
-    // No order on the device: one strip still takes a first scene.
+    // No playlist, or no scenes folder: one strip still takes a first scene.
     Component {
         id: noScenes
         Column {
@@ -304,6 +316,21 @@ Column {
                 editor.loadOrderFromDevice()
             else if (name === "overwriteButton")
                 editor.overwriteDeviceOrder()
+        }
+    }
+
+    // A save over a playlist that cannot be read replaces it: only with the user's yes.
+    QuestionDialog {
+        id: replaceDamagedDialog
+        objectName: "replaceDamagedDialog"
+        question: "Replace the damaged playlist?"
+        answers: [
+            { name: "replaceCancelButton", text: "Cancel" },
+            { name: "replaceButton", text: "Replace" }
+        ]
+        onAnswered: (name) => {
+            if (name === "replaceButton")
+                editor.replaceDamagedPlaylist()
         }
     }
 

@@ -275,6 +275,7 @@ Page {
                 devicePath: page.devicePath
                 summary: pageState.summary
                 deviceAvailable: page.devicePresent
+                onUsageMayHaveChanged: pageState.refreshUsage()
             }
         }
     }

@@ -9,9 +9,11 @@ import LanternMoth
 Item {
     id: card
 
-    // Byte counts; either may be undefined (no used figure counts as 0).
+    // Byte counts; any may be undefined (no used figure counts as 0). The free figure is
+    // the file system's own, known for a device that is a mount point.
     property var usedBytes
     property var capacityBytes
+    property var freeBytes
 
     readonly property int padding: 16
 
@@ -21,6 +23,7 @@ Item {
         id: figures
         usedBytes: card.usedBytes
         capacityBytes: card.capacityBytes
+        freeBytes: card.freeBytes
     }
 
     // A faint shadow under the card.

@@ -18,6 +18,8 @@ Rectangle {
     required property bool jsonNamed
     // In the playlist, but no scene file of the device stands for it.
     property bool missing: false
+    // Its scene file cannot be played by the gadget (unreadable, or no list of frames).
+    property bool damaged: false
     property bool enabled: true
     // The keyboard is on this entry.
     property bool focused: false
@@ -122,8 +124,8 @@ Rectangle {
             objectName: "typeIcon"
             anchors.centerIn: parent
             visible: !row.editable
-            kind: row.missing ? "warning" : row.jsonNamed ? "animation" : "film"
-            color: row.missing ? EditorPalette.missingAmber
+            kind: row.missing || row.damaged ? "warning" : row.jsonNamed ? "animation" : "film"
+            color: row.missing || row.damaged ? EditorPalette.missingAmber
                                : row.jsonNamed ? EditorPalette.animationOrange
                                                : EditorPalette.filmPurple
             size: 20

@@ -57,6 +57,7 @@ Rectangle {
             required property bool changed
             required property bool editable
             required property bool missing
+            required property string damage
             readonly property bool last: index === list.count - 1
             readonly property bool beingDragged: box.dragFrom === index
 
@@ -65,6 +66,8 @@ Rectangle {
             activeFocusOnTab: true
             Accessible.role: Accessible.ListItem
             Accessible.name: (index + 1) + ": " + label + (missing ? ", not on the device" : "")
+                             + (damage !== "" ? ", cannot be read" : "")
+            Accessible.description: damage !== "" ? "Cannot be read: " + damage : ""
             // Alt+Up and Alt+Down move the entry, Delete arms it and then deletes it.
             Keys.onPressed: (event) => {
                 if (box.editorState.isSaving)
@@ -173,8 +176,9 @@ Rectangle {
                 label: entry.label
                 changed: entry.changed
                 armed: box.editorState.pendingDeleteIndex === entry.index
-                editable: entry.editable && !entry.missing
+                editable: entry.editable && !entry.missing && entry.damage === ""
                 missing: entry.missing
+                damaged: entry.damage !== ""
                 jsonNamed: entry.name.endsWith(".json")
                 enabled: !box.editorState.isSaving
                 onBadgeTapped: box.editorState.toggleOrDeleteAt(entry.index)

@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "content/content_error.h"
 #include "content/temporary_file.h"
+#include "util/format_utils.h"
 
 namespace lanternmoth {
 
@@ -76,11 +79,40 @@ void requireExistingTarget(const std::string& path) {
         throw fileSystemError("Cannot replace file", path, errno);
 }
 
+// The temporary file takes the new content's size, in whole blocks, while the old file
+// still holds its own until the rename: the file system must have that much free. Asked
+// before anything is written, so a full device refuses with the figures instead of
+// failing part-way through the write.
+void requireRoomFor(std::string_view content, const std::string& folder, const std::string& target,
+                    const FileReplaceSteps& steps) {
+    if (!steps.room)
+        return;
+    const std::optional<FileReplaceSteps::Room> room = steps.room(folder.c_str());
+    if (!room)
+        return;
+    const std::uint64_t block = std::max<std::uint64_t>(room->blockBytes, 1);
+    const std::uint64_t needed = (content.size() + block - 1) / block * block;
+    if (needed <= room->availableBytes)
+        return;
+    throw ContentError("Cannot write file " + target + ": No space left on device: " +
+                       FormatUtils::formatBytes(static_cast<std::int64_t>(needed)) + " needed, " +
+                       FormatUtils::formatBytes(static_cast<std::int64_t>(room->availableBytes)) +
+                       " free");
+}
+
+std::optional<FileReplaceSteps::Room> fileSystemRoom(const char* folder) {
+    struct statvfs info {};
+    if (::statvfs(folder, &info) != 0)
+        return std::nullopt;
+    const std::uint64_t block = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+    return FileReplaceSteps::Room{static_cast<std::uint64_t>(info.f_bavail) * block, block};
+}
+
 }  // namespace
 
 const FileReplaceSteps& FileReplaceSteps::system() {
     static const FileReplaceSteps steps{
-        [](const char* from, const char* to) { return std::rename(from, to); }};
+        [](const char* from, const char* to) { return std::rename(from, to); }, fileSystemRoom};
     return steps;
 }
 
@@ -91,6 +123,7 @@ void replaceFileAtomically(const std::string& requestedPath, std::string_view co
     // Leftovers of interrupted writes go first: they would otherwise pile up with every
     // crash or pulled drive until a small drive's folder has no room for a new file.
     removeLeftoverTemporaryFiles(folderOf(path));
+    requireRoomFor(content, folderOf(path), path, steps);
     TemporaryFile temporary(path);
     applyPermissions(temporary.fd(), path);
     writeAll(temporary.fd(), content, path);

@@ -2,7 +2,9 @@
 // the old content or the new one, never a torn mix.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,13 @@ namespace lanternmoth {
 // the machine cannot produce on demand (a drive pulled just before the rename).
 struct FileReplaceSteps {
     std::function<int(const char* from, const char* to)> rename;
+    // The room the file system of `folder` offers: bytes available to the user and its
+    // block size; nothing when it cannot tell.
+    struct Room {
+        std::uint64_t availableBytes = 0;
+        std::uint64_t blockBytes = 1;
+    };
+    std::function<std::optional<Room>(const char* folder)> room;
 
     static const FileReplaceSteps& system();
 };
@@ -21,7 +30,9 @@ struct FileReplaceSteps {
 // Writes `content` to a hidden temporary file beside `path` (a dot-name that does not end
 // in ".json", so it is never taken for a scene), flushes it to the drive, renames it over
 // `path` and flushes the folder. Before that it removes the temporary files that
-// interrupted writes left in that folder (see temporary_file.h). On any failure the temporary file
+// interrupted writes left in that folder (see temporary_file.h). When the file system says it
+// has less room than the temporary file takes, nothing is written and the failure says
+// "No space left on device: <needed> needed, <free> free". On any failure the temporary file
 // is removed, the old file is left as it was, and ContentError is thrown with the system's error
 // text. When `path` is a link, the file it points to is replaced and the link stays.
 void replaceFileAtomically(const std::string& path, std::string_view content,

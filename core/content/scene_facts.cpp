@@ -1,6 +1,7 @@
 #include "content/scene_facts.h"
 
 #include "content/scene_identity.h"
+#include "util/error_handler.h"
 #include "util/white_space.h"
 
 namespace lanternmoth {
@@ -60,6 +61,10 @@ SceneFacts SceneFacts::of(const Json& scene) {
     facts.textCommand = findTextCommand(scene);
     facts.lead = leadOf(scene);
     facts.singleFrameLeadsWithText = lanternmoth::singleFrameLeadsWithText(scene);
+    // The gadget plays a list of frames; null counts as none, like an absent member.
+    if (const auto frames = scene.find("frames");
+        frames != scene.end() && !frames->is_null() && !frames->is_array())
+        facts.damage = ErrorHandler::getErrorMessage("The scene's \"frames\" is not a list");
     return facts;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "content/json_types.h"
 #include "content/text_command.h"
@@ -30,6 +31,9 @@ struct SceneFacts {
     // Exactly one frame whose first command is a list beginning with "text": the test
     // that makes a stock scene a text animation.
     bool singleFrameLeadsWithText = false;
+    // Why the gadget cannot play the file, in the user's words: it cannot be read, holds
+    // no JSON object, or its "frames" is not a list. Empty for a playable or a gone file.
+    std::string damage;
 
     bool decoded() const { return source == Source::Decoded; }
     // "name" is a string equal to `displayName`, compared exactly.
@@ -41,7 +45,11 @@ struct SceneFacts {
     }
 
     static SceneFacts of(const Json& scene);
-    static SceneFacts unreadable() { return {}; }
+    static SceneFacts unreadable(std::string damage = "The file cannot be read.") {
+        SceneFacts facts;
+        facts.damage = std::move(damage);
+        return facts;
+    }
     static SceneFacts gone();
 };
 

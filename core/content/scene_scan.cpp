@@ -5,8 +5,27 @@
 #include "content/json_file.h"
 #include "content/scene_files.h"
 #include "content/scene_identity.h"
+#include "util/error_handler.h"
 
 namespace lanternmoth {
+
+namespace {
+
+// The scenes folder a playlist that cannot be read still names: its "scenes" when the file
+// holds an object with a text "scenes", else the usual folder.
+std::string scenesNameOfDamaged(const std::optional<std::string>& playlistText) {
+    if (playlistText) {
+        try {
+            const Json object = parseJsonObject(*playlistText);
+            if (const auto scenes = object.find("scenes"); scenes != object.end() && scenes->is_string())
+                return scenes->get<std::string>();
+        } catch (const ContentError&) {
+        }
+    }
+    return Showcard::kDefaultScenes;
+}
+
+}  // namespace
 
 SceneScan::SceneScan(std::string devicePath, FileReader reader)
     : _devicePath(std::move(devicePath)),
@@ -23,25 +42,30 @@ SceneScan::SceneScan(std::string devicePath, FileReader reader)
         _playlist = parseJsonObject(*_playlistText);
         _showcard = Showcard::fromJson(_playlist);
     } catch (const ContentError& e) {
+        // The scenes are still listed, so that a new playlist can be made from them.
+        _scenesName = scenesNameOfDamaged(_playlistText);
+        listScenes();
         _status = Status::PlaylistUnreadable;
         _failure = e.what();
         return;
     }
-    const auto directory = scenesDirectoryPath(_devicePath, _showcard->scenes());
-    if (!directory || !isExistingDirectory(*directory)) {
-        _status = Status::NoScenesDirectory;
-        return;
-    }
+    _scenesName = _showcard->scenes();
+    _status = listScenes();
+}
+
+SceneScan::Status SceneScan::listScenes() {
+    const auto directory = scenesDirectoryPath(_devicePath, _scenesName);
+    if (!directory || !isExistingDirectory(*directory))
+        return Status::NoScenesDirectory;
     _scenesDirectory = *directory;
     try {
         _fileNames = listSceneFiles(_devicePath, _scenesDirectory);
     } catch (const ContentError& e) {
-        _status = Status::ListingFailed;
         _failure = e.what();
-        return;
+        return Status::ListingFailed;
     }
     _facts.resize(_fileNames.size());
-    _status = Status::Listed;
+    return Status::Listed;
 }
 
 const SceneFacts& SceneScan::facts(std::size_t index) {
@@ -52,10 +76,11 @@ const SceneFacts& SceneScan::facts(std::size_t index) {
     ++_filesRead;
     try {
         slot = SceneFacts::of(parseJsonObject(_reader(path)));
-    } catch (const ContentError&) {
+    } catch (const ContentError& e) {
         // A file removed since the listing is passed over like a missing one; one that
         // is there but cannot be read or decoded is an unreadable scene.
-        slot = isExistingFile(path) ? SceneFacts::unreadable() : SceneFacts::gone();
+        slot = isExistingFile(path) ? SceneFacts::unreadable(ErrorHandler::getErrorMessage(e))
+                                    : SceneFacts::gone();
     }
     return *slot;
 }

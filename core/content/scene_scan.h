@@ -43,8 +43,12 @@ public:
     const std::optional<std::string>& playlistText() const { return _playlistText; }
     // The scenes folder's path, when the playlist names one on the device.
     const std::string& scenesDirectory() const { return _scenesDirectory; }
+    // The scenes folder's name below the root: the playlist's "scenes", or for a playlist
+    // that cannot be read, the one it still names or else "animations".
+    const std::string& scenesName() const { return _scenesName; }
 
-    // The scene files in listing order; empty unless listed.
+    // The scene files in listing order; empty unless listed, or unless the playlist
+    // cannot be read but the folder it would name can.
     const std::vector<std::string>& fileNames() const { return _fileNames; }
     std::size_t size() const { return _fileNames.size(); }
 
@@ -64,6 +68,8 @@ public:
     std::size_t filesRead() const { return _filesRead; }
 
 private:
+    Status listScenes();
+
     std::string _devicePath;
     FileReader _reader;
     Status _status = Status::NoPlaylist;
@@ -72,6 +78,7 @@ private:
     Json _playlist;
     std::optional<std::string> _playlistText;
     std::string _scenesDirectory;
+    std::string _scenesName;
     std::vector<std::string> _fileNames;
     std::vector<std::optional<SceneFacts>> _facts;
     std::size_t _filesRead = 0;

@@ -31,7 +31,12 @@ DirectorySummary gatherDirectorySummary(const std::string& root, const TreeWalke
         }
     });
     summary.files = std::move(files);
-    summary.capacityBytes = kDeviceCapacityBytes;
+    if (const std::optional<FileSystemSpace> space = walker.mountedSpace(root)) {
+        summary.capacityBytes = space->capacityBytes;
+        summary.freeBytes = space->availableBytes;
+    } else {
+        summary.capacityBytes = kDeviceCapacityBytes;
+    }
     return summary;
 }
 

@@ -11,7 +11,8 @@
 
 namespace lanternmoth {
 
-// The gadget's drive is always this size; the file system is not asked.
+// The gadget's drive size, the capacity of a device that is a plain folder: the file
+// system holding such a folder is the computer's own and says nothing about the gadget.
 inline constexpr std::int64_t kDeviceCapacityBytes = 1944 * 1024;
 
 struct DirectorySummary {
@@ -19,8 +20,11 @@ struct DirectorySummary {
     std::int64_t directoryCount = 0;  // the root itself not counted
     // Absent until some file's length was added: an empty tree has no figure, not 0.
     std::optional<std::int64_t> usedBytes;
-    // Set once a walk has completed; absent when the root is no folder.
+    // Set once a walk has completed; absent when the root is no folder. The file system's
+    // size when the root is a mount point, else kDeviceCapacityBytes.
     std::optional<std::int64_t> capacityBytes;
+    // The bytes the file system has free for the user, when the root is a mount point.
+    std::optional<std::int64_t> freeBytes;
     std::vector<std::string> files;  // relative to the root, in walk order
 };
 
@@ -32,6 +36,12 @@ struct TreeEntry {
     std::string_view path;
     EntryKind kind;
     std::optional<std::int64_t> length;
+};
+
+// The size of a mounted file system and the bytes it has free for the user.
+struct FileSystemSpace {
+    std::int64_t capacityBytes = 0;
+    std::int64_t availableBytes = 0;
 };
 
 // How a summary reaches the file system. The real one lists folders without following
@@ -51,6 +61,12 @@ public:
     // removed between its listing and its walk is passed over.
     virtual void walk(const std::string& root,
                       const std::function<void(const TreeEntry&)>& visit) const = 0;
+    // The space of the file system mounted at `root`; nothing when `root` is not a mount
+    // point or the file system cannot tell.
+    virtual std::optional<FileSystemSpace> mountedSpace(const std::string& root) const {
+        (void)root;
+        return std::nullopt;
+    }
 };
 
 const TreeWalker& systemTreeWalker();

@@ -18,7 +18,11 @@ struct DiskUsage {
 };
 
 // An absent used figure counts as 0; an absent capacity, or one of 0 or less, is unknown.
+// When the file system says how much it has free, that is the free figure, and used is
+// what the file system has taken (capacity minus free), so that the lines add up to the
+// total; otherwise free is capacity minus used.
 DiskUsage describeDiskUsage(std::optional<std::int64_t> usedBytes,
-                            std::optional<std::int64_t> capacityBytes);
+                            std::optional<std::int64_t> capacityBytes,
+                            std::optional<std::int64_t> freeBytes = std::nullopt);
 
 }  // namespace lanternmoth

@@ -17,19 +17,19 @@ EntryAnswer answerEntry(SceneScan& scan, const StockScenes& stock, const OrderEn
     const std::string& name = entry.displayName;
     // No file of the device stands for it: nothing to show but its name, nothing to edit.
     if (entry.missing())
-        return {name, false};
+        return {name, false, {}};
     SceneLookups lookups(scan, stock);
     const SceneFacts* own = ownFile(scan, entry);
     if (!own)
         return {lookups.getTextContentFromDisplayNameDevice(name),
-                lookups.isEditableSceneWithDevice(name)};
+                lookups.isEditableSceneWithDevice(name), {}};
 
     const std::string label = own->textCommand.hasText() ? own->textCommand.textContent : name;
     // The stock and own-scene tests as for any name; the device tests on the entry's file.
     const bool editable =
         stock.isTextAnimationByDisplayName(name) || stock.isTextAnimationByTextContent(name) ||
         own->lead == SceneFacts::Lead::Text || own->hasTextContent(name) || isMyScene(name);
-    return {label, editable};
+    return {label, editable, own->damage};
 }
 
 AvailableSceneAnswer answerAvailableScene(SceneScan& scan, const StockScenes& stock,
@@ -42,6 +42,8 @@ AvailableSceneAnswer answerAvailableScene(SceneScan& scan, const StockScenes& st
         answer.text = lookups.getTextContentFromDevice(fileName);
     answer.dragLabel =
         lookups.getTextContentFromDisplayNameDevice(stock.getSceneNameFromBundledAsset(fileName));
+    if (const SceneFacts* facts = scan.presentFacts(fileName))
+        answer.damage = facts->damage;
     return answer;
 }
 

@@ -16,6 +16,7 @@ namespace lanternmoth {
 struct EntryAnswer {
     std::string label;  // the scene's text, or its name when it shows none
     bool editable = false;
+    std::string damage;  // why the gadget cannot play the entry's own file; "" when it can
 
     bool operator==(const EntryAnswer&) const = default;
 };
@@ -25,6 +26,7 @@ struct AvailableSceneAnswer {
     bool isTextAnimation = false;  // by the stock scene of that file name
     std::string text;              // the device file's text, for text animations
     std::string dragLabel;         // the dragged card's label
+    std::string damage;            // why the gadget cannot play the file; "" when it can
 
     bool operator==(const AvailableSceneAnswer&) const = default;
 };

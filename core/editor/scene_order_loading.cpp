@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/scene_identity.h"
+#include "device/device_failure_message.h"
 #include "editor/playlist_entry_match.h"
 
 namespace lanternmoth {
@@ -37,7 +38,11 @@ SceneOrder getOrderedSceneFiles(SceneScan& scan) {
 
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath) {
     SceneScan scan(devicePath);
-    return {getOrderedSceneFiles(scan), loadAvailableScenes(scan), scan.playlistText().value_or("")};
+    LoadedOrder loaded{getOrderedSceneFiles(scan), loadAvailableScenes(scan),
+                       scan.playlistText().value_or(""), scan.listed(), {}};
+    if (scan.status() == SceneScan::Status::PlaylistUnreadable)
+        loaded.playlistProblem = deviceFailureMessage(scan.failure(), devicePath);
+    return loaded;
 }
 
 SceneOrder getOrderedSceneFilesFromDevice(const std::string& devicePath) {

@@ -28,6 +28,10 @@ struct LoadedOrder {
     SceneOrder order;
     std::vector<std::string> availableScenes;
     std::string playlistText;
+    // The playlist and its scenes folder were read: an empty order is an empty playlist.
+    bool playlistRead = false;
+    // Why the playlist cannot be read, in the user's words; empty when it can or is missing.
+    std::string playlistProblem;
 };
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath);
 

@@ -67,24 +67,47 @@ std::vector<Json> playlistEntriesFor(SceneScan& scan, const SceneOrder& order) {
     return entries;
 }
 
+namespace {
+
+// What a damaged playlist still holds that is worth keeping: the members of the object it
+// decodes to, when it decodes to one. Nothing otherwise.
+Json otherMembersOfDamaged(const SceneScan& scan) {
+    try {
+        return scan.playlistText() ? parseJsonObject(*scan.playlistText()) : Json::object();
+    } catch (const ContentError&) {
+        return Json::object();
+    }
+}
+
+}  // namespace
+
 std::string updateShowcardOrder(const std::string& devicePath, const SceneOrder& order,
                                 const FileReplaceSteps& steps, SceneScan::FileReader reader,
-                                const std::optional<std::string>& expectedPlaylist) {
+                                const std::optional<std::string>& expectedPlaylist,
+                                bool replaceDamagedPlaylist) {
     SceneScan scan(devicePath, std::move(reader));
+    Json previous;
     switch (scan.status()) {
         case SceneScan::Status::NoPlaylist:
             throw ContentError("Exception: showcard.json not found");
         case SceneScan::Status::PlaylistUnreadable:
+            if (!replaceDamagedPlaylist)
+                throw ContentError(scan.failure());
+            if (scan.scenesDirectory().empty())
+                throw ContentError("Exception: Scenes directory not found");
+            previous = otherMembersOfDamaged(scan);
+            break;
         case SceneScan::Status::ListingFailed:
             throw ContentError(scan.failure());
         case SceneScan::Status::NoScenesDirectory:
             throw ContentError("Exception: Scenes directory not found");
         case SceneScan::Status::Listed:
+            previous = scan.playlist();
             break;
     }
-    if (expectedPlaylist && scan.playlistText() != expectedPlaylist)
+    if (expectedPlaylist && scan.playlistText().value_or("") != *expectedPlaylist)
         throw PlaylistChangedError();
-    Json saved = Showcard(scan.showcard()->scenes(), {}).toJsonKeepingOtherMembers(scan.playlist());
+    Json saved = Showcard(scan.scenesName(), {}).toJsonKeepingOtherMembers(previous);
     saved["order"] = playlistEntriesFor(scan, order);  // keeps its place after "scenes"
     const std::string text = encodeJson(saved);
     replaceFileAtomically(playlistPath(devicePath), text, steps);

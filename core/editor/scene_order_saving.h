@@ -33,10 +33,14 @@ public:
 // returned. When `expectedPlaylist` is given and the playlist on the device differs from
 // it, nothing is written and PlaylistChangedError is thrown. Otherwise throws ContentError
 // with "Exception: showcard.json not found", "Exception: Scenes directory not found", or
-// the reading, listing or writing error's text.
+// the reading, listing or writing error's text. A playlist that cannot be read is replaced
+// only when `replaceDamagedPlaylist` says the user agreed: by a new one naming the scenes
+// folder it still names (else "animations"), keeping the members of the object it still
+// decodes to, if any; its bytes are compared with `expectedPlaylist` as any playlist's.
 std::string updateShowcardOrder(const std::string& devicePath, const SceneOrder& order,
                                 const FileReplaceSteps& steps = FileReplaceSteps::system(),
                                 SceneScan::FileReader reader = {},
-                                const std::optional<std::string>& expectedPlaylist = std::nullopt);
+                                const std::optional<std::string>& expectedPlaylist = std::nullopt,
+                                bool replaceDamagedPlaylist = false);
 
 }  // namespace lanternmoth

@@ -43,6 +43,33 @@ std::string permissionMessage(std::string_view, std::string_view lowered) {
                                        : "You do not have permission to change this device.";
 }
 
+// A file that is not valid JSON, with where the decoder stopped when it says so
+// ("… parse error at line 3, column 5: …"); what it last read is the file's own text and
+// stays out of the message.
+std::string invalidJsonMessage(std::string_view, std::string_view lowered) {
+    constexpr std::string_view at = " at line ";
+    const std::size_t from = lowered.find(at);
+    if (from != std::string_view::npos) {
+        const std::size_t end = lowered.find(':', from);
+        const std::string_view where = lowered.substr(from + at.size(), end - from - at.size());
+        if (!where.empty() && where.find_first_not_of("0123456789, column") == std::string_view::npos)
+            return "The file is not valid JSON (line " + std::string(where) + ").";
+    }
+    return "The file is not valid JSON.";
+}
+
+// A member of the wrong type, named by the reader ("showcard.json: \"order\" is not a
+// list", "The scene's \"frames\" is not a list"): said of the playlist or the scene.
+std::string wrongTypeMessage(std::string_view text, std::string_view lowered) {
+    constexpr std::string_view playlist = "showcard.json: ";
+    std::string message = lowered.starts_with(playlist)
+                              ? "The playlist's " + std::string(text.substr(playlist.size()))
+                              : std::string(text);
+    if (!message.ends_with('.'))
+        message += '.';
+    return message;
+}
+
 struct Rule {
     std::array<std::string_view, 3> phrases;  // the rule matches when any of them occurs
     std::string_view message;
@@ -55,7 +82,13 @@ struct Rule {
 // "Connection timed out" is a network problem, not a timeout. A device that has gone away
 // altogether is told apart by the caller, who knows where the device was (see
 // device_failure_message.h).
-constexpr std::array<Rule, 9> kRules{{
+constexpr std::array<Rule, 13> kRules{{
+    // A file's content first: a decoder's failure quotes what it last read, the file's own
+    // text, which must not decide (a file may well hold the words "read-only").
+    {{"invalid json: the top level is not an object"}, "The file does not hold a JSON object."},
+    {{"invalid json"}, {}, invalidJsonMessage},
+    {{"json nested deeper than"}, "The file is nested too deeply to be read."},
+    {{"\" is not a list", "\" is not a string", "first frame is not a list"}, {}, wrongTypeMessage},
     {{"read-only file system"}, "The device is read-only."},
     {{"no space", "disk full"}, {}, fullMessage},
     {{"permission denied", "access denied", "operation not permitted"}, {}, permissionMessage},

@@ -70,7 +70,7 @@ TEST(AtomicFileTest, InterruptedBeforeTheRenameLeavesTheOldFileIdentical) {
         EXPECT_FALSE(name.ends_with(".json"));
         errno = EIO;
         return -1;
-    }};
+    }, {}};
     const std::string failure =
         failureText([&] { replaceFileAtomically(path, "new bytes", pulledDrive); });
     EXPECT_NE(failure.find("Input/output error"), std::string::npos) << failure;
@@ -90,6 +90,26 @@ TEST(AtomicFileTest, FailsWithTheSystemsWordingWhenTheFolderIsMissing) {
                   replaceFileAtomically(dir / "file/scene.json", "x");
               }).find("Not a directory"),
               std::string::npos);
+}
+
+// What the file system says it has free decides before anything is written: the new
+// content, in whole blocks, must fit beside the old file.
+TEST(AtomicFileTest, RefusesWithTheFiguresWhenTheFileSystemHasNoRoom) {
+    TempDir dir;
+    const std::string path = dir.write("showcard.json", "old");
+    const auto withRoom = [](std::uint64_t available) {
+        return FileReplaceSteps{[](const char* from, const char* to) { return std::rename(from, to); },
+                                [available](const char*) {
+                                    return std::optional(FileReplaceSteps::Room{available, 512});
+                                }};
+    };
+    const std::string content(1200, 'x');  // three blocks of 512
+    EXPECT_EQ(failureText([&] { replaceFileAtomically(path, content, withRoom(1535)); }),
+              "Cannot write file " + path + ": No space left on device: 1.5 KB needed, 1.5 KB free");
+    EXPECT_EQ(testing::readFile(path), "old");
+    EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+    replaceFileAtomically(path, content, withRoom(1536));
+    EXPECT_EQ(testing::readFile(path), content);
 }
 
 // A full drive can only be made for real with a tiny tmpfs, which needs the right to

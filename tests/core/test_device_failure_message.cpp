@@ -178,8 +178,11 @@ TEST_F(MountedDeviceTest, FullDevice) {
         return;
     const std::string failure = failureOf(
         [&] { replaceFileAtomically(device + "/showcard.json", std::string(200 * 1024, 'x')); });
-    // The system's failure carries no figures, so the message has none either.
-    EXPECT_EQ(saveFailureMessage(failure, device), "Failed to save changes: The device is full.");
+    // Refused before writing, with what was needed and what the file system has free.
+    const std::string message = saveFailureMessage(failure, device);
+    EXPECT_TRUE(message.starts_with("Failed to save changes: The device is full: 200.0 KB needed, "))
+        << message;
+    EXPECT_TRUE(message.ends_with(" KB free.")) << message;
 }
 
 TEST_F(MountedDeviceTest, UnmountedDevice) {

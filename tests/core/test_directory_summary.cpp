@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -76,6 +79,28 @@ TEST(DirectorySummaryTest, TreeWithoutFilesHasNoUsedFigureButACapacity) {
         EXPECT_EQ(summary.capacityBytes, 1990656);
         EXPECT_TRUE(summary.files.empty());
     }
+}
+
+// A device that is a mount point has its file system's size and free space; a plain
+// folder has the gadget's fixed size and no free figure of its own.
+TEST(DirectorySummaryTest, AMountPointHasItsFileSystemsFigures) {
+    TempDir dir;
+    const std::string device = dir.makeDir("dev");
+    EXPECT_EQ(gatherDirectorySummary(device).capacityBytes, 1990656);
+    EXPECT_FALSE(gatherDirectorySummary(device).freeBytes.has_value());
+    if (::mount("tmpfs", device.c_str(), "tmpfs", 0, "size=100k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    dir.write("dev/showcard.json", std::string(10 * 1024, 'x'));
+    const DirectorySummary summary = gatherDirectorySummary(device);
+    ::umount2(device.c_str(), MNT_DETACH);
+    EXPECT_EQ(summary.usedBytes, 10 * 1024);
+    ASSERT_TRUE(summary.capacityBytes.has_value());
+    ASSERT_TRUE(summary.freeBytes.has_value());
+    // tmpfs rounds its size to whole pages; the file takes whole pages too.
+    EXPECT_GE(*summary.capacityBytes, 100 * 1024);
+    EXPECT_LE(*summary.capacityBytes, 104 * 1024);
+    EXPECT_LE(*summary.freeBytes, *summary.capacityBytes - 10 * 1024);
+    EXPECT_GE(*summary.freeBytes, *summary.capacityBytes - 16 * 1024);
 }
 
 TEST(DirectorySummaryTest, EmptyFileMakesAUsedFigureOfZero) {

@@ -30,6 +30,19 @@ TEST(DiskUsageTest, FillsToTheUsedFractionAndNamesTheAmounts) {
     }
 }
 
+// A mounted device's file system says what it has free: that is the free figure, and the
+// used one is what the file system has taken, so that the lines add up to the total.
+TEST(DiskUsageTest, TheFileSystemsFreeFigureWins) {
+    const DiskUsage usage = describeDiskUsage(1024, 102400, 25600);
+    EXPECT_DOUBLE_EQ(usage.fraction, 0.75);
+    EXPECT_EQ(usage.percentText, "75.0%");
+    EXPECT_EQ(usage.usedText, "Used: 75.0 KB");
+    EXPECT_EQ(usage.freeText, "Free: 25.0 KB");
+    EXPECT_EQ(usage.totalText, "Total: 100.0 KB");
+    // Without a capacity a free figure means nothing.
+    EXPECT_EQ(describeDiskUsage(1024, std::nullopt, 25600).usedText, "Used: 1.0 KB");
+}
+
 TEST(DiskUsageTest, WithoutCapacityOnlyTheUsedAmount) {
     for (const std::optional<std::int64_t> capacity :
          {std::optional<std::int64_t>(), std::optional<std::int64_t>(0),

@@ -24,10 +24,10 @@ TEST(EditorAnswersTest, EntriesOfOneNameAnswerFromTheirOwnFiles) {
         OrderEntry entry;
         EntryAnswer answer;
     } cases[] = {
-        {{"Scrolling Text", "slot1.json"}, {"one", true}},
-        {{"Scrolling Text", "slot2.json"}, {"two", true}},
-        {{"Pixels", "pixels.json"}, {"Pixels", false}},
-        {{"two", std::nullopt}, {"two", true}},    // a device scene's text: editable by name
+        {{"Scrolling Text", "slot1.json"}, {"one", true, {}}},
+        {{"Scrolling Text", "slot2.json"}, {"two", true, {}}},
+        {{"Pixels", "pixels.json"}, {"Pixels", false, {}}},
+        {{"two", std::nullopt}, {"two", true, {}}},    // a device scene's text: editable by name
         {{"Scrolling Text", "deleted.json"}, {}},  // file gone: the first file of the name
     };
     const bool slot1First =
@@ -35,7 +35,7 @@ TEST(EditorAnswersTest, EntriesOfOneNameAnswerFromTheirOwnFiles) {
     for (const auto& c : cases) {
         EntryAnswer expected = c.answer;
         if (expected.label.empty())
-            expected = {slot1First ? "one" : "two", true};
+            expected = {slot1First ? "one" : "two", true, {}};
         EXPECT_EQ(answerEntry(scan, *stock.scenes, c.entry), expected) << c.entry.displayName;
     }
 }
@@ -49,9 +49,9 @@ TEST(EditorAnswersTest, AvailableScenesUseTheStockTestAndTheDeviceTexts) {
         SceneFiles{{"greet.json", R"({"name":"Hi there","frames":[[["text","x"]]]})"}});
     SceneScan scan(device.path());
     EXPECT_EQ(answerAvailableScene(scan, *stock.scenes, "greet.json"),
-              (AvailableSceneAnswer{"Hi there", true, "Device hello", "Hi there"}));
+              (AvailableSceneAnswer{"Hi there", true, "Device hello", "Hi there", {}}));
     EXPECT_EQ(answerAvailableScene(scan, *stock.scenes, "mine.json"),
-              (AvailableSceneAnswer{"Mine", false, "", "mine"}));
+              (AvailableSceneAnswer{"Mine", false, "", "mine", {}}));
 }
 
 }  // namespace

@@ -49,6 +49,16 @@ TEST(ErrorHandlerTest, MapsFailureTextsByTheFirstMatchingRule) {
         {"Exception: Could not find actual filename for display name: x",
          "Exception: Could not find actual filename for display name: x"},
         {"Cannot read file /d/p: not a regular file", "Cannot read file /d/p: not a regular file"},
+        // What is wrong with a file's content. The decoder's quote of the file itself stays
+        // out, and cannot pass for a system failure.
+        {"Invalid JSON: [json.exception.parse_error.101] parse error at line 3, column 5: "
+         "syntax error while parsing value - invalid literal; last read: 'read-only file system'",
+         "The file is not valid JSON (line 3, column 5)."},
+        {"Invalid JSON: something else", "The file is not valid JSON."},
+        {"Invalid JSON: the top level is not an object", "The file does not hold a JSON object."},
+        {"JSON nested deeper than 512 levels", "The file is nested too deeply to be read."},
+        {"showcard.json: \"order\" is not a list", "The playlist's \"order\" is not a list."},
+        {"The scene's \"frames\" is not a list", "The scene's \"frames\" is not a list."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ErrorHandler::getErrorMessage(c.failureText), c.message) << c.failureText;

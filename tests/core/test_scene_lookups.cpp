@@ -45,7 +45,10 @@ TEST(SceneLookupsTest, SceneNameFromDeviceTrimsOrFallsBackToNameWithoutJson) {
     }
     TempDir noPlaylist;
     EXPECT_EQ(getSceneNameFromDevice("intro.json", noPlaylist.path()), "intro");
+    // A playlist that cannot be read still leaves its scenes folder to be looked in.
     device.dir.write("showcard.json", R"({"scenes":5})");
+    EXPECT_EQ(getSceneNameFromDevice("trimmed.json", device.path()), "Sunrise");
+    device.dir.write("showcard.json", R"({"scenes":"nowhere"})");
     EXPECT_EQ(getSceneNameFromDevice("trimmed.json", device.path()), "trimmed");
 }
 

@@ -88,11 +88,19 @@ TEST(SceneOrderLoadingTest, FailuresGiveEmptyListsAndAvailableScenesAreSorted) {
     EXPECT_EQ(loadAvailableScenesFromDevice(device.path()), (Names{"A.json", "a.json", "b.json"}));
     EXPECT_EQ(getOrderedSceneFilesFromDevice(device.path()).size(), 1u);
 
-    for (const char* playlist : {"[]", "{", R"({"scenes":"elsewhere","order":["a"]})",
+    for (const char* playlist : {R"({"scenes":"elsewhere","order":["a"]})",
                                  R"({"scenes":"../..","order":["a"]})"}) {
         setPlaylist(device, playlist);
         EXPECT_TRUE(getOrderedSceneFilesFromDevice(device.path()).empty()) << playlist;
         EXPECT_TRUE(loadAvailableScenesFromDevice(device.path()).empty()) << playlist;
+    }
+    // A playlist that cannot be read has no order, but its folder's scenes are offered, so
+    // that a new playlist can be made from them.
+    for (const char* playlist : {"[]", "{"}) {
+        setPlaylist(device, playlist);
+        EXPECT_TRUE(getOrderedSceneFilesFromDevice(device.path()).empty()) << playlist;
+        EXPECT_EQ(loadAvailableScenesFromDevice(device.path()), (Names{"A.json", "a.json", "b.json"}))
+            << playlist;
     }
     const FixtureDevice emptyFolder(SceneFiles{});
     setPlaylist(emptyFolder, R"({"order":["a"]})");

@@ -165,4 +165,19 @@ TestCase {
         compare(Helpers.findByName(page, "diskUsageCard"), null)
         verify(!shown(page, "failureView"))
     }
+
+    // The card is read again after a reload from the device (as after a save or a text
+    // edit), without the screen going back to its progress.
+    function test_theCardFollowsTheDevice() {
+        const window = openWindow()
+        const page = openDevice(window)
+        expectBody(page)
+        const used = Helpers.findByName(page, "usedText")
+        TestFiles.write(devicePath + "/showcard.json", '{"order":[]}')
+        TestFiles.write(devicePath + "/animations/big.json", "x".repeat(100 * 1024))
+        mouseClick(Helpers.findByName(page, "reloadButton"))
+        tryCompare(used, "text", "Used: 100.0 KB", 3000)
+        verify(!shown(page, "summaryProgress"))
+        compare(Helpers.findByName(page, "usedText"), used)  // the same card, not a new screen
+    }
 }

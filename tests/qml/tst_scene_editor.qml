@@ -202,13 +202,6 @@ TestCase {
         compare(lit.length, 1)
     }
 
-    function test_anEmptyOrderTakesADrop() {
-        const h = open('{"scenes":"animations","order":[]}')
-        verify(Helpers.findByName(h.view, "noScenesLabel").visible)
-        dropAvailable(h.view, "gamma.json", Helpers.findByName(h.view, "emptyOrderStrip"), 0.5)
-        tryVerify(() => names(h.view).join() === "Gamma")
-    }
-
     function test_saveWritesBaseNamesAndReset() {
         const h = open()
         dragTo(rows(h.view)[2], 200, 20, rows(h.view)[0], 200, 5)

@@ -69,6 +69,11 @@ TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
         case SceneScan::Status::NoPlaylist:
             throw exception("showcard.json not found at " + devicePath);
         case SceneScan::Status::PlaylistUnreadable:
+            // A scene file is its own file: the folder the playlist would name is still
+            // there to be edited in while the playlist waits to be replaced.
+            if (scan.scenesDirectory().empty())
+                throw ContentError(scan.failure());
+            break;
         case SceneScan::Status::ListingFailed:
             throw ContentError(scan.failure());
         case SceneScan::Status::NoScenesDirectory:

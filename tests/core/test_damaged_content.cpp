@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "content/json_file.h"
+#include "content/text_animation_update.h"
 #include "editor/editor_answers.h"
 #include "editor/scene_order_loading.h"
 #include "editor/scene_order_saving.h"
@@ -107,6 +108,16 @@ TEST(DamagedContentTest, ADamagedPlaylistIsReplacedOnlyWhenTheUserAgreed) {
     updateShowcardOrder(device.path(), order, FileReplaceSteps::system(), {}, std::nullopt, true);
     EXPECT_EQ(parseJsonObject(readFile(path)),
               Json::parse(R"({"scenes":"animations","order":["b","a"],"brightness":3})"));
+}
+
+// A scene file is its own file: it can be edited while the playlist waits to be replaced.
+TEST(DamagedContentTest, AScenesTextIsEditedUnderADamagedPlaylist) {
+    const FixtureDevice device(SceneFiles{{"t.json", R"({"name":"T","frames":[[["text","old"]]]})"}});
+    device.dir.write("showcard.json", "{");
+    const TextUpdateOutcome outcome = updateTextAnimationFile("t.json", "new", device.path());
+    EXPECT_TRUE(outcome.written) << outcome.failure;
+    EXPECT_NE(readFile(device.scene("t.json")).find("\"new\""), std::string::npos);
+    EXPECT_EQ(readFile(device.path() + "/showcard.json"), "{");
 }
 
 }  // namespace

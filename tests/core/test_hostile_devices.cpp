@@ -298,8 +298,9 @@ const std::vector<HostileCase>& hostileCases() {
         {"a playlist of 1 GB",
          [](const Setting& s) { fs::resize_file(s.at("showcard.json"), std::uintmax_t{1} << 30); },
          Status::PlaylistUnreadable,
-         {"intro.json"},  // offered still, to make a new playlist from
-         {{"intro.json", false, "File too large"}},
+         // Its folder is still offered and edited in, to make a new playlist from.
+         {"intro.json"},
+         {{"intro.json", true, ""}},
          {},
          "File too large"},
     };

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 #include "content/scene_lookups.h"
 #include "content/scene_scan.h"
 #include "device_attempt.h"
@@ -215,7 +217,7 @@ void CommonDetailViewState::handleGlobalTapDown(QPointF screenPosition) {
 }
 
 // The entry a dropped file becomes is looked up on the device off the UI thread; drops
-// are applied in the order their lookups complete.
+// are applied in the order their lookups complete. `apply` answers where the entry went.
 template <typename Apply>
 void CommonDetailViewState::lookUpDroppedScene(const QString& fileName, Apply apply) {
     const std::string device = _devicePath.toStdString();
@@ -225,20 +227,24 @@ void CommonDetailViewState::lookUpDroppedScene(const QString& fileName, Apply ap
                   return droppedSceneEntry(scan, appStockScenes(), file);
               }),
               [this, file, apply](const Attempt<OrderEntry>& result) {
-                  apply(result.value.value_or(OrderEntry{file, std::nullopt}));
+                  const int placed = apply(result.value.value_or(OrderEntry{file, std::nullopt}));
                   changed();
+                  if (placed >= 0)
+                      emit entryPlaced(placed);
               });
 }
 
 void CommonDetailViewState::handleExternalDrop(const QString& fileName, int position) {
     lookUpDroppedScene(fileName, [this, position](const OrderEntry& entry) {
         _editor._handleExternalDrop(entry, position);
+        return std::clamp(position, 0, entryCount() - 1);
     });
 }
 
 void CommonDetailViewState::handleExternalReplace(const QString& fileName, int position) {
     lookUpDroppedScene(fileName, [this, position](const OrderEntry& entry) {
         _editor._handleExternalReplace(entry, position);
+        return position >= 0 && position < entryCount() ? position : -1;
     });
 }
 

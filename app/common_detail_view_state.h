@@ -180,6 +180,8 @@ signals:
     void saveFailed(const QString& message);
     void answersChanged();
     void playlistChangedOnDevice();
+    // A dropped scene was put into the order (or replaced an entry) at `index`.
+    void entryPlaced(int index);
     void damagedPlaylistReplaceAsked();
     // A save, a text edit or a reload went to the device: the disk usage figures may be
     // out of date.

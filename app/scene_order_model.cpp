@@ -1,9 +1,47 @@
 #include "scene_order_model.h"
 
+#include <optional>
+
 namespace lanternmoth {
 
+namespace {
+
+bool sameEntry(const SceneOrderModel::Row& a, const SceneOrderModel::Row& b) {
+    return a.name == b.name && a.file == b.file && a.missing == b.missing;
+}
+
+// Where `longer` holds one entry more than `shorter` and is otherwise the same sequence of
+// entries: the position of that entry. Nothing when the two differ in any other way.
+std::optional<std::size_t> singleExtraEntry(const std::vector<SceneOrderModel::Row>& longer,
+                                            const std::vector<SceneOrderModel::Row>& shorter) {
+    if (longer.size() != shorter.size() + 1)
+        return std::nullopt;
+    std::size_t at = 0;
+    while (at < shorter.size() && sameEntry(longer[at], shorter[at]))
+        ++at;
+    for (std::size_t i = at; i < shorter.size(); ++i) {
+        if (!sameEntry(longer[i + 1], shorter[i]))
+            return std::nullopt;
+    }
+    return at;
+}
+
+}  // namespace
+
 void SceneOrderModel::setRows(std::vector<Row> rows) {
-    if (rows.size() != _rows.size()) {
+    // One entry added or taken out is told as such, so that the list keeps its place and
+    // the rows on screen (with the keyboard focus) instead of being built anew.
+    if (const auto added = singleExtraEntry(rows, _rows)) {
+        const int at = static_cast<int>(*added);
+        beginInsertRows({}, at, at);
+        _rows.insert(_rows.begin() + at, rows[*added]);
+        endInsertRows();
+    } else if (const auto removed = singleExtraEntry(_rows, rows)) {
+        const int at = static_cast<int>(*removed);
+        beginRemoveRows({}, at, at);
+        _rows.erase(_rows.begin() + at);
+        endRemoveRows();
+    } else if (rows.size() != _rows.size()) {
         beginResetModel();
         _rows = std::move(rows);
         endResetModel();

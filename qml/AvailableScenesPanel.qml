@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import LanternMoth
+import "reveal.js" as Reveal
 
 // The device's scene files, by the state of their load: a progress indicator, the
 // failure, "none found", or a pale-green box of rows (at most 300 high, scrolling inside)
@@ -13,6 +14,9 @@ Item {
     property Item dragLayer: panel
 
     readonly property int maxHeight: 300
+    // The order entry the keyboard was on last (-1 for none): Enter on a scene puts it
+    // after that entry, Shift+Enter puts it in that entry's place.
+    property int focusedEntry: -1
 
     signal editRequested(string fileName)
 
@@ -98,6 +102,8 @@ Item {
                 interactive: false  // rows take presses for their drag; scroll by wheel or bar
                 model: panel.editorState.availableScenes
                 spacing: 0
+                Accessible.role: Accessible.List
+                Accessible.name: "Available scenes"
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
 
@@ -117,11 +123,9 @@ Item {
                     Accessible.role: Accessible.ListItem
                     Accessible.name: sceneRow.title + (sceneRow.damaged ? ", cannot be read" : "")
                     Accessible.description: sceneRow.damaged ? "Cannot be read: " + sceneRow.damage : ""
-                    // Enter adds the scene after the last entry, as a drop there would.
-                    Keys.onReturnPressed: panel.editorState.handleExternalDrop(
-                                              modelData, panel.editorState.entryCount)
-                    Keys.onEnterPressed: panel.editorState.handleExternalDrop(
-                                             modelData, panel.editorState.entryCount)
+                    Keys.onReturnPressed: (event) => panel.placeByKey(modelData, event)
+                    Keys.onEnterPressed: (event) => panel.placeByKey(modelData, event)
+                    onActiveFocusChanged: if (activeFocus) Reveal.reveal(item)
                     height: sceneRow.height + 8
 
                     AvailableSceneRow {
@@ -185,6 +189,22 @@ Item {
                     }
                 }
             }
+        }
+    }
+
+    // Enter inserts the scene after the entry the keyboard was on last (at the end when
+    // there is none); Shift+Enter replaces that entry. Either way the entry takes the focus.
+    function placeByKey(fileName, event) {
+        event.accepted = true
+        if (editorState.isSaving)
+            return
+        const count = editorState.entryCount
+        const known = focusedEntry >= 0 && focusedEntry < count
+        if (event.modifiers & Qt.ShiftModifier) {
+            if (known)
+                editorState.handleExternalReplace(fileName, focusedEntry)
+        } else {
+            editorState.handleExternalDrop(fileName, known ? focusedEntry + 1 : count)
         }
     }
 

@@ -287,6 +287,7 @@ Column {
         width: view.width
         editorState: editor
         dragLayer: Overlay.overlay
+        focusedEntry: orderListArea.item ? orderListArea.item.focusedIndex : -1
         onEditRequested: (fileName) => editor.editAvailableScene(fileName)
     }
 

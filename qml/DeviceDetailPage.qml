@@ -131,6 +131,13 @@ Page {
         enabled: !page.popupOpen && page.StackView.status === StackView.Active
         onActivated: page.goBack()
     }
+    // Backspace goes back too, unless it is deleting typed text.
+    Shortcut {
+        sequence: "Backspace"
+        enabled: !page.popupOpen && page.StackView.status === StackView.Active
+                 && !(page.Window.activeFocusItem && page.Window.activeFocusItem.cursorPosition !== undefined)
+        onActivated: page.goBack()
+    }
 
     Connections {
         target: page.editor

@@ -28,9 +28,20 @@ Dialog {
     modal: true
     closePolicy: Popup.CloseOnEscape
     width: Math.min(520, parent ? parent.width - 32 : 520)
-    onAboutToShow: _answered = false
+    // Where the keyboard was when the question came: it goes back there after the answer.
+    property Item returnFocusTo: null
+    onAboutToShow: {
+        _answered = false
+        returnFocusTo = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
+    }
     onOpened: if (buttons.children.length > 0) buttons.children[0].forceActiveFocus()
-    onClosed: if (!_answered) answered("cancelAnswer")
+    onClosed: {
+        if (returnFocusTo)
+            returnFocusTo.forceActiveFocus()
+        returnFocusTo = null
+        if (!_answered)
+            answered("cancelAnswer")
+    }
 
     contentItem: Label {
         objectName: "questionText"
@@ -45,6 +56,8 @@ Dialog {
         implicitHeight: buttons.implicitHeight + 16
         Row {
             id: buttons
+            Accessible.role: Accessible.Grouping
+            Accessible.name: "Answers"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter

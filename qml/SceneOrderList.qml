@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import LanternMoth
+import "reveal.js" as Reveal
 
 // The scene order in its light-blue box, at most 400 high and scrolling inside beyond
 // that. Entries are reordered by dragging them (anywhere but their badge and edit
@@ -19,6 +20,9 @@ Rectangle {
     property int dragTo: -1
     property real dragRowHeight: 0
     property real dragPointerY: 0
+
+    // The entry the keyboard is on, or was on last; -1 before any.
+    property int focusedIndex: -1
 
     signal editRequested(int index)
 
@@ -46,6 +50,8 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         model: box.editorState.orderModel
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        Accessible.role: Accessible.List
+        Accessible.name: "Scene order"
 
 
         delegate: Item {
@@ -67,7 +73,18 @@ Rectangle {
             Accessible.role: Accessible.ListItem
             Accessible.name: (index + 1) + ": " + label + (missing ? ", not on the device" : "")
                              + (damage !== "" ? ", cannot be read" : "")
-            Accessible.description: damage !== "" ? "Cannot be read: " + damage : ""
+            Accessible.description: {
+                const armed = box.editorState.pendingDeleteIndex === index
+                                  ? "Press Delete again to remove" : ""
+                const unreadable = damage !== "" ? "Cannot be read: " + damage : ""
+                return [armed, unreadable].filter(part => part !== "").join(". ")
+            }
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                box.focusedIndex = index
+                Reveal.reveal(entry)
+            }
             // Alt+Up and Alt+Down move the entry, Delete arms it and then deletes it.
             Keys.onPressed: (event) => {
                 if (box.editorState.isSaving)
@@ -150,7 +167,10 @@ Rectangle {
                         box.dragFrom = -1
                         box.dragTo = -1
                         dragging = false
+                        const keyboardHere = list.activeFocus
                         box.editorState.onReorder(from, to)
+                        if (keyboardHere)
+                            box.focusEntry(from < to ? to - 1 : to)
                     } else if (box.editorState.pendingDeleteIndex >= 0 &&
                                box.editorState.pendingDeleteIndex !== entry.index) {
                         box.editorState.clearPendingDelete()
@@ -232,13 +252,54 @@ Rectangle {
     // A keyboard move, reported like a drag; the focus follows the entry.
     function moveByKey(from, to) {
         editorState.onReorder(from, to)
-        const landed = from < to ? to - 1 : to
-        list.positionViewAtIndex(landed, ListView.Contain)
+        focusEntry(from < to ? to - 1 : to)
+    }
+
+    // Puts the keyboard on the entry at `index` (clamped to the list), scrolled into view.
+    // Asked for while the model changes, so it waits until the list has taken the change.
+    function focusEntry(index) {
         Qt.callLater(() => {
-            const item = list.itemAtIndex(landed)
+            list.forceLayout()
+            const target = Math.min(index, list.count - 1)
+            if (target < 0)
+                return
+            list.positionViewAtIndex(target, ListView.Contain)
+            const item = list.itemAtIndex(target)
             if (item)
                 item.forceActiveFocus()
         })
+    }
+
+    // The keyboard stays with the user's place: on a placed scene, on the entry that took
+    // a removed one's place, and where it was (at the same scroll position) when the
+    // whole order is read anew.
+    Connections {
+        target: box.editorState
+        function onEntryPlaced(index) { box.focusEntry(index) }
+    }
+    Connections {
+        target: box.editorState.orderModel
+        property bool hadFocus: false
+        property real savedY: 0
+        function onRowsAboutToBeRemoved() { hadFocus = list.activeFocus }
+        function onRowsRemoved(parent, first) {
+            if (hadFocus)
+                box.focusEntry(first)
+        }
+        function onModelAboutToBeReset() {
+            hadFocus = list.activeFocus
+            savedY = list.contentY
+        }
+        function onModelReset() {
+            const y = savedY
+            const focus = hadFocus ? box.focusedIndex : -1
+            Qt.callLater(() => {
+                list.contentY = Math.max(list.originY,
+                                         Math.min(y, list.originY + list.contentHeight - list.height))
+                if (focus >= 0)
+                    box.focusEntry(focus)
+            })
+        }
     }
 
     // Where an entry dragged to content height `y` would go, counted before it is taken

@@ -23,7 +23,16 @@ Dialog {
     // multi-line field turns "\r\n" into a line break, and that is no change of the user's.
     signal saveRequested(string name, string text, bool nameEdited, bool textEdited)
 
+    // Where the keyboard was when the dialog opened: it goes back there when it closes.
+    property Item returnFocusTo: null
+    onClosed: {
+        if (returnFocusTo)
+            returnFocusTo.forceActiveFocus()
+        returnFocusTo = null
+    }
+
     function openFor(name, text) {
+        returnFocusTo = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
         nameField.text = name
         textField.text = text
         initialName = nameField.text
@@ -129,6 +138,8 @@ Dialog {
         implicitHeight: buttons.implicitHeight + 16
         RowLayout {
             id: buttons
+            Accessible.role: Accessible.Grouping
+            Accessible.name: "Actions"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter

@@ -39,3 +39,10 @@ function drawsLabelAsWritten(button) {
     metrics.destroy()
     return label.text === button.text && Math.abs(label.implicitWidth - asWritten) < 0.5
 }
+
+// The order's rows on screen, by position. A row of an entry just taken out lingers until
+// the list lets it go, with position -1: it is not on screen.
+function entryRows(view) {
+    return findAllByName(view, "entryRow").filter(r => r.visible && r.index >= 0)
+                                          .sort((a, b) => a.index - b.index)
+}

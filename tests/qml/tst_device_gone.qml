@@ -74,8 +74,7 @@ TestCase {
     }
 
     function rows(view) {
-        return Helpers.findAllByName(view, "entryRow").filter(r => r.visible)
-                      .sort((a, b) => a.index - b.index)
+        return Helpers.entryRows(view)
     }
 
     function expectMessage(host, text) {

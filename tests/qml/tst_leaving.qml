@@ -89,8 +89,7 @@ TestCase {
     }
 
     function rows(s) {
-        return Helpers.findAllByName(s.view, "entryRow").filter(r => r.visible)
-                      .sort((a, b) => a.index - b.index)
+        return Helpers.entryRows(s.view)
     }
 
     function dragFirstToLast(s, expected) {
@@ -179,6 +178,22 @@ TestCase {
         keyClick(Qt.Key_Z, Qt.ControlModifier)
         tryVerify(() => !s.editor.hasUnsavedChanges)
         mouseClick(button(s.page, "backButton"))
+        tryCompare(s.stack, "depth", 1)
+    }
+
+    // Backspace goes back as Alt+Left does, but never while it deletes typed text.
+    function test_backspaceGoesBackUnlessTyping() {
+        const s = openPage()
+        const entry = Helpers.findByName(s.page, "orderList").itemAtIndex(0)
+        Helpers.findByName(entry, "editControl").forceActiveFocus()
+        keyClick(Qt.Key_Return)
+        const dialog = Helpers.findByName(s.page, "commonDetailView").editDialog
+        tryCompare(dialog, "opened", true)
+        keyClick(Qt.Key_Backspace)
+        compare(s.stack.depth, 2)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "visible", false)
+        keyClick(Qt.Key_Backspace)
         tryCompare(s.stack, "depth", 1)
     }
 

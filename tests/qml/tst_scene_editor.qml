@@ -70,8 +70,7 @@ TestCase {
     }
 
     function rows(view) {
-        return Helpers.findAllByName(view, "entryRow").filter(r => r.visible)
-                      .sort((a, b) => a.index - b.index)
+        return Helpers.entryRows(view)
     }
 
     function playlistOrder() {
@@ -483,12 +482,14 @@ TestCase {
         keyClick(Qt.Key_Delete)
         compare(names(h.view).join(), "Beta,Gamma")
 
+        // Enter on a scene puts it after the entry the keyboard was on last (Beta, which
+        // took the deleted entry's place).
         const delta = Helpers.findByName(h.view, "available_delta.json")
         delta.forceActiveFocus()
         keyClick(Qt.Key_Return)
-        tryVerify(() => names(h.view).join() === "Beta,Gamma,Delta")
+        tryVerify(() => names(h.view).join() === "Beta,Delta,Gamma")
         keyClick(Qt.Key_S, Qt.ControlModifier)
-        tryVerify(() => playlistOrder().join() === "beta,gamma,delta")
+        tryVerify(() => playlistOrder().join() === "beta,delta,gamma")
     }
 
     function test_controlsHaveAccessibleNames() {

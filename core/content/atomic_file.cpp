@@ -108,11 +108,48 @@ std::optional<FileReplaceSteps::Room> fileSystemRoom(const char* folder) {
     return FileReplaceSteps::Room{static_cast<std::uint64_t>(info.f_bavail) * block, block};
 }
 
+// Where the file system cannot refuse to replace (renameat2's flag is not supported),
+// the name is asked first: the window between the question and the rename is the only
+// one left, and no other program of this user writes scene files in it.
+int systemRenameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return -1;
+    struct stat info {};
+    if (::lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from, to);
+}
+
+// Writes `content` into a new temporary file beside `target` and flushes it; `finish`
+// then puts it in place (it must call markRenamed on success).
+template <typename Finish>
+void writeBeside(const std::string& target, std::string_view content, const FileReplaceSteps& steps,
+                 Finish finish) {
+    // Leftovers of interrupted writes go first: they would otherwise pile up with every
+    // crash or pulled drive until a small drive's folder has no room for a new file.
+    removeLeftoverTemporaryFiles(folderOf(target));
+    requireRoomFor(content, folderOf(target), target, steps);
+    TemporaryFile temporary(target);
+    applyPermissions(temporary.fd(), target);
+    writeAll(temporary.fd(), content, target);
+    if (::fsync(temporary.fd()) != 0)
+        throw fileSystemError("Cannot flush file", target, errno);
+    if (temporary.closeFile() != 0)
+        throw fileSystemError("Cannot write file", target, errno);
+    finish(temporary);
+    syncFolder(folderOf(target));
+}
+
 }  // namespace
 
 const FileReplaceSteps& FileReplaceSteps::system() {
     static const FileReplaceSteps steps{
-        [](const char* from, const char* to) { return std::rename(from, to); }, fileSystemRoom};
+        [](const char* from, const char* to) { return std::rename(from, to); }, fileSystemRoom,
+        systemRenameNoReplace};
     return steps;
 }
 
@@ -120,25 +157,27 @@ void replaceFileAtomically(const std::string& requestedPath, std::string_view co
                            const FileReplaceSteps& steps) {
     const std::string path = followFinalLink(requestedPath);
     requireExistingTarget(path);
-    // Leftovers of interrupted writes go first: they would otherwise pile up with every
-    // crash or pulled drive until a small drive's folder has no room for a new file.
-    removeLeftoverTemporaryFiles(folderOf(path));
-    requireRoomFor(content, folderOf(path), path, steps);
-    TemporaryFile temporary(path);
-    applyPermissions(temporary.fd(), path);
-    writeAll(temporary.fd(), content, path);
-    if (::fsync(temporary.fd()) != 0)
-        throw fileSystemError("Cannot flush file", path, errno);
-    if (temporary.closeFile() != 0)
-        throw fileSystemError("Cannot write file", path, errno);
-    // Asked again just before the rename: the drive may have gone while the file was
-    // written (the temporary file then went with it, or was made where the drive was).
-    requireExistingTarget(path);
-    if (steps.rename(temporary.path().c_str(), path.c_str()) != 0) {
-        throw fileSystemError("Cannot replace file", path, errno);
-    }
-    temporary.markRenamed();
-    syncFolder(folderOf(path));
+    writeBeside(path, content, steps, [&](TemporaryFile& temporary) {
+        // Asked again just before the rename: the drive may have gone while the file was
+        // written (the temporary file then went with it, or was made where the drive was).
+        requireExistingTarget(path);
+        if (steps.rename(temporary.path().c_str(), path.c_str()) != 0)
+            throw fileSystemError("Cannot replace file", path, errno);
+        temporary.markRenamed();
+    });
+}
+
+void createFileAtomically(const std::string& path, std::string_view content,
+                          const FileReplaceSteps& steps) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0)
+        throw fileSystemError("Cannot create file", path, EEXIST);
+    writeBeside(path, content, steps, [&](TemporaryFile& temporary) {
+        const auto& rename = steps.renameNoReplace ? steps.renameNoReplace : systemRenameNoReplace;
+        if (rename(temporary.path().c_str(), path.c_str()) != 0)
+            throw fileSystemError("Cannot create file", path, errno);
+        temporary.markRenamed();
+    });
 }
 
 }  // namespace lanternmoth

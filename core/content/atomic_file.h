@@ -21,6 +21,9 @@ struct FileReplaceSteps {
         std::uint64_t blockBytes = 1;
     };
     std::function<std::optional<Room>(const char* folder)> room;
+    // Renames only when `to` does not exist; fails with EEXIST otherwise. The system's
+    // when empty.
+    std::function<int(const char* from, const char* to)> renameNoReplace;
 
     static const FileReplaceSteps& system();
 };
@@ -37,5 +40,11 @@ struct FileReplaceSteps {
 // text. When `path` is a link, the file it points to is replaced and the link stays.
 void replaceFileAtomically(const std::string& path, std::string_view content,
                            const FileReplaceSteps& steps = FileReplaceSteps::system());
+
+// Makes a new file at `path` the same way (the same checks, temporary file, flushes and
+// room), but only where nothing is: a file that appears there meanwhile is never replaced,
+// and the write fails with "File exists". The folder must exist.
+void createFileAtomically(const std::string& path, std::string_view content,
+                          const FileReplaceSteps& steps = FileReplaceSteps::system());
 
 }  // namespace lanternmoth

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,7 +71,7 @@ TEST(AtomicFileTest, InterruptedBeforeTheRenameLeavesTheOldFileIdentical) {
         EXPECT_FALSE(name.ends_with(".json"));
         errno = EIO;
         return -1;
-    }, {}};
+    }, {}, {}};
     const std::string failure =
         failureText([&] { replaceFileAtomically(path, "new bytes", pulledDrive); });
     EXPECT_NE(failure.find("Input/output error"), std::string::npos) << failure;
@@ -101,7 +102,8 @@ TEST(AtomicFileTest, RefusesWithTheFiguresWhenTheFileSystemHasNoRoom) {
         return FileReplaceSteps{[](const char* from, const char* to) { return std::rename(from, to); },
                                 [available](const char*) {
                                     return std::optional(FileReplaceSteps::Room{available, 512});
-                                }};
+                                },
+                                {}};
     };
     const std::string content(1200, 'x');  // three blocks of 512
     EXPECT_EQ(failureText([&] { replaceFileAtomically(path, content, withRoom(1535)); }),
@@ -110,6 +112,33 @@ TEST(AtomicFileTest, RefusesWithTheFiguresWhenTheFileSystemHasNoRoom) {
     EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
     replaceFileAtomically(path, content, withRoom(1536));
     EXPECT_EQ(testing::readFile(path), content);
+}
+
+// A new file is made only where nothing is, written as safely as a replacement, and
+// nothing that appears at its name meanwhile is ever replaced.
+TEST(AtomicFileTest, CreatesANewFileButNeverReplacesOne) {
+    TempDir dir;
+    const std::string path = dir / "new.json";
+    createFileAtomically(path, "{}");
+    EXPECT_EQ(testing::readFile(path), "{}");
+    EXPECT_EQ(testing::listFolder(dir.path()), "new.json");
+    EXPECT_NE(failureText([&] { createFileAtomically(path, "[]"); }).find("File exists"),
+              std::string::npos);
+    EXPECT_EQ(testing::readFile(path), "{}");
+
+    // Someone else made the file while it was written.
+    const std::string raced = dir / "raced.json";
+    FileReplaceSteps steps = FileReplaceSteps::system();
+    steps.renameNoReplace = [&](const char* from, const char* to) {
+        std::FILE* file = std::fopen(to, "w");
+        std::fputs("theirs", file);
+        std::fclose(file);
+        return FileReplaceSteps::system().renameNoReplace(from, to);
+    };
+    EXPECT_NE(failureText([&] { createFileAtomically(raced, "mine", steps); }).find("File exists"),
+              std::string::npos);
+    EXPECT_EQ(testing::readFile(raced), "theirs");
+    EXPECT_EQ(testing::listFolder(dir.path()), "new.json raced.json");
 }
 
 // A full drive can only be made for real with a tiny tmpfs, which needs the right to

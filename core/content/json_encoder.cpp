@@ -210,4 +210,17 @@ std::string jsonValueAsText(const Json& value) {
     }
 }
 
+std::string encodeJsonInLayoutOf(const std::string& original, const Json& scene) {
+    const std::size_t firstBreak = original.find('\n');
+    const bool oneLine = firstBreak == std::string::npos || firstBreak == original.size() - 1;
+    if (!oneLine)
+        return encodeJson(scene);
+    std::string text = encodeJsonOnOneLine(scene);
+    if (original.ends_with("\r\n"))
+        text += "\r\n";
+    else if (original.ends_with('\n'))
+        text += '\n';
+    return text;
+}
+
 }  // namespace lanternmoth

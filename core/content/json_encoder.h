@@ -16,6 +16,10 @@ std::string encodeJson(const Json& value);
 // a compact scene file is written back without growing.
 std::string encodeJsonOnOneLine(const Json& value);
 
+// `value` in the layout of the file it was read from: on one line (with the same final
+// line break) when `original` was, so that a small change does not blow up a compact file.
+std::string encodeJsonInLayoutOf(const std::string& original, const Json& value);
+
 // A double as the files write it: plain decimal (10.0, 0.00001) for 1e-6 <= |x| < 1e21,
 // exponent form (1e-7, 1.5e+21) outside that range.
 std::string formatJsonDouble(double value);

@@ -47,20 +47,7 @@ void setText(Json& scene, const std::string& text) {
     command[1] = text;
 }
 
-// A file whose only line break, if any, is its last character: written back on one line,
-// with that final line break, so that a small edit does not blow it up.
-std::string encodeInLayoutOf(const std::string& original, const Json& scene) {
-    const std::size_t firstBreak = original.find('\n');
-    const bool oneLine = firstBreak == std::string::npos || firstBreak == original.size() - 1;
-    if (!oneLine)
-        return encodeJson(scene);
-    std::string text = encodeJsonOnOneLine(scene);
-    if (original.ends_with("\r\n"))
-        text += "\r\n";
-    else if (original.ends_with('\n'))
-        text += '\n';
-    return text;
-}
+
 
 TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
                          const std::string& devicePath, const FileReplaceSteps& steps) {
@@ -97,7 +84,7 @@ TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
         scene["name"] = *edit.newName;  // keeps its place, or is added last
     if (edit.newText)
         setText(scene, *edit.newText);
-    replaceFileAtomically(*path, encodeInLayoutOf(original, scene), steps);
+    replaceFileAtomically(*path, encodeJsonInLayoutOf(original, scene), steps);
 
     const auto name = scene.find("name");
     const bool named = name != scene.end() && name->is_string();

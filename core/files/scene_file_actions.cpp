@@ -1,0 +1,225 @@
+#include "files/scene_file_actions.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <set>
+
+#include "content/content_error.h"
+#include "content/device_paths.h"
+#include "content/json_encoder.h"
+#include "content/json_file.h"
+#include "content/scene_files.h"
+#include "content/scene_identity.h"
+#include "content/scene_scan.h"
+#include "content/showcard.h"
+#include "editor/playlist_entry_match.h"
+#include "util/format_utils.h"
+
+namespace lanternmoth {
+
+namespace {
+
+// The scenes folder a write may go into: listed, or named by a playlist that cannot be
+// read (a new playlist is made from its scenes).
+const std::string& scenesFolderOf(const SceneScan& scan) {
+    if (scan.scenesDirectory().empty())
+        throw ContentError("Exception: Scenes directory not found");
+    return scan.scenesDirectory();
+}
+
+std::string pathIn(const std::string& folder, const std::string& fileName) {
+    const auto path = sceneFilePath(folder, fileName);
+    if (!path)
+        throw ContentError("Cannot write file " + folder + "/" + fileName + ": Invalid argument");
+    return *path;
+}
+
+// The room a batch takes, counted in the folder's blocks, against what the file system
+// has free; nothing is checked when it cannot tell.
+void requireRoomForAll(const std::string& folder, const std::vector<const std::string*>& contents,
+                       const FileReplaceSteps& steps) {
+    if (!steps.room)
+        return;
+    const auto room = steps.room(folder.c_str());
+    if (!room)
+        return;
+    const std::uint64_t block = std::max<std::uint64_t>(room->blockBytes, 1);
+    std::uint64_t needed = 0;
+    for (const std::string* content : contents)
+        needed += (content->size() + block - 1) / block * block;
+    if (needed <= room->availableBytes)
+        return;
+    throw ContentError("Cannot write files in " + folder + ": No space left on device: " +
+                       FormatUtils::formatBytes(static_cast<std::int64_t>(needed)) + " needed, " +
+                       FormatUtils::formatBytes(static_cast<std::int64_t>(room->availableBytes)) +
+                       " free");
+}
+
+// "name-copy.json", "name-copy-2.json" … the first the folder does not have.
+std::string copyName(const std::vector<std::string>& taken, std::string_view fileName) {
+    const std::string base = sceneBaseName(fileName);
+    return keepBothName(taken, base.empty() ? "copy.json" : base + "-copy.json");
+}
+
+}  // namespace
+
+std::string keepBothName(const std::vector<std::string>& taken, std::string_view fileName) {
+    const std::set<std::string> names(taken.begin(), taken.end());
+    const std::string stem(fileName.ends_with(".json") ? fileName.substr(0, fileName.size() - 5)
+                                                       : fileName);
+    if (!names.contains(std::string(fileName)))
+        return std::string(fileName);
+    for (int n = 2;; ++n) {
+        std::string candidate = stem + "-" + std::to_string(n) + ".json";
+        if (!names.contains(candidate))
+            return candidate;
+    }
+}
+
+std::vector<std::string> sceneFileNamesOnDevice(const std::string& devicePath) {
+    return SceneScan(devicePath).fileNames();
+}
+
+AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneFileToAdd>& files,
+                         const FileReplaceSteps& steps) {
+    const SceneScan scan(devicePath);
+    const std::string& folder = scenesFolderOf(scan);
+    AddOutcome outcome;
+    outcome.offered = static_cast<int>(files.size());
+    std::vector<std::string> taken = scan.fileNames();
+    // Where each file goes; written only once the whole batch is known to fit.
+    struct Write {
+        const SceneFileToAdd* file;
+        std::string name;
+        bool replace;
+    };
+    std::vector<Write> writes;
+    std::vector<const std::string*> contents;
+    for (const SceneFileToAdd& offered : files) {
+        if (!offered.file.ok()) {
+            outcome.notAdded.push_back(offered.file.fileName + " " + offered.file.problem);
+            continue;
+        }
+        const std::string& name = offered.file.fileName;
+        const bool clashes = std::find(taken.begin(), taken.end(), name) != taken.end();
+        const NameClash choice = offered.clash.value_or(NameClash::KeepBoth);
+        if (clashes && choice == NameClash::Skip)
+            continue;
+        const bool replace = clashes && choice == NameClash::Replace;
+        Write& write = writes.emplace_back(Write{&offered, replace ? name : keepBothName(taken, name), replace});
+        taken.push_back(write.name);
+        contents.push_back(&offered.file.content);
+    }
+    requireRoomForAll(folder, contents, steps);
+    for (const Write& write : writes) {
+        const std::string path = pathIn(folder, write.name);
+        try {
+            if (write.replace)
+                replaceFileAtomically(path, write.file->file.content, steps);
+            else
+                createFileAtomically(path, write.file->file.content, steps);
+            outcome.added.push_back(write.name);
+        } catch (const ContentError& e) {
+            const std::string text = e.what();
+            outcome.notAdded.push_back(write.file->file.fileName + " could not be written (" +
+                                       text.substr(text.rfind(": ") + 2) + ")");
+        }
+    }
+    return outcome;
+}
+
+std::string notAddedMessage(const AddOutcome& outcome) {
+    if (outcome.notAdded.empty())
+        return {};
+    std::string message = std::to_string(outcome.notAdded.size()) + " of " +
+                          std::to_string(outcome.offered) +
+                          (outcome.offered == 1 ? " file was" : " files were") + " not added: ";
+    for (std::size_t i = 0; i < outcome.notAdded.size(); ++i)
+        message += (i > 0 ? "; " : "") + outcome.notAdded[i];
+    return message;
+}
+
+std::string duplicateSceneFile(const std::string& devicePath, const std::string& fileName,
+                               const FileReplaceSteps& steps) {
+    const SceneScan scan(devicePath);
+    const std::string& folder = scenesFolderOf(scan);
+    const std::string original = readWholeFile(pathIn(folder, fileName));
+    Json scene = parseJsonObject(original);
+    const auto name = scene.find("name");
+    const std::string shown = name != scene.end() && name->is_string() ? name->get<std::string>()
+                                                                        : nameWithoutJson(fileName);
+    scene["name"] = shown + " (copy)";  // a new member goes last; an existing one keeps its place
+    const std::string copy = copyName(scan.fileNames(), fileName);
+    createFileAtomically(pathIn(folder, copy), encodeJsonInLayoutOf(original, scene), steps);
+    return copy;
+}
+
+namespace {
+
+struct PlaylistWithout {
+    Json playlist;  // the stored playlist without the entries standing only for the file
+    int removed = 0;
+};
+
+PlaylistWithout playlistWithout(const SceneScan& scan, const std::string& fileName) {
+    PlaylistWithout result{scan.playlist(), 0};
+    const auto index = scan.indexOf(fileName);
+    if (!scan.listed() || !index)
+        return result;
+    const PlaylistEntryMatcher matcher(scan.fileNames());
+    Json kept = Json::array();
+    const std::vector<std::string>& entries = scan.showcard()->order();
+    const Json& stored = scan.playlist().at("order");
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+        const auto match = matcher.match(entries[e]);
+        if (match.files.size() == 1 && match.files.front() == *index)
+            ++result.removed;
+        else
+            kept.push_back(stored.at(e));
+    }
+    if (result.removed > 0)
+        result.playlist["order"] = std::move(kept);
+    return result;
+}
+
+}  // namespace
+
+int playlistEntriesOnlyFor(const std::string& devicePath, const std::string& fileName) {
+    return playlistWithout(SceneScan(devicePath), fileName).removed;
+}
+
+void deleteSceneFile(const std::string& devicePath, const std::string& fileName,
+                     const FileReplaceSteps& steps,
+                     const std::function<int(const char* path)>& removeFile) {
+    const SceneScan scan(devicePath);
+    const std::string path = pathIn(scenesFolderOf(scan), fileName);
+    if (!scan.indexOf(fileName))
+        throw ContentError("Cannot remove file " + path + ": No such file or directory");
+    const PlaylistWithout without = playlistWithout(scan, fileName);
+    const std::string playlist = playlistPath(devicePath);
+    if (without.removed > 0)
+        replaceFileAtomically(playlist, encodeJson(without.playlist), steps);
+    const int removed = removeFile ? removeFile(path.c_str()) : ::unlink(path.c_str());
+    if (removed != 0) {
+        const int error = errno;
+        if (without.removed > 0)
+            replaceFileAtomically(playlist, *scan.playlistText(), steps);
+        throw fileSystemError("Cannot remove file", path, error);
+    }
+    // The removal is on the drive before the app says it is done.
+    if (const int folder = ::open(scenesFolderOf(scan).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+}
+
+std::string sceneFileBytes(const std::string& devicePath, const std::string& fileName) {
+    const SceneScan scan(devicePath);
+    return readWholeFile(pathIn(scenesFolderOf(scan), fileName));
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,72 @@
+// Scene files added to, copied on, removed from and read off a device, each write through
+// the safe writer. Nothing here runs on the UI thread.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/atomic_file.h"
+#include "files/scene_file_check.h"
+
+namespace lanternmoth {
+
+// What to do with an offered file whose name the device already has.
+enum class NameClash { Replace, KeepBoth, Skip };
+
+// `fileName` with "-2", "-3" … before ".json", the first that none of `taken` is.
+std::string keepBothName(const std::vector<std::string>& taken, std::string_view fileName);
+
+// One file to add: its checked bytes, the name it is offered under and, when the device
+// has that name already, what the user chose.
+struct SceneFileToAdd {
+    SceneFileCheck file;
+    std::optional<NameClash> clash;
+};
+
+struct AddOutcome {
+    std::vector<std::string> added;  // the names written on the device, in order
+    // Files not written, each as "<name> <why>".
+    std::vector<std::string> notAdded;
+    int offered = 0;
+};
+
+// The device's scene file names as listed now (for the clash question).
+std::vector<std::string> sceneFileNamesOnDevice(const std::string& devicePath);
+
+// Writes the files into the device's scenes folder: new names and "Keep both" as new files
+// (never over one that appeared meanwhile), "Replace" over the existing file, "Skip" not at
+// all. The room for the whole batch is checked first: when it does not fit nothing is
+// written and ContentError says "No space left on device: <needed> needed, <free> free".
+// Throws ContentError too when the device's scenes folder cannot be found.
+AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneFileToAdd>& files,
+                         const FileReplaceSteps& steps = FileReplaceSteps::system());
+
+// "2 of 5 files were not added: a.json is not a scene file (…); b.json is too large";
+// empty when every offered file was added or skipped.
+std::string notAddedMessage(const AddOutcome& outcome);
+
+// A copy of the scene file beside it, as "<base>-copy.json" (then "-copy-2" …), its
+// "name" followed by " (copy)" (the file's name without ".json" when it has no text
+// "name"), everything else as it was. Answers the new file's name. Throws ContentError.
+std::string duplicateSceneFile(const std::string& devicePath, const std::string& fileName,
+                               const FileReplaceSteps& steps = FileReplaceSteps::system());
+
+// How many entries of the stored playlist stand for this file and no other: the ones a
+// deletion of the file takes out of the playlist.
+int playlistEntriesOnlyFor(const std::string& devicePath, const std::string& fileName);
+
+// Removes a scene file from the device. The playlist without the entries that stand only
+// for it is saved first; then the file is removed. When the removal fails the playlist is
+// written back as it was, so both stay as they were. Throws ContentError with the reason.
+// `removeFile` is the system's unlink unless a test passes its own.
+void deleteSceneFile(const std::string& devicePath, const std::string& fileName,
+                     const FileReplaceSteps& steps = FileReplaceSteps::system(),
+                     const std::function<int(const char* path)>& removeFile = {});
+
+// The scene file's bytes as they are on the device. Throws ContentError.
+std::string sceneFileBytes(const std::string& devicePath, const std::string& fileName);
+
+}  // namespace lanternmoth

@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QStringList>
 #include <QVariantList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -22,6 +23,7 @@
 #include "device_attempt.h"
 #include "editor/scene_edit_start.h"
 #include "editor/scene_order_loading.h"
+#include "files/scene_file_actions.h"
 #include "editor/scene_order_editor.h"
 #include "scene_order_model.h"
 
@@ -79,6 +81,8 @@ private:
     Q_PROPERTY(bool isUpdatingScene READ isUpdatingScene NOTIFY isUpdatingSceneChanged)
     // Every row shows the answers of the working order as it stands (none pending).
     Q_PROPERTY(bool rowsAnswered READ rowsAnswered NOTIFY answersChanged)
+    // A scene file is being added, copied, deleted or saved elsewhere.
+    Q_PROPERTY(bool isChangingFiles READ isChangingFiles NOTIFY isChangingFilesChanged)
     // The box of the order list: a tap-down inside it keeps an armed entry armed.
     Q_PROPERTY(QQuickItem* listArea READ listArea WRITE setListArea NOTIFY listAreaChanged)
     // The whole editor: every press inside it reaches handleGlobalTapDown before the
@@ -119,6 +123,7 @@ public:
     QString undoText() const;
     QString redoText() const;
     bool rowsAnswered() const { return _rowsAnswered; }
+    bool isChangingFiles() const { return _changingFiles; }
     QQuickItem* listArea() const { return _listArea; }
     void setListArea(QQuickItem* item);
     QQuickItem* tapArea() const { return _tapArea; }
@@ -161,6 +166,18 @@ public:
     // The dialog closed without saving; a write already under way still completes.
     Q_INVOKABLE void cancelEdit();
 
+    // Scene files of the device. Offered files are checked first; each name the device
+    // has already is asked about with nameClashAsked, answered by answerNameClash with
+    // "replace", "keepBoth", "skip" or "cancel" (the whole batch), for the rest too when
+    // `forTheRest`. A copy of a text scene opens the text edit dialog on the copy. A
+    // deletion is asked about with deleteSceneAsked first. Each ends with filesMessage.
+    Q_INVOKABLE void addSceneFiles(const QList<QUrl>& files);
+    Q_INVOKABLE void answerNameClash(const QString& choice, bool forTheRest);
+    Q_INVOKABLE void duplicateScene(const QString& fileName);
+    Q_INVOKABLE void askDeleteScene(const QString& fileName);
+    Q_INVOKABLE void deleteScene(const QString& fileName);
+    Q_INVOKABLE void saveSceneCopy(const QString& fileName, const QUrl& destination);
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     void classBegin() override {}
@@ -191,6 +208,11 @@ signals:
     void editFailed(const QString& message);
     // A text edit failed after its dialog was closed.
     void updateFailed(const QString& message);
+    void isChangingFilesChanged();
+    void nameClashAsked(const QString& fileName, int clashesLeft);
+    // `playlistUses`: the playlist entries that stand only for the file.
+    void deleteSceneAsked(const QString& fileName, int playlistUses);
+    void filesMessage(const QString& message, bool failed);
 
 private:
     void watchPressesIn(QQuickWindow* window);
@@ -199,6 +221,11 @@ private:
     // What a look at the device said about its playlist.
     void takePlaylistState(const LoadedOrder& loaded);
     void requestEdit(std::function<SceneEditStart()> lookUp);
+    // Runs one change of the device's scene files; `done` gets its result on the UI thread.
+    template <typename Work, typename Then>
+    void changeFiles(Work work, Then then);
+    void askNextNameClash();
+    void writeOfferedFiles();
     // A finished text edit: the entries of the rewritten file show its new name.
     void sceneUpdated(const TextUpdateOutcome& outcome, const SceneEditStart& edit);
     // Emits stateChanged and asks for the rows' answers again.
@@ -252,6 +279,14 @@ private:
     std::optional<EditSession> _updatingEdit;
     int _editIds = 0;
     std::function<SceneEditStart()> _deferredEditLookUp;
+    bool _changingFiles = false;
+    // The offered files while their name clashes are asked about, one at a time.
+    struct OfferedFiles {
+        std::vector<SceneFileToAdd> files;
+        std::vector<std::size_t> clashing;  // indexes into files, asked in this order
+        std::size_t asked = 0;
+    };
+    std::optional<OfferedFiles> _offered;
     bool _started = false;
     QPointer<QQuickItem> _listArea;
     QPointer<QQuickItem> _tapArea;

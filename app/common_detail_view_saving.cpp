@@ -21,7 +21,7 @@ struct SaveOutcome {
 }  // namespace
 
 void CommonDetailViewState::saveChanges() {
-    if (!_playlistProblem.isEmpty()) {
+    if (!_playlistProblem.isEmpty() && _playlistReplaceable) {
         if (!_isSaving && _editor.hasUnsavedChanges() && _editor.currentOrder())
             emit damagedPlaylistReplaceAsked();
         return;
@@ -33,10 +33,10 @@ void CommonDetailViewState::replaceDamagedPlaylist() {
     save(false, true);
 }
 
-// Over a playlist that could not be read when loaded, the user has already agreed to
-// replace it: only then is the question of whose playlist wins asked.
+// The user's order wins over whatever the device's playlist holds now, also when that
+// cannot be read for what it holds.
 void CommonDetailViewState::overwriteDeviceOrder() {
-    save(true, !_playlistProblem.isEmpty());
+    save(true, true);
 }
 
 void CommonDetailViewState::save(bool overwrite, bool replaceDamaged) {
@@ -79,6 +79,7 @@ void CommonDetailViewState::save(bool overwrite, bool replaceDamaged) {
                   // The playlist on the device is the one just written: whole and read.
                   if (!_playlistProblem.isEmpty() || !_playlistRead) {
                       _playlistProblem.clear();
+                      _playlistReplaceable = false;
                       _playlistRead = true;
                       emit loadsChanged();
                   }

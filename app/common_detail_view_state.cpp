@@ -79,6 +79,7 @@ void CommonDetailViewState::loadOrder() {
 void CommonDetailViewState::takePlaylistState(const LoadedOrder& loaded) {
     _playlistProblem = QString::fromStdString(loaded.playlistProblem);
     _playlistRead = loaded.playlistRead;
+    _playlistReplaceable = loaded.playlistReplaceable;
 }
 
 void CommonDetailViewState::loadAvailableScenes() {

@@ -45,6 +45,8 @@ private:
     // Why the device's playlist cannot be read, in the user's words; "" when it can, or
     // when there is none. A save then replaces it, once the user agreed.
     Q_PROPERTY(QString playlistProblem READ playlistProblem NOTIFY loadsChanged)
+    // The playlist cannot be read because of what it holds: a new one may replace it.
+    Q_PROPERTY(bool playlistReplaceable READ playlistReplaceable NOTIFY loadsChanged)
     // The playlist and its scenes folder were read, so an empty order is an empty playlist.
     Q_PROPERTY(bool playlistRead READ playlistRead NOTIFY loadsChanged)
     Q_PROPERTY(LoadState availableLoadState READ availableLoadState NOTIFY loadsChanged)
@@ -98,6 +100,7 @@ public:
     QString orderLoadError() const { return _orderLoadError; }
     QString playlistProblem() const { return _playlistProblem; }
     bool playlistRead() const { return _playlistRead; }
+    bool playlistReplaceable() const { return _playlistReplaceable; }
     LoadState availableLoadState() const { return _availableLoad; }
     QString availableLoadError() const { return _availableLoadError; }
     QStringList availableScenes() const { return _availableScenes; }
@@ -244,6 +247,7 @@ private:
     QString _orderLoadError;
     QString _playlistProblem;
     bool _playlistRead = false;
+    bool _playlistReplaceable = false;
     LoadState _availableLoad = Pending;
     QString _availableLoadError;
     QStringList _availableScenes;

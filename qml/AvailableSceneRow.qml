@@ -23,6 +23,8 @@ Rectangle {
     readonly property string title: answer.title !== undefined ? answer.title : defaultName
 
     signal editTapped()
+    // The "⋮" button: where to open the row's menu, in the row's coordinates.
+    signal menuTapped(real x, real y)
 
     implicitHeight: Math.max(48, labels.implicitHeight + 16)
     radius: 8
@@ -80,7 +82,7 @@ Rectangle {
         id: labels
         anchors.left: typeControl.right
         anchors.leftMargin: 10
-        anchors.right: handle.left
+        anchors.right: menuButton.left
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
 
@@ -111,6 +113,22 @@ Rectangle {
             color: Theme.errorText
             elide: Text.ElideRight
         }
+    }
+
+    ToolButton {
+        id: menuButton
+        objectName: "rowMenuButton"
+        anchors.right: handle.left
+        anchors.rightMargin: 2
+        anchors.verticalCenter: parent.verticalCenter
+        width: 32
+        height: 32
+        padding: 0
+        text: "⋮"
+        font.pixelSize: 18
+        focusPolicy: Qt.NoFocus  // the row's Menu key and Shift+F10 open it from the keyboard
+        Accessible.name: "Actions for " + row.title
+        onClicked: row.menuTapped(x, y + height)
     }
 
     SceneIcon {

@@ -19,6 +19,10 @@ Item {
     property int focusedEntry: -1
 
     signal editRequested(string fileName)
+    // The row's menu: asked for by its "⋮" button, a right click, the Menu key or Shift+F10.
+    signal menuRequested(string fileName, string label, Item item, real x, real y)
+    // Files dragged in from the file manager.
+    signal filesDropped(var urls)
 
     // The rows are built and on screen (or there are none to show).
     readonly property bool rowsReady: !boxLoader.active || boxLoader.status === Loader.Ready
@@ -123,6 +127,15 @@ Item {
                     Accessible.role: Accessible.ListItem
                     Accessible.name: sceneRow.title + (sceneRow.damaged ? ", cannot be read" : "")
                     Accessible.description: sceneRow.damaged ? "Cannot be read: " + sceneRow.damage : ""
+                    Keys.onMenuPressed: panel.menuRequested(modelData, sceneRow.title, sceneRow,
+                                                            sceneRow.width - 40, sceneRow.height)
+                    Keys.onPressed: (event) => {
+                        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+                            panel.menuRequested(modelData, sceneRow.title, sceneRow,
+                                                sceneRow.width - 40, sceneRow.height)
+                            event.accepted = true
+                        }
+                    }
                     Keys.onReturnPressed: (event) => panel.placeByKey(modelData, event)
                     Keys.onEnterPressed: (event) => panel.placeByKey(modelData, event)
                     onActiveFocusChanged: if (activeFocus) Reveal.reveal(item)
@@ -142,6 +155,8 @@ Item {
                         // A copy stays in place, half transparent, while the scene is dragged.
                         opacity: dragArea.dragging ? 0.5 : 1
                         onEditTapped: panel.editRequested(item.modelData)
+                        onMenuTapped: (x, y) => panel.menuRequested(item.modelData, sceneRow.title,
+                                                                    sceneRow, x, y)
                     }
 
                     MouseArea {
@@ -155,10 +170,15 @@ Item {
                         z: -1  // under the row's edit control
                         preventStealing: true
 
+                        acceptedButtons: Qt.LeftButton | Qt.RightButton
                         onPressed: (mouse) => {
                             pressPoint = Qt.point(mouse.x, mouse.y)
+                            if (mouse.button === Qt.RightButton)
+                                panel.menuRequested(item.modelData, sceneRow.title, sceneRow, mouse.x, mouse.y)
                         }
                         onPositionChanged: (mouse) => {
+                            if (!(mouse.buttons & Qt.LeftButton))
+                                return
                             const moved = Math.abs(mouse.x - pressPoint.x) + Math.abs(mouse.y - pressPoint.y)
                             if (!dragging && moved < Qt.styleHints.startDragDistance)
                                 return
@@ -211,6 +231,29 @@ Item {
     function endDrag() {
         card.Drag.active = false
         card.visible = false
+    }
+
+    // Scene files dropped from the file manager are added to the device.
+    DropArea {
+        id: fileDrop
+        objectName: "fileDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: (drop) => {
+            if (!drop.hasUrls)
+                return
+            panel.filesDropped(drop.urls)
+            drop.accept(Qt.CopyAction)
+        }
+    }
+    Rectangle {
+        objectName: "fileDropHighlight"
+        anchors.fill: parent
+        visible: fileDrop.containsDrag
+        color: "transparent"
+        radius: 10
+        border.color: EditorPalette.hover
+        border.width: 2
     }
 
     SceneDragCard {

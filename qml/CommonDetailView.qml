@@ -23,9 +23,12 @@ Column {
     // One of the editor's dialogs or its save progress is open.
     readonly property bool popupOpen: editDialog.visible || playlistChangedDialog.visible
                                       || replaceDamagedDialog.visible || editor.isSaving
+                                      || fileActions.dialogOpen || rowMenu.visible
     readonly property alias editDialog: editDialog
     readonly property alias playlistChangedDialog: playlistChangedDialog
     readonly property alias replaceDamagedDialog: replaceDamagedDialog
+    readonly property alias fileActions: fileActions
+    readonly property alias rowMenu: rowMenu
 
     spacing: 16
     Accessible.role: Accessible.Pane
@@ -201,7 +204,7 @@ Column {
                 return orderProgress
             if (editor.orderLoadState === CommonDetailViewState.Failed)
                 return orderError
-            return editor.hasOrder || editor.playlistRead || editor.playlistProblem !== ""
+            return editor.hasOrder || editor.playlistRead || editor.playlistReplaceable
                    ? emptyOrderList : noScenes
         }
     }
@@ -251,7 +254,7 @@ Column {
         EmptyOrderBox {
             objectName: "orderBox"
             editorState: editor
-            hint: editor.playlistProblem !== "" && !editor.hasOrder
+            hint: editor.playlistProblem !== ""
                   ? "Drag scenes here to make a new playlist."
                   : "This playlist is empty. Drag scenes here to add them."
         }
@@ -274,11 +277,32 @@ Column {
         }
     }
 
-    Label {
-        objectName: "availableHeading"
-        text: "Available Scenes:"
-        font.pixelSize: 20
-        font.bold: true
+    Item {
+        width: view.width
+        implicitHeight: Math.max(availableHeading.implicitHeight, addScenesButton.implicitHeight)
+        Label {
+            id: availableHeading
+            objectName: "availableHeading"
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Available Scenes:"
+            font.pixelSize: 20
+            font.bold: true
+        }
+        Button {
+            id: addScenesButton
+            objectName: "addScenesButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Add scenes…"
+            flat: true
+            highlighted: true
+            font.capitalization: Font.MixedCase
+            enabled: !editor.isChangingFiles && editor.availableLoadState === CommonDetailViewState.Done
+                     && view.deviceAvailable
+            Accessible.onPressAction: clicked()
+            Keys.onReturnPressed: clicked()
+            onClicked: fileActions.addScenes()
+        }
     }
 
     AvailableScenesPanel {
@@ -289,6 +313,22 @@ Column {
         dragLayer: Overlay.overlay
         focusedEntry: orderListArea.item ? orderListArea.item.focusedIndex : -1
         onEditRequested: (fileName) => editor.editAvailableScene(fileName)
+        onMenuRequested: (fileName, label, item, x, y) => rowMenu.openFor(fileName, label, item, x, y)
+        onFilesDropped: (urls) => editor.addSceneFiles(urls)
+    }
+
+    SceneFileActions {
+        id: fileActions
+        objectName: "sceneFileActions"
+        editorState: editor
+        onMessage: (text, failed) => view.showMessage(text, failed ? Theme.errorBar
+                                                                   : EditorPalette.successBar)
+    }
+    SceneRowMenu {
+        id: rowMenu
+        objectName: "sceneRowMenu"
+        actions: fileActions
+        editorState: editor
     }
 
     TextEditDialog {
@@ -324,7 +364,7 @@ Column {
     QuestionDialog {
         id: replaceDamagedDialog
         objectName: "replaceDamagedDialog"
-        question: "Replace the damaged playlist?"
+        question: "Replace the damaged playlist?\n\nWhat it holds now is overwritten with this order."
         answers: [
             { name: "replaceCancelButton", text: "Cancel" },
             { name: "replaceButton", text: "Replace" }

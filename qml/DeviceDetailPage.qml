@@ -282,7 +282,8 @@ Page {
                 devicePath: page.devicePath
                 summary: pageState.summary
                 deviceAvailable: page.devicePresent
-                onUsageMayHaveChanged: pageState.refreshUsage()
+                // Not while the device is gone: its empty mount point would read as empty.
+                onUsageMayHaveChanged: if (page.devicePresent) pageState.refreshUsage()
             }
         }
     }

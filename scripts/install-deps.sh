@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-declarative-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qttest
+  qml6-module-qttest qml6-module-qtquick-dialogs
   nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream

@@ -23,6 +23,9 @@ std::string SceneLookups::getTextContentFromDevice(std::string_view fileName) {
         case SceneScan::Status::NoScenesDirectory:
             return nameWithoutJson(fileName);  // nothing there: the file is missing
         case SceneScan::Status::PlaylistUnreadable:
+            if (_scan.scenesListed())
+                break;  // its folder is listed still: answered from the file
+            return std::string(fileName);
         case SceneScan::Status::ListingFailed:
             return std::string(fileName);
         case SceneScan::Status::Listed:

@@ -25,6 +25,10 @@ std::string scenesNameOfDamaged(const std::optional<std::string>& playlistText) 
     return Showcard::kDefaultScenes;
 }
 
+bool isTooLargeFailure(std::string_view failure) {
+    return failure.find("File too large") != std::string_view::npos;
+}
+
 }  // namespace
 
 SceneScan::SceneScan(std::string devicePath, FileReader reader)
@@ -39,18 +43,35 @@ SceneScan::SceneScan(std::string devicePath, FileReader reader)
     }
     try {
         _playlistText = _reader(playlist);
+    } catch (const ContentError& e) {
+        // Unreadable as a file: only one too large to read is damage a new playlist mends;
+        // one the user may not read, or the drive cannot give, is no one's to overwrite.
+        _playlistReplaceable = isTooLargeFailure(e.what());
+        takeDamagedPlaylist(e.what());
+        return;
+    }
+    try {
         _playlist = parseJsonObject(*_playlistText);
         _showcard = Showcard::fromJson(_playlist);
     } catch (const ContentError& e) {
-        // The scenes are still listed, so that a new playlist can be made from them.
-        _scenesName = scenesNameOfDamaged(_playlistText);
-        listScenes();
-        _status = Status::PlaylistUnreadable;
-        _failure = e.what();
+        _playlistReplaceable = true;
+        takeDamagedPlaylist(e.what());
         return;
     }
     _scenesName = _showcard->scenes();
     _status = listScenes();
+}
+
+// The scenes are still listed, so that a new playlist can be made from them: in the folder
+// the playlist still names, or else the usual one.
+void SceneScan::takeDamagedPlaylist(const std::string& failure) {
+    _scenesName = scenesNameOfDamaged(_playlistText);
+    if (listScenes() == Status::NoScenesDirectory && _scenesName != Showcard::kDefaultScenes) {
+        _scenesName = Showcard::kDefaultScenes;
+        listScenes();
+    }
+    _status = Status::PlaylistUnreadable;
+    _failure = failure;
 }
 
 SceneScan::Status SceneScan::listScenes() {
@@ -65,6 +86,7 @@ SceneScan::Status SceneScan::listScenes() {
         return Status::ListingFailed;
     }
     _facts.resize(_fileNames.size());
+    _scenesListed = true;
     return Status::Listed;
 }
 

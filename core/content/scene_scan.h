@@ -33,6 +33,12 @@ public:
     const std::string& devicePath() const { return _devicePath; }
     Status status() const { return _status; }
     bool listed() const { return _status == Status::Listed; }
+    // A playlist that cannot be read because of what it holds (not JSON, not an object,
+    // members of the wrong type, too large), which a new one may replace. Not one that
+    // cannot be read at all (no permission, a failing drive).
+    bool playlistReplaceable() const { return _playlistReplaceable; }
+    // The scenes folder was listed: with a readable playlist, or one that cannot be read.
+    bool scenesListed() const { return _scenesListed; }
     // The text of the failure behind PlaylistUnreadable or ListingFailed.
     const std::string& failure() const { return _failure; }
     // Present unless the status is NoPlaylist or PlaylistUnreadable.
@@ -69,6 +75,7 @@ public:
 
 private:
     Status listScenes();
+    void takeDamagedPlaylist(const std::string& failure);
 
     std::string _devicePath;
     FileReader _reader;
@@ -79,6 +86,8 @@ private:
     std::optional<std::string> _playlistText;
     std::string _scenesDirectory;
     std::string _scenesName;
+    bool _playlistReplaceable = false;
+    bool _scenesListed = false;
     std::vector<std::string> _fileNames;
     std::vector<std::optional<SceneFacts>> _facts;
     std::size_t _filesRead = 0;

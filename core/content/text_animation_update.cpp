@@ -58,7 +58,7 @@ TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
         case SceneScan::Status::PlaylistUnreadable:
             // A scene file is its own file: the folder the playlist would name is still
             // there to be edited in while the playlist waits to be replaced.
-            if (scan.scenesDirectory().empty())
+            if (!scan.scenesListed())
                 throw ContentError(scan.failure());
             break;
         case SceneScan::Status::ListingFailed:

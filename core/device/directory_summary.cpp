@@ -31,11 +31,16 @@ DirectorySummary gatherDirectorySummary(const std::string& root, const TreeWalke
         }
     });
     summary.files = std::move(files);
-    if (const std::optional<FileSystemSpace> space = walker.mountedSpace(root)) {
+    const std::optional<FileSystemSpace> space = walker.space(root);
+    if (space && space->mountPoint) {
         summary.capacityBytes = space->capacityBytes;
         summary.freeBytes = space->availableBytes;
     } else {
         summary.capacityBytes = kDeviceCapacityBytes;
+        // A folder on a file system with less room than the figure leaves (a small drive
+        // mounted above it) is as full as that file system: writes are refused by it.
+        if (space && space->availableBytes < kDeviceCapacityBytes - summary.usedBytes.value_or(0))
+            summary.freeBytes = space->availableBytes;
     }
     return summary;
 }

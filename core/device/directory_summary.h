@@ -23,7 +23,8 @@ struct DirectorySummary {
     // Set once a walk has completed; absent when the root is no folder. The file system's
     // size when the root is a mount point, else kDeviceCapacityBytes.
     std::optional<std::int64_t> capacityBytes;
-    // The bytes the file system has free for the user, when the root is a mount point.
+    // The bytes the file system has free for the user, when the root is a mount point, or
+    // when a plain folder's file system has less room than its fixed capacity leaves.
     std::optional<std::int64_t> freeBytes;
     std::vector<std::string> files;  // relative to the root, in walk order
 };
@@ -38,10 +39,12 @@ struct TreeEntry {
     std::optional<std::int64_t> length;
 };
 
-// The size of a mounted file system and the bytes it has free for the user.
+// The size of the file system holding a folder, the bytes it has free for the user, and
+// whether the folder is where that file system is mounted.
 struct FileSystemSpace {
     std::int64_t capacityBytes = 0;
     std::int64_t availableBytes = 0;
+    bool mountPoint = false;
 };
 
 // How a summary reaches the file system. The real one lists folders without following
@@ -61,9 +64,8 @@ public:
     // removed between its listing and its walk is passed over.
     virtual void walk(const std::string& root,
                       const std::function<void(const TreeEntry&)>& visit) const = 0;
-    // The space of the file system mounted at `root`; nothing when `root` is not a mount
-    // point or the file system cannot tell.
-    virtual std::optional<FileSystemSpace> mountedSpace(const std::string& root) const {
+    // The space of the file system holding `root`; nothing when it cannot tell.
+    virtual std::optional<FileSystemSpace> space(const std::string& root) const {
         (void)root;
         return std::nullopt;
     }

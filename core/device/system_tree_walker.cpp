@@ -221,18 +221,17 @@ public:
     }
 
     // A mount point sits on another file system than its parent folder, or is "/" itself.
-    std::optional<FileSystemSpace> mountedSpace(const std::string& root) const override {
+    std::optional<FileSystemSpace> space(const std::string& root) const override {
         struct stat self {};
         struct stat parent {};
-        if (::stat(root.c_str(), &self) != 0 || ::stat((root + "/..").c_str(), &parent) != 0)
-            return std::nullopt;
-        const bool mountPoint = self.st_dev != parent.st_dev || self.st_ino == parent.st_ino;
         struct statvfs space {};
-        if (!mountPoint || ::statvfs(root.c_str(), &space) != 0)
+        if (::stat(root.c_str(), &self) != 0 || ::stat((root + "/..").c_str(), &parent) != 0 ||
+            ::statvfs(root.c_str(), &space) != 0)
             return std::nullopt;
         const auto block = static_cast<std::int64_t>(space.f_frsize != 0 ? space.f_frsize : space.f_bsize);
         return FileSystemSpace{static_cast<std::int64_t>(space.f_blocks) * block,
-                               static_cast<std::int64_t>(space.f_bavail) * block};
+                               static_cast<std::int64_t>(space.f_bavail) * block,
+                               self.st_dev != parent.st_dev || self.st_ino == parent.st_ino};
     }
 
 private:

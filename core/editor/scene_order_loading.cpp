@@ -39,7 +39,8 @@ SceneOrder getOrderedSceneFiles(SceneScan& scan) {
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath) {
     SceneScan scan(devicePath);
     LoadedOrder loaded{getOrderedSceneFiles(scan), loadAvailableScenes(scan),
-                       scan.playlistText().value_or(""), scan.listed(), {}};
+                       scan.playlistText().value_or(""), scan.listed(), {},
+                       scan.playlistReplaceable()};
     if (scan.status() == SceneScan::Status::PlaylistUnreadable)
         loaded.playlistProblem = deviceFailureMessage(scan.failure(), devicePath);
     return loaded;

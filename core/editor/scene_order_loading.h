@@ -32,6 +32,8 @@ struct LoadedOrder {
     bool playlistRead = false;
     // Why the playlist cannot be read, in the user's words; empty when it can or is missing.
     std::string playlistProblem;
+    // It cannot be read because of what it holds, and a new one may replace it.
+    bool playlistReplaceable = false;
 };
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath);
 

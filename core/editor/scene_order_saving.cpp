@@ -86,14 +86,19 @@ std::string updateShowcardOrder(const std::string& devicePath, const SceneOrder&
                                 const std::optional<std::string>& expectedPlaylist,
                                 bool replaceDamagedPlaylist) {
     SceneScan scan(devicePath, std::move(reader));
+    // A playlist changed since it was loaded is asked about first, whatever it now holds:
+    // the user decides whether their order replaces it.
+    if (expectedPlaylist && scan.status() != SceneScan::Status::NoPlaylist &&
+        scan.playlistText().value_or("") != *expectedPlaylist)
+        throw PlaylistChangedError();
     Json previous;
     switch (scan.status()) {
         case SceneScan::Status::NoPlaylist:
             throw ContentError("Exception: showcard.json not found");
         case SceneScan::Status::PlaylistUnreadable:
-            if (!replaceDamagedPlaylist)
+            if (!replaceDamagedPlaylist || !scan.playlistReplaceable())
                 throw ContentError(scan.failure());
-            if (scan.scenesDirectory().empty())
+            if (!scan.scenesListed())
                 throw ContentError("Exception: Scenes directory not found");
             previous = otherMembersOfDamaged(scan);
             break;
@@ -105,8 +110,6 @@ std::string updateShowcardOrder(const std::string& devicePath, const SceneOrder&
             previous = scan.playlist();
             break;
     }
-    if (expectedPlaylist && scan.playlistText().value_or("") != *expectedPlaylist)
-        throw PlaylistChangedError();
     Json saved = Showcard(scan.scenesName(), {}).toJsonKeepingOtherMembers(previous);
     saved["order"] = playlistEntriesFor(scan, order);  // keeps its place after "scenes"
     const std::string text = encodeJson(saved);

@@ -25,7 +25,7 @@ namespace {
 // The scenes folder a write may go into: listed, or named by a playlist that cannot be
 // read (a new playlist is made from its scenes).
 const std::string& scenesFolderOf(const SceneScan& scan) {
-    if (scan.scenesDirectory().empty())
+    if (!scan.scenesListed())
         throw ContentError("Exception: Scenes directory not found");
     return scan.scenesDirectory();
 }

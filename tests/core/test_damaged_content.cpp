@@ -103,11 +103,55 @@ TEST(DamagedContentTest, ADamagedPlaylistIsReplacedOnlyWhenTheUserAgreed) {
               Json::parse(R"({"scenes":"animations","order":["b","a"]})"));
     EXPECT_EQ(loadSceneOrderFromDevice(device.path()).playlistProblem, "");
 
+    // Damaged after the editor loaded it: asked about as any change first; the user's
+    // overwrite then replaces it.
+    const std::string loaded = readFile(path);
+    device.dir.write("showcard.json", "[");
+    EXPECT_THROW(updateShowcardOrder(device.path(), order, FileReplaceSteps::system(), {}, loaded),
+                 PlaylistChangedError);
+    updateShowcardOrder(device.path(), order, FileReplaceSteps::system(), {}, std::nullopt, true);
+    EXPECT_EQ(parseJsonObject(readFile(path))["order"], Json::parse(R"(["b","a"])"));
+
     // An object of wrong member types keeps what it still says: its folder, its other members.
     device.dir.write("showcard.json", R"({"brightness":3,"scenes":"animations","order":"a"})");
     updateShowcardOrder(device.path(), order, FileReplaceSteps::system(), {}, std::nullopt, true);
     EXPECT_EQ(parseJsonObject(readFile(path)),
               Json::parse(R"({"scenes":"animations","order":["b","a"],"brightness":3})"));
+}
+
+// Only what the playlist holds makes it damaged: one the user may not read, or the drive
+// cannot give, is nobody's to overwrite.
+TEST(DamagedContentTest, APlaylistThatCannotBeReadAtAllIsNeverReplaced) {
+    const FixtureDevice device(SceneFiles{{"a.json", "{}"}});
+    const SceneOrder order{{"a", "a.json"}};
+    const std::string path = device.path() + "/showcard.json";
+    const std::string before = readFile(path);
+    const struct {
+        const char* failure;
+        bool replaceable;
+    } cases[] = {
+        {"Cannot open file /d/showcard.json: Permission denied", false},
+        {"Cannot read file /d/showcard.json: Input/output error", false},
+        {"Cannot read file /d/showcard.json: File too large", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        const auto failing = [&](const std::string& file) -> std::string {
+            if (file == path)
+                throw ContentError(c.failure);
+            return readFile(file);
+        };
+        EXPECT_EQ(SceneScan(device.path(), failing).playlistReplaceable(), c.replaceable);
+        if (!c.replaceable) {
+            EXPECT_THROW(updateShowcardOrder(device.path(), order, FileReplaceSteps::system(),
+                                             failing, std::nullopt, true),
+                         ContentError);
+            EXPECT_EQ(readFile(path), before);
+        }
+    }
+    // A damaged playlist naming a folder the device lacks offers the usual one's scenes.
+    device.dir.write("showcard.json", R"({"scenes":"nowhere","order":5})");
+    EXPECT_EQ(loadSceneOrderFromDevice(device.path()).availableScenes, (Names{"a.json"}));
 }
 
 // A scene file is its own file: it can be edited while the playlist waits to be replaced.

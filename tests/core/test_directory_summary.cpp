@@ -103,6 +103,24 @@ TEST(DirectorySummaryTest, AMountPointHasItsFileSystemsFigures) {
     EXPECT_GE(*summary.freeBytes, *summary.capacityBytes - 16 * 1024);
 }
 
+// A plain folder keeps the fixed capacity, unless its file system has less room than that
+// leaves: then the card shows the room writes will meet.
+TEST(DirectorySummaryTest, APlainFolderOnAFullerFileSystemShowsItsRoom) {
+    struct RoomyWalker : ScriptedWalker {
+        std::int64_t available = 0;
+        std::optional<FileSystemSpace> space(const std::string&) const override {
+            return FileSystemSpace{1'000'000'000, available, false};
+        }
+    } walker;
+    walker.entries = {{"/d/a.json", EntryKind::File, 1000}};
+    walker.available = 5'000'000;
+    EXPECT_FALSE(gatherDirectorySummary("/d", walker).freeBytes.has_value());
+    walker.available = 4096;
+    const DirectorySummary summary = gatherDirectorySummary("/d", walker);
+    EXPECT_EQ(summary.capacityBytes, 1990656);
+    EXPECT_EQ(summary.freeBytes, 4096);
+}
+
 TEST(DirectorySummaryTest, EmptyFileMakesAUsedFigureOfZero) {
     TempDir device;
     device.write("showcard.json", "");

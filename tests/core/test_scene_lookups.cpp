@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 
 #include "content/scene_lookups.h"
@@ -71,7 +73,11 @@ TEST(SceneLookupsTest, TextContentFromDeviceStripsJsonOnlyForMissingFiles) {
     }
     TempDir noPlaylist;
     EXPECT_EQ(getTextContentFromDevice("intro.json", noPlaylist.path()), "intro");
-    device.dir.write("showcard.json", "[]");  // unreadable playlist: a failure, not a missing file
+    // A playlist that cannot be read still leaves its folder's files to be read.
+    device.dir.write("showcard.json", "[]");
+    EXPECT_EQ(getTextContentFromDevice("trimmed.json", device.path()), "Good morning");
+    // Without a folder to read in, that is a failure, not a missing file.
+    std::filesystem::rename(device.path() + "/animations", device.path() + "/elsewhere");
     EXPECT_EQ(getTextContentFromDevice("trimmed.json", device.path()), "trimmed.json");
 }
 

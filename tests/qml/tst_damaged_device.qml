@@ -98,7 +98,7 @@ TestCase {
         const question = h.view.replaceDamagedDialog
         mouseClick(Helpers.findByName(h.view, "saveButton"))
         tryCompare(question, "opened", true)
-        compare(question.contentItem.text, "Replace the damaged playlist?")
+        verify(question.contentItem.text.startsWith("Replace the damaged playlist?"))
         compare(TestFiles.read(device + "/showcard.json"), damaged)
         mouseClick(Helpers.findByName(question.footer, "replaceCancelButton"))
         tryCompare(question, "visible", false)

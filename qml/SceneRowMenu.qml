@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import LanternMoth
+
+// What can be done with one scene file of the device, from its row: the "⋮" button, a
+// right click, or the Menu key or Shift+F10 on the focused row.
+Menu {
+    id: menu
+
+    required property SceneFileActions actions
+    required property CommonDetailViewState editorState
+    property string fileName
+    property string label
+
+    function openFor(file, shownLabel, item, x, y) {
+        fileName = file
+        label = shownLabel
+        popup(item, x, y)
+    }
+
+    MenuItem {
+        objectName: "duplicateItem"
+        text: "Duplicate"
+        enabled: !menu.editorState.isChangingFiles
+        onTriggered: menu.actions.duplicate(menu.fileName)
+    }
+    // Deleting saves the playlist, so the order's own unsaved changes come first.
+    MenuItem {
+        objectName: "deleteItem"
+        text: menu.editorState.hasUnsavedChanges ? "Delete from device… (save or reset the order first)"
+                                                  : "Delete from device…"
+        enabled: !menu.editorState.isChangingFiles && !menu.editorState.hasUnsavedChanges
+        onTriggered: menu.actions.askDelete(menu.fileName, menu.label)
+    }
+    MenuItem {
+        objectName: "saveCopyItem"
+        text: "Save a copy…"
+        enabled: !menu.editorState.isChangingFiles
+        onTriggered: menu.actions.saveCopy(menu.fileName)
+    }
+}

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QQuickWindow>
+#include <QUrl>
 
 QString TestFiles::makeDevice(const QString& playlist, const QVariantMap& scenes) {
     auto folder = std::make_unique<QTemporaryDir>();
@@ -36,4 +40,34 @@ bool TestFiles::rename(const QString& from, const QString& to) const {
 
 bool TestFiles::exists(const QString& path) const {
     return QFileInfo::exists(path);
+}
+
+QString TestFiles::makeFolder(const QVariantMap& files) {
+    auto folder = std::make_unique<QTemporaryDir>();
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!write(folder->filePath(it.key()), it.value().toString()))
+            return {};
+    }
+    const QString path = folder->path();
+    _folders.push_back(std::move(folder));
+    return path;
+}
+
+bool TestFiles::dropFiles(QQuickItem* target, qreal x, qreal y, const QStringList& paths) const {
+    QQuickWindow* window = target ? target->window() : nullptr;
+    if (!window)
+        return false;
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    mime.setUrls(urls);
+    const QPointF at = target->mapToScene(QPointF(x, y));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QGuiApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QObject>
+#include <QQuickItem>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantMap>
 
@@ -22,6 +24,11 @@ public:
     // Moves a file or folder: a device pulled (moved aside) and plugged in again.
     Q_INVOKABLE bool rename(const QString& from, const QString& to) const;
     Q_INVOKABLE bool exists(const QString& path) const;
+    // A new folder of files (file name → content) on the computer, not on any device.
+    Q_INVOKABLE QString makeFolder(const QVariantMap& files);
+    // Drags the files at `paths` in from outside the app, as a file manager would, and
+    // drops them on `target` at (x, y). Answers whether the drop was taken.
+    Q_INVOKABLE bool dropFiles(QQuickItem* target, qreal x, qreal y, const QStringList& paths) const;
 
 private:
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;

@@ -80,6 +80,7 @@ TestCase {
     // Puts the keyboard on an entry as a click would, wherever it is in the list.
     function focusOn(h, index) {
         list(h).positionViewAtIndex(index, ListView.Center)
+        tryVerify(() => entryItem(h, index) !== null)
         entryItem(h, index).forceActiveFocus()
     }
 

@@ -13,6 +13,8 @@ Item {
     property Item dragLayer: panel
 
     readonly property int maxHeight: 300
+    // Side by side with the scene order the box fills the height it is given instead.
+    property real fillHeight: 0
 
     signal editRequested(string fileName)
 
@@ -38,6 +40,7 @@ Item {
         visible: panel.editorState.availableLoadState === CommonDetailViewState.Pending
                  || !panel.rowsReady
         running: visible
+        Accessible.ignored: !visible
     }
 
     Label {
@@ -48,6 +51,7 @@ Item {
         text: "Error loading available scenes: " + panel.editorState.availableLoadError
         color: Theme.errorText
         wrapMode: Text.Wrap
+        Accessible.ignored: !visible
     }
 
     Label {
@@ -57,6 +61,7 @@ Item {
                  && panel.editorState.availableScenes.length === 0
         text: "No bundled scenes found in on_device/mk_I/animations"
         color: Theme.mutedText
+        Accessible.ignored: !visible
     }
 
     // Built over several frames, so that a long list does not hold the window for one long
@@ -79,7 +84,8 @@ Item {
             width: boxLoader.width
             // A row is at least 56 high: the box takes (nearly) its full height from the start
             // and the list builds the rows it shows in one go.
-            height: Math.min(panel.maxHeight, Math.max(list.contentHeight, list.count * 56) + 2)
+            height: panel.fillHeight > 0 ? panel.fillHeight
+                  : Math.min(panel.maxHeight, Math.max(list.contentHeight, list.count * 56) + 2)
             radius: 10
             color: EditorPalette.panelFill
             border.color: EditorPalette.panelBorder

@@ -63,9 +63,8 @@ ApplicationWindow {
         id: messageHost
         objectName: "messageHost"
         // Above a screen's own bar along the bottom (Save and Reset), never over it.
-        anchors.bottomMargin: stack.currentItem && stack.currentItem.footer
-                              && stack.currentItem.footer.visible
-                              ? stack.currentItem.footer.height : 0
+        anchors.bottomMargin: stack.currentItem && stack.currentItem.bottomBarHeight
+                              ? stack.currentItem.bottomBarHeight : 0
         Component.onCompleted: ErrorHandler.host = messageHost
     }
 }

@@ -62,10 +62,12 @@ Item {
         opacity: shown ? 1 : 0
         visible: opacity > 0
         // An alert: a screen reader reads it out as it appears (each bar appears anew, after
-        // the one before has gone). Hidden, it is not there for a screen reader at all.
+        // the one before has gone). Hidden, it is not there for a screen reader at all. It
+        // joins the tree as soon as it is asked for, a frame before it shows, so that its
+        // appearance is reported.
         Accessible.role: Accessible.AlertMessage
         Accessible.name: messageText.text
-        Accessible.ignored: !visible
+        Accessible.ignored: !shown
 
         Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
         Behavior on opacity {

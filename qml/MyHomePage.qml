@@ -10,6 +10,8 @@ Page {
 
     Accessible.role: Accessible.Pane
     Accessible.name: page.title
+    // Under a device's screen: nothing of it is there for a screen reader.
+    Accessible.ignored: !visible
 
     // The devices listed now, each as {path, name, …}.
     readonly property var devices: state.devices
@@ -50,11 +52,13 @@ Page {
             text: "Welcome!"
             font.pixelSize: 32
             font.bold: true
+            Accessible.ignored: !visible
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: "Please select your device:"
             font.pixelSize: 16
+            Accessible.ignored: !visible
         }
         BusyIndicator {
             objectName: "loadingIndicator"

@@ -43,7 +43,8 @@ Rectangle {
         objectName: "positionBadge"
         x: 10
         anchors.verticalCenter: parent.verticalCenter
-        width: 28
+        // Round for short numbers, a pill wide enough for four digits beyond.
+        width: Math.max(28, badgeNumber.implicitWidth + 12)
         height: 28
         radius: 14
         color: row.armed ? EditorPalette.armedBadge
@@ -59,12 +60,14 @@ Rectangle {
         Keys.onReturnPressed: row.badgeTapped()
 
         Label {
+            id: badgeNumber
             objectName: "badgeNumber"
             anchors.centerIn: parent
             visible: !row.armed
+            Accessible.ignored: true  // the badge's name says it
             text: row.index + 1
             font.bold: true
-            color: row.changed ? EditorPalette.changedText : EditorPalette.badgeText
+            color: row.changed ? EditorPalette.changedBadgeText : EditorPalette.badgeText
         }
         SceneIcon {
             objectName: "deleteIcon"
@@ -132,7 +135,7 @@ Rectangle {
         }
     }
 
-    Label {
+    OneLineLabel {
         objectName: "entryLabel"
         anchors.left: typeControl.right
         anchors.leftMargin: 10
@@ -140,8 +143,7 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: row.missing ? -8 : 0
-        text: row.label
-        elide: Text.ElideRight
+        fullText: row.label
         color: row.changed ? EditorPalette.changedText : "#212121"
     }
     Label {
@@ -157,6 +159,7 @@ Rectangle {
         font.pixelSize: 12
         elide: Text.ElideRight
         color: Theme.mutedText
+        Accessible.ignored: !visible
     }
 
     SceneIcon {

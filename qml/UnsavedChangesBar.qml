@@ -101,12 +101,13 @@ Item {
             background: Rectangle {
                 implicitHeight: 36
                 radius: 6
-                color: saveButton.enabled ? EditorPalette.saveGreen : "#A5D6A7"
+                color: saveButton.enabled ? EditorPalette.saveGreen : EditorPalette.saveDisabled
                 opacity: saveButton.down ? 0.85 : 1
             }
             contentItem: Label {
                 text: saveButton.text
-                color: "white"
+                color: saveButton.enabled ? "white" : EditorPalette.saveDisabledText
+                Accessible.ignored: true  // the button's name says it
                 font: saveButton.font
                 verticalAlignment: Text.AlignVCenter
             }
@@ -133,6 +134,7 @@ Item {
             contentItem: Label {
                 text: resetButton.text
                 color: EditorPalette.resetGrey
+                Accessible.ignored: true  // the button's name says it
                 font: resetButton.font
                 verticalAlignment: Text.AlignVCenter
             }

@@ -44,7 +44,7 @@ Rectangle {
         x: 10
         anchors.verticalCenter: parent.verticalCenter
         // Round for short numbers, a pill wide enough for four digits beyond.
-        width: Math.max(28, badgeNumber.implicitWidth + 12)
+        width: Math.max(28, badgeNumber.implicitWidth + 10)
         height: 28
         radius: 14
         color: row.armed ? EditorPalette.armedBadge
@@ -88,8 +88,9 @@ Rectangle {
 
     Item {
         id: typeControl
-        anchors.left: badge.right
-        anchors.leftMargin: 10
+        // After a slot as wide as a three-digit badge, so that labels line up from entry 1
+        // to entry 999 (a four-digit badge still fits the gap).
+        x: badge.x + 36 + 10
         anchors.verticalCenter: parent.verticalCenter
         width: 30
         height: 30

@@ -25,6 +25,11 @@ fi
 
 # The tests run offscreen; these need the virtual display and its accessibility bus.
 unset QT_QPA_PLATFORM
+# Devices other programs have mounted stay in this namespace's mount table: let go of
+# them here (only here), so that the app lists exactly the two made below.
+awk '{print $5}' /proc/self/mountinfo | grep -i '/lanternmoth$' | sort -r | while read -r m; do
+  umount -l "$m" 2>/dev/null || true
+done
 mount -t tmpfs lanternmoth-checks /media
 mount -t tmpfs lanternmoth-checks /mnt
 "$root/scripts/make-demo-device.sh" /media/ana/LANTERNMOTH >/dev/null

@@ -22,6 +22,13 @@ QString entryKey(const OrderEntry& entry) {
            (entry.missing() ? QStringLiteral("\1missing") : QString());
 }
 
+// What an available row shows on its first line: the text of a text animation that can
+// be played, the scene's name otherwise.
+QString availableFirstLine(const AvailableSceneAnswer& answer) {
+    const bool showsText = answer.isTextAnimation && answer.damage.empty() && !answer.text.empty();
+    return QString::fromStdString(showsText ? answer.text : answer.title);
+}
+
 struct RowAnswers {
     std::vector<std::pair<OrderEntry, EntryAnswer>> entries;
     std::vector<std::pair<std::string, AvailableSceneAnswer>> available;
@@ -293,6 +300,10 @@ void CommonDetailViewState::answerRows() {
                               {QString::fromStdString(answer.label), answer.editable,
                                QString::fromStdString(answer.damage)});
                       }
+                      // Rows whose first line reads the same show their file name too.
+                      QHash<QString, int> firstLineUses;
+                      for (const auto& [file, answer] : result.value->available)
+                          ++firstLineUses[availableFirstLine(answer)];
                       QVariantMap availableAnswers;
                       for (const auto& [file, answer] : result.value->available) {
                           availableAnswers.insert(
@@ -301,7 +312,9 @@ void CommonDetailViewState::answerRows() {
                                           {"isTextAnimation", answer.isTextAnimation},
                                           {"text", QString::fromStdString(answer.text)},
                                           {"dragLabel", QString::fromStdString(answer.dragLabel)},
-                                          {"damage", QString::fromStdString(answer.damage)}});
+                                          {"damage", QString::fromStdString(answer.damage)},
+                                          {"sharesLabel",
+                                           firstLineUses.value(availableFirstLine(answer)) > 1}});
                       }
                       // Unchanged answers redraw nothing (a drag in progress keeps its rows).
                       if (entryAnswers != _entryAnswers) {

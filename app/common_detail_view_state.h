@@ -61,7 +61,8 @@ private:
     Q_PROPERTY(QVariantList entries READ entries NOTIFY stateChanged)
     // The same entries as a list model for the order list.
     Q_PROPERTY(QAbstractItemModel* orderModel READ orderModel CONSTANT)
-    // Per available file name: {title, isTextAnimation, text, dragLabel, damage}, once
+    // Per available file name: {title, isTextAnimation, text, dragLabel, damage,
+    // sharesLabel: another row's first line reads the same}, once
     // answered; damage says why the gadget cannot play the file ("" when it can).
     Q_PROPERTY(QVariantMap availableAnswers READ availableAnswers NOTIFY answersChanged)
     // Counts answer updates, so that a row can re-ask availableAnswer() for its own file

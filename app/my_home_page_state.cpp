@@ -1,10 +1,10 @@
 #include "my_home_page_state.h"
 
+#include "device/device_titles.h"
 #include "device/tile_layout.h"
 #include "device_manager.h"
 #include "future_result.h"
 #include "util/error_handler.h"
-#include "util/format_utils.h"
 
 namespace lanternmoth {
 
@@ -40,13 +40,14 @@ void MyHomePageState::detectDevices() {
 }
 
 void MyHomePageState::showDevices(const QList<DeviceInfo>& devices) {
+    const std::vector<DeviceInfo> listed(devices.begin(), devices.end());
+    const std::vector<std::string> titles = deviceTitles(listed);
     QVariantList shown;
-    for (const DeviceInfo& device : devices) {
+    for (std::size_t i = 0; i < listed.size(); ++i) {
         shown.append(QVariantMap{
-            {QStringLiteral("path"), QString::fromStdString(device.path)},
-            {QStringLiteral("name"), QString::fromStdString(device.name)},
-            {QStringLiteral("title"),
-             QString::fromStdString(FormatUtils::displayNameForPath(device.name))},
+            {QStringLiteral("path"), QString::fromStdString(listed[i].path)},
+            {QStringLiteral("name"), QString::fromStdString(listed[i].name)},
+            {QStringLiteral("title"), QString::fromStdString(titles[i])},
         });
     }
     _devices = shown;

@@ -18,7 +18,8 @@ class MyHomePageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // Each device as {path, name, title}; title is the text under the tile's picture.
+    // Each device as {path, name, title}; title is the text under the tile's picture and
+    // over its screen (with the folder it sits in when another device reads the same).
     Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY devicesChanged)
 

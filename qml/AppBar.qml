@@ -14,6 +14,7 @@ ToolBar {
     default property alias actions: actionRow.data
     signal backClicked()
 
+    Accessible.ignored: !visible
     Material.background: Theme.appBar
     Material.foreground: Theme.appBarText
     height: 64
@@ -46,6 +47,11 @@ ToolBar {
         font.bold: true
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
+        Accessible.ignored: !visible
+        // A title cut short shows whole in a tooltip.
+        HoverHandler { id: titleHover }
+        ToolTip.visible: titleHover.hovered && truncated
+        ToolTip.text: text
     }
 
     Row {

@@ -22,6 +22,7 @@ ToolButton {
     ToolTip.delay: 500
     ToolTip.text: toolTip
     Accessible.name: toolTip
+    Accessible.ignored: !visible
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()

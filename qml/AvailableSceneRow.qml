@@ -21,6 +21,10 @@ Rectangle {
     readonly property string defaultName: fileName.endsWith(".json")
                                           ? fileName.slice(0, -5) : fileName
     readonly property string title: answer.title !== undefined ? answer.title : defaultName
+    readonly property string text: answer.text !== undefined && answer.text !== "" ? answer.text
+                                                                                  : title
+    // Another row reads the same: this one names its file too.
+    readonly property bool sharesLabel: answer.sharesLabel === true
 
     signal editTapped()
     // The "⋮" button: where to open the row's menu, in the row's coordinates.
@@ -86,23 +90,29 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
 
-        Label {
+        OneLineLabel {
             objectName: "sceneText"
             width: parent.width
             visible: row.isTextAnimation
-            text: row.answer.text !== undefined && row.answer.text !== "" ? row.answer.text
-                                                                           : row.title
+            fullText: row.text
             font.weight: Font.Medium
-            elide: Text.ElideRight
         }
-        Label {
+        OneLineLabel {
             objectName: "sceneTitle"
             width: parent.width
-            text: row.title
+            fullText: row.isTextAnimation && row.sharesLabel ? row.title + " \u00b7 " + row.fileName
+                                                           : row.title
             font.weight: row.isTextAnimation ? Font.Normal : Font.Medium
             font.pixelSize: row.isTextAnimation ? 12 : 14
             color: row.isTextAnimation ? Theme.mutedText : "#212121"
-            elide: Text.ElideRight
+        }
+        OneLineLabel {
+            objectName: "fileNameLine"
+            width: parent.width
+            visible: row.sharesLabel && !row.isTextAnimation
+            fullText: row.fileName
+            font.pixelSize: 12
+            color: Theme.mutedText
         }
         Label {
             objectName: "damageNote"
@@ -112,6 +122,8 @@ Rectangle {
             font.pixelSize: 12
             color: Theme.errorText
             elide: Text.ElideRight
+            maximumLineCount: 1
+            Accessible.ignored: !visible
         }
     }
 

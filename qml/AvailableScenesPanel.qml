@@ -17,6 +17,8 @@ Item {
     // The order entry the keyboard was on last (-1 for none): Enter on a scene puts it
     // after that entry, Shift+Enter puts it in that entry's place.
     property int focusedEntry: -1
+    // Side by side with the scene order the box fills the height it is given instead.
+    property real fillHeight: 0
 
     signal editRequested(string fileName)
     // The row's menu: asked for by its "⋮" button, a right click, the Menu key or Shift+F10.
@@ -46,6 +48,7 @@ Item {
         visible: panel.editorState.availableLoadState === CommonDetailViewState.Pending
                  || !panel.rowsReady
         running: visible
+        Accessible.ignored: !visible
     }
 
     Label {
@@ -56,6 +59,7 @@ Item {
         text: "Error loading available scenes: " + panel.editorState.availableLoadError
         color: Theme.errorText
         wrapMode: Text.Wrap
+        Accessible.ignored: !visible
     }
 
     Label {
@@ -65,6 +69,7 @@ Item {
                  && panel.editorState.availableScenes.length === 0
         text: "No bundled scenes found in on_device/mk_I/animations"
         color: Theme.mutedText
+        Accessible.ignored: !visible
     }
 
     // Built over several frames, so that a long list does not hold the window for one long
@@ -87,7 +92,8 @@ Item {
             width: boxLoader.width
             // A row is at least 56 high: the box takes (nearly) its full height from the start
             // and the list builds the rows it shows in one go.
-            height: Math.min(panel.maxHeight, Math.max(list.contentHeight, list.count * 56) + 2)
+            height: panel.fillHeight > 0 ? panel.fillHeight
+                  : Math.min(panel.maxHeight, Math.max(list.contentHeight, list.count * 56) + 2)
             radius: 10
             color: EditorPalette.panelFill
             border.color: EditorPalette.panelBorder

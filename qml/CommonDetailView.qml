@@ -5,8 +5,9 @@ import LanternMoth
 
 // The body of a device's screen, top to bottom: the device's path, how full it is (only
 // when the summary has a used figure), the scene order editor and the device's scene
-// files that can be dragged into it.
-Column {
+// files that can be dragged into it. On a wide screen the order and the scene files sit
+// side by side, each as high as the screen allows.
+Item {
     id: view
 
     required property string devicePath
@@ -30,7 +31,27 @@ Column {
     readonly property alias fileActions: fileActions
     readonly property alias rowMenu: rowMenu
 
-    spacing: 16
+    // Where the bottom of the visible part of the screen is, in this view's coordinates:
+    // the unsaved-changes line is pinned there as a bar (the device screen scrolls under
+    // it). Below 0 the line stays in the flow under the order's heading.
+    property real pinnedBottom: -1
+    readonly property bool pinned: pinnedBottom >= 0
+    // The order and the scene files side by side, each filling `viewportHeight`.
+    property bool wideLayout: false
+    property real viewportHeight: 0
+
+    readonly property int spacing: 16
+    // Kept free at the bottom for the pinned bar, so that nothing ends hidden under it.
+    readonly property real barRoom: pinned && unsavedLine.visible ? unsavedLine.height + 16 : 0
+    // Each column's height side by side: the screen's height below the path and the card,
+    // but never so little that the boxes become slits.
+    readonly property real columnHeight: Math.max(320, viewportHeight - sections.y - barRoom)
+
+    // The order box's height side by side: its column less the heading and any notice.
+    readonly property real orderBoxFill: columnHeight - orderHeading.height - orderSection.spacing
+        - (playlistProblem.visible ? playlistProblem.height + orderSection.spacing : 0)
+
+    implicitHeight: sections.y + sections.height + barRoom
     Accessible.role: Accessible.Pane
     Accessible.name: "Scene editor"
 
@@ -68,109 +89,31 @@ Column {
         onActivated: editor.saveChanges()
     }
 
-    Label {
-        objectName: "devicePathLabel"
+    Column {
+        id: top
         width: view.width
-        text: view.devicePath
-        color: Theme.darkGreyText
-        font.pixelSize: 13
-        wrapMode: Text.WrapAnywhere
-    }
+        spacing: view.spacing
 
-    Loader {
-        objectName: "diskUsageLoader"
-        width: view.width
-        active: view.summary !== undefined && view.summary.usedBytes !== undefined
-        visible: active
-        sourceComponent: DiskUsageCard {
-            objectName: "diskUsageCard"
-            usedBytes: view.summary.usedBytes
-            capacityBytes: view.summary.capacityBytes
-            freeBytes: view.summary.freeBytes
+        Label {
+            objectName: "devicePathLabel"
+            width: parent.width
+            text: view.devicePath
+            color: Theme.darkGreyText
+            font.pixelSize: 13
+            wrapMode: Text.WrapAnywhere
         }
-    }
 
-    Label {
-        objectName: "orderHeading"
-        text: "Scene Order (Name):"
-        font.pixelSize: 20
-        font.bold: true
-    }
-
-    Flow {
-        objectName: "unsavedLine"
-        width: view.width
-        spacing: 12
-        visible: editor.hasUnsavedChanges
-
-        Rectangle {
-            objectName: "unsavedTag"
-            height: 36
-            width: unsavedText.implicitWidth + 24
-            radius: 8
-            color: EditorPalette.unsavedFill
-            border.color: EditorPalette.unsavedBorder
-            Label {
-                id: unsavedText
-                anchors.centerIn: parent
-                text: "Unsaved changes"
-                color: EditorPalette.unsavedText
-                font.weight: Font.Medium
+        Loader {
+            objectName: "diskUsageLoader"
+            width: parent.width
+            active: view.summary !== undefined && view.summary.usedBytes !== undefined
+            visible: active
+            sourceComponent: DiskUsageCard {
+                objectName: "diskUsageCard"
+                usedBytes: view.summary.usedBytes
+                capacityBytes: view.summary.capacityBytes
+                freeBytes: view.summary.freeBytes
             }
-        }
-        Button {
-            objectName: "saveButton"
-            text: "Save"
-            font.capitalization: Font.MixedCase
-            enabled: !editor.isSaving && view.deviceAvailable
-            icon.width: 0
-            leftPadding: 40
-            background: Rectangle {
-                implicitHeight: 36
-                radius: 6
-                color: parent.enabled ? EditorPalette.saveGreen : "#A5D6A7"
-                opacity: parent.down ? 0.85 : 1
-            }
-            contentItem: Label {
-                text: parent.text
-                color: "white"
-                font: parent.font
-                verticalAlignment: Text.AlignVCenter
-            }
-            SceneIcon {
-                x: 12
-                anchors.verticalCenter: parent.verticalCenter
-                kind: "save"
-                color: "white"
-                size: 18
-            }
-            Accessible.onPressAction: clicked()
-            Keys.onReturnPressed: clicked()
-            onClicked: editor.saveChanges()
-        }
-        Button {
-            objectName: "resetButton"
-            text: "Reset"
-            flat: true
-            font.capitalization: Font.MixedCase
-            enabled: !editor.isSaving
-            leftPadding: 40
-            contentItem: Label {
-                text: parent.text
-                color: EditorPalette.resetGrey
-                font: parent.font
-                verticalAlignment: Text.AlignVCenter
-            }
-            SceneIcon {
-                x: 12
-                anchors.verticalCenter: parent.verticalCenter
-                kind: "reset"
-                color: EditorPalette.resetGrey
-                size: 18
-            }
-            Accessible.onPressAction: clicked()
-            Keys.onReturnPressed: clicked()
-            onClicked: editor.resetChanges()
         }
     }
 
@@ -180,42 +123,143 @@ Column {
     readonly property bool listsReady: orderListArea.visible === orderListWanted
                                        && availablePanel.rowsReady
 
-    Label {
-        objectName: "playlistProblem"
-        width: view.width
-        visible: editor.playlistProblem !== ""
-        text: "The playlist on this device cannot be read: " + editor.playlistProblem
-        color: Theme.errorText
-        wrapMode: Text.Wrap
-    }
 
-    // The order area, by the state of its load. The list of entries is built over several
-    // frames (a long order would hold the window for one long frame otherwise); the
-    // progress stays until it is ready.
-    Loader {
-        id: orderArea
-        objectName: "orderArea"
+    // The order and the scene files: one above the other, or side by side when wide.
+    Item {
+        id: sections
+        y: top.height + (top.height > 0 ? view.spacing : 0)
         width: view.width
-        visible: !orderListArea.visible
-        sourceComponent: {
-            if (view.orderListWanted)
-                return orderListArea.visible ? null : orderProgress
-            if (editor.orderLoadState === CommonDetailViewState.Pending)
-                return orderProgress
-            if (editor.orderLoadState === CommonDetailViewState.Failed)
-                return orderError
-            return editor.hasOrder || editor.playlistRead || editor.playlistReplaceable
-                   ? emptyOrderList : noScenes
+        height: view.wideLayout ? Math.max(view.columnHeight, orderSection.height, availableSection.height)
+                                : availableSection.y + availableSection.height
+
+        readonly property real columnWidth: view.wideLayout ? (width - view.spacing * 2) / 2 : width
+
+        Column {
+            id: orderSection
+            objectName: "orderSection"
+            width: sections.columnWidth
+            spacing: view.spacing
+
+            Label {
+                id: orderHeading
+                objectName: "orderHeading"
+                text: "Scene Order (Name):"
+                font.pixelSize: 20
+                font.bold: true
+            }
+
+            // The unsaved-changes line takes its place here unless it is pinned.
+            Item {
+                id: unsavedSlot
+                objectName: "unsavedSlot"
+                width: parent.width
+                height: unsavedLine.height
+                visible: !view.pinned && unsavedLine.visible
+            }
+
+            Label {
+                id: playlistProblem
+                objectName: "playlistProblem"
+                width: parent.width
+                visible: editor.playlistProblem !== ""
+                text: "The playlist on this device cannot be read: " + editor.playlistProblem
+                Accessible.ignored: !visible
+                color: Theme.errorText
+                wrapMode: Text.Wrap
+            }
+
+            // The order area, by the state of its load. The list of entries is built over several
+            // frames (a long order would hold the window for one long frame otherwise); the
+            // progress stays until it is ready.
+            Loader {
+                id: orderArea
+                objectName: "orderArea"
+                width: parent.width
+                visible: !orderListArea.visible
+                sourceComponent: {
+                    if (view.orderListWanted)
+                        return orderListArea.visible ? null : orderProgress
+                    if (editor.orderLoadState === CommonDetailViewState.Pending)
+                        return orderProgress
+                    if (editor.orderLoadState === CommonDetailViewState.Failed)
+                        return orderError
+                    return editor.hasOrder || editor.playlistRead || editor.playlistReplaceable
+                           ? emptyOrderList : noScenes
+                }
+            }
+            Loader {
+                id: orderListArea
+                objectName: "orderListArea"
+                width: parent.width
+                asynchronous: true
+                active: view.orderListWanted
+                visible: active && status === Loader.Ready
+                sourceComponent: orderList
+            }
+        }
+
+        Column {
+            id: availableSection
+            objectName: "availableSection"
+            x: view.wideLayout ? sections.columnWidth + view.spacing * 2 : 0
+            y: view.wideLayout ? 0 : orderSection.height + view.spacing
+            width: sections.columnWidth
+            spacing: view.spacing
+
+            Item {
+                width: parent.width
+                implicitHeight: Math.max(availableHeading.implicitHeight, addScenesButton.implicitHeight)
+                Label {
+                    id: availableHeading
+                    objectName: "availableHeading"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Available Scenes:"
+                    font.pixelSize: 20
+                    font.bold: true
+                }
+                Button {
+                    id: addScenesButton
+                    objectName: "addScenesButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Add scenes…"
+                    flat: true
+                    highlighted: true
+                    font.capitalization: Font.MixedCase
+                    enabled: !editor.isChangingFiles && editor.availableLoadState === CommonDetailViewState.Done
+                             && view.deviceAvailable
+                    Accessible.onPressAction: clicked()
+                    Keys.onReturnPressed: clicked()
+                    onClicked: fileActions.addScenes()
+                }
+            }
+
+            AvailableScenesPanel {
+                id: availablePanel
+                objectName: "availablePanel"
+                width: parent.width
+                editorState: editor
+                dragLayer: Overlay.overlay
+                fillHeight: view.wideLayout
+                            ? view.columnHeight - addScenesButton.parent.height - availableSection.spacing : 0
+                focusedEntry: orderListArea.item ? orderListArea.item.focusedIndex : -1
+                onEditRequested: (fileName) => editor.editAvailableScene(fileName)
+                onMenuRequested: (fileName, label, item, x, y) => rowMenu.openFor(fileName, label, item, x, y)
+                onFilesDropped: (urls) => editor.addSceneFiles(urls)
+            }
         }
     }
-    Loader {
-        id: orderListArea
-        objectName: "orderListArea"
-        width: view.width
-        asynchronous: true
-        active: view.orderListWanted
-        visible: active && status === Loader.Ready
-        sourceComponent: orderList
+
+    UnsavedChangesBar {
+        id: unsavedLine
+        editorState: editor
+        deviceAvailable: view.deviceAvailable
+        asBar: view.pinned
+        z: 5
+        x: view.pinned ? -8 : 0
+        width: view.pinned ? view.width + 16 : view.width
+        y: view.pinned ? view.pinnedBottom - height - 8
+                       : sections.y + orderSection.y + unsavedSlot.y
     }
 
     Component {
@@ -244,6 +288,7 @@ Column {
         SceneOrderList {
             objectName: "orderBox"
             editorState: editor
+            fillHeight: view.wideLayout ? view.orderBoxFill : 0
             onEditRequested: (index) => editor.editEntry(index)
         }
     }
@@ -275,46 +320,6 @@ Column {
                 onDropped: (fileName) => editor.handleExternalDrop(fileName, 0)
             }
         }
-    }
-
-    Item {
-        width: view.width
-        implicitHeight: Math.max(availableHeading.implicitHeight, addScenesButton.implicitHeight)
-        Label {
-            id: availableHeading
-            objectName: "availableHeading"
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Available Scenes:"
-            font.pixelSize: 20
-            font.bold: true
-        }
-        Button {
-            id: addScenesButton
-            objectName: "addScenesButton"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Add scenes…"
-            flat: true
-            highlighted: true
-            font.capitalization: Font.MixedCase
-            enabled: !editor.isChangingFiles && editor.availableLoadState === CommonDetailViewState.Done
-                     && view.deviceAvailable
-            Accessible.onPressAction: clicked()
-            Keys.onReturnPressed: clicked()
-            onClicked: fileActions.addScenes()
-        }
-    }
-
-    AvailableScenesPanel {
-        id: availablePanel
-        objectName: "availablePanel"
-        width: view.width
-        editorState: editor
-        dragLayer: Overlay.overlay
-        focusedEntry: orderListArea.item ? orderListArea.item.focusedIndex : -1
-        onEditRequested: (fileName) => editor.editAvailableScene(fileName)
-        onMenuRequested: (fileName, label, item, x, y) => rowMenu.openFor(fileName, label, item, x, y)
-        onFilesDropped: (urls) => editor.addSceneFiles(urls)
     }
 
     SceneFileActions {

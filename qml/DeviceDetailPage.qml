@@ -11,7 +11,8 @@ Page {
     id: page
 
     Accessible.role: Accessible.Pane
-    Accessible.name: page.deviceName
+    Accessible.name: page.deviceTitle
+    Accessible.ignored: !visible
 
     required property string devicePath
     required property string deviceName
@@ -21,6 +22,33 @@ Page {
 
     readonly property bool devicePresent: homeDevices === null
                                           || homeDevices.some(d => d.path === page.devicePath)
+    // The title the home screen shows for the device (with its folder when another device
+    // reads the same); the last one known while the device is gone.
+    property string deviceTitle: deviceName
+    function followTitle() {
+        const listed = homeDevices ? homeDevices.find(d => d.path === page.devicePath) : undefined
+        if (listed && listed.title)
+            deviceTitle = listed.title
+    }
+    onHomeDevicesChanged: followTitle()
+    Component.onCompleted: {
+        followTitle()
+        showRemovedNotice()
+    }
+    // The notice is an alert: it joins the accessibility tree before it shows, so that
+    // its showing is reported (and read out), and leaves it once hidden.
+    onDevicePresentChanged: showRemovedNotice()
+    function showRemovedNotice() {
+        if (!devicePresent) {
+            removedText.Accessible.ignored = false
+            removedNotice.visible = true
+        } else {
+            removedNotice.visible = false
+            removedText.Accessible.ignored = true
+        }
+    }
+    // The room the pinned Save line takes at the bottom (message bars show above it).
+    readonly property real bottomBarHeight: body.item ? body.item.detailView.barRoom : 0
     // The scene order editor, once the device's body is shown.
     readonly property var editor: body.item ? body.item.detailView.editorState : null
     readonly property bool hasUnsavedChanges: editor !== null && editor.hasUnsavedChanges
@@ -63,7 +91,7 @@ Page {
     header: Column {
         AppBar {
             width: parent.width
-            title: page.deviceName
+            title: page.deviceTitle
             showBack: true
             onBackClicked: page.goBack()
 
@@ -91,9 +119,10 @@ Page {
         }
         // The page keeps its state while its device is gone, and says so.
         Rectangle {
+            id: removedNotice
             objectName: "deviceRemovedNotice"
             width: parent.width
-            visible: !page.devicePresent
+            visible: false
             height: visible ? removedText.implicitHeight + 20 : 0
             color: "#FFF8E1"
             Label {
@@ -107,6 +136,7 @@ Page {
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
+                Accessible.ignored: true
             }
         }
     }
@@ -206,6 +236,7 @@ Page {
         anchors.centerIn: parent
         visible: pageState.status === DeviceDetailPageState.Pending
         running: visible
+        Accessible.ignored: !visible
     }
 
     ColumnLayout {
@@ -226,6 +257,7 @@ Page {
             text: "Failed to read device"
             font.pixelSize: 22
             font.bold: true
+            Accessible.ignored: !visible
         }
         Label {
             objectName: "failureMessage"
@@ -235,6 +267,7 @@ Page {
             font.pixelSize: 15
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
+            Accessible.ignored: !visible
         }
         Button {
             objectName: "retryButton"
@@ -243,6 +276,7 @@ Page {
             // Material would draw the label in capitals.
             font.capitalization: Font.MixedCase
             highlighted: true
+            Accessible.ignored: !visible
             Accessible.onPressAction: pageState.retry()
             Keys.onReturnPressed: pageState.retry()
             onClicked: pageState.retry()
@@ -266,10 +300,13 @@ Page {
             contentHeight: detailView.height + 2 * margin
             boundsBehavior: Flickable.StopAtBounds
 
+            // Shown whenever the screen can scroll, and only then.
             ScrollBar.vertical: ScrollBar {
                 id: scrollBar
                 objectName: "detailScrollBar"
-                policy: ScrollBar.AlwaysOn
+                policy: scroller.contentHeight > scroller.height ? ScrollBar.AlwaysOn
+                                                                 : ScrollBar.AlwaysOff
+                Accessible.ignored: policy === ScrollBar.AlwaysOff
             }
 
             CommonDetailView {
@@ -278,7 +315,13 @@ Page {
                 x: scroller.margin
                 y: scroller.margin
                 // Kept clear of the scrollbar on the right.
-                width: scroller.width - 2 * scroller.margin - scrollBar.width
+                width: scroller.width - 2 * scroller.margin
+                       - (scrollBar.policy === ScrollBar.AlwaysOn ? scrollBar.width : 0)
+                // Side by side from a window 1200 wide.
+                wideLayout: page.width >= 1200
+                viewportHeight: scroller.height - 2 * scroller.margin
+                // Save and Reset stay in sight wherever the screen is scrolled to.
+                pinnedBottom: scroller.contentY + scroller.height - scroller.margin
                 devicePath: page.devicePath
                 summary: pageState.summary
                 deviceAvailable: page.devicePresent

@@ -20,6 +20,7 @@ AbstractButton {
     implicitHeight: size
     hoverEnabled: true
     Accessible.name: title
+    Accessible.ignored: !visible
     // Qt's own press action of a button does nothing; a screen reader's press opens it.
     Accessible.onPressAction: tile.clicked()
     Keys.onReturnPressed: tile.clicked()
@@ -77,6 +78,7 @@ AbstractButton {
                 // Shrinks as a whole to fit the card, never grows past its size.
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 4
+                Accessible.ignored: true  // the tile's name says it
             }
         }
 

@@ -87,15 +87,21 @@ Item {
             // Centred on the whole bar, not on the filled part.
             Label {
                 objectName: "usagePercent"
+                Accessible.ignored: !visible
                 anchors.centerIn: parent
                 visible: figures.hasCapacity
                 text: figures.percentText
                 color: "white"
                 font.pixelSize: 12
                 font.bold: true
+                // White alone is too faint on the empty track and the light end of the
+                // fill: a dark halo keeps it readable over either.
+                style: Text.Outline
+                styleColor: EditorPalette.badgeText
             }
             Label {
                 objectName: "capacityUnknown"
+                Accessible.ignored: !visible
                 anchors.centerIn: parent
                 visible: !figures.hasCapacity
                 text: "Capacity unknown"
@@ -109,6 +115,7 @@ Item {
             visible: figures.hasCapacity
             Label {
                 objectName: "usedText"
+                Accessible.ignored: !visible
                 text: figures.usedText
                 color: Theme.darkGreyText
                 font.pixelSize: 13
@@ -118,6 +125,7 @@ Item {
             }
             Label {
                 objectName: "freeText"
+                Accessible.ignored: !visible
                 text: figures.freeText
                 color: Theme.darkGreyText
                 font.pixelSize: 13
@@ -125,6 +133,7 @@ Item {
         }
         Label {
             objectName: "totalText"
+            Accessible.ignored: !visible
             Layout.alignment: Qt.AlignHCenter
             visible: figures.hasCapacity
             text: figures.totalText
@@ -133,6 +142,7 @@ Item {
         }
         Label {
             objectName: "usedOnlyText"
+            Accessible.ignored: !visible
             Layout.alignment: Qt.AlignHCenter
             visible: !figures.hasCapacity
             text: figures.usedText

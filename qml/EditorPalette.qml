@@ -12,6 +12,8 @@ QtObject {
     readonly property color changedBorder: "#FB8C00"
     readonly property color changedBadge: "#FFB74D"
     readonly property color changedText: "#E65100"
+    // The changed text colour, darkened to stay readable on the orange badge.
+    readonly property color changedBadgeText: "#BF360C"
     readonly property color armedBadge: "#E53935"
     readonly property color armedIcon: "#7F0000"
     readonly property color hover: "#43A047"
@@ -28,6 +30,9 @@ QtObject {
     readonly property color unsavedFill: "#FFF3E0"
     readonly property color unsavedBorder: "#FB8C00"
     readonly property color saveGreen: "#43A047"
+    readonly property color saveDisabled: "#A5D6A7"
+    // White is too faint on the pale disabled green.
+    readonly property color saveDisabledText: "#1B5E20"
     readonly property color resetGrey: "#616161"
     readonly property color successBar: "#43A047"
 }

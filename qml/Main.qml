@@ -1,14 +1,19 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Window
 
 // The app's window: Material light theme from a deep-purple seed, the home screen first,
 // device screens pushed over it, message bars along the bottom.
 ApplicationWindow {
     id: window
 
-    width: 1000
-    height: 720
+    // Opens at 1000 by 720, or smaller on a smaller screen; any size down to the minimum
+    // keeps every control within reach (the device screen scrolls).
+    width: Math.min(1000, Math.max(minimumWidth, Screen.desktopAvailableWidth))
+    height: Math.min(720, Math.max(minimumHeight, Screen.desktopAvailableHeight))
+    minimumWidth: 640
+    minimumHeight: 480
     visible: true
     title: "LanternMoth™️"
 
@@ -57,6 +62,9 @@ ApplicationWindow {
     MessageBarHost {
         id: messageHost
         objectName: "messageHost"
+        // Above a screen's own bar along the bottom (Save and Reset), never over it.
+        anchors.bottomMargin: stack.currentItem && stack.currentItem.bottomBarHeight
+                              ? stack.currentItem.bottomBarHeight : 0
         Component.onCompleted: ErrorHandler.host = messageHost
     }
 }

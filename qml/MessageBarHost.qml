@@ -61,6 +61,13 @@ Item {
         color: host.current ? host.current.color : "transparent"
         opacity: shown ? 1 : 0
         visible: opacity > 0
+        // An alert: a screen reader reads it out as it appears (each bar appears anew, after
+        // the one before has gone). Hidden, it is not there for a screen reader at all. It
+        // joins the tree as soon as it is asked for, a frame before it shows, so that its
+        // appearance is reported.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: messageText.text
+        Accessible.ignored: !shown
 
         Behavior on y { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
         Behavior on opacity {
@@ -85,6 +92,7 @@ Item {
             text: host.current ? host.current.text : ""
             color: "white"
             wrapMode: Text.Wrap
+            Accessible.ignored: true  // the bar itself says it
         }
 
         Button {
@@ -99,6 +107,10 @@ Item {
             // Material would draw the label in capitals.
             font.capitalization: Font.MixedCase
             Material.foreground: "white"
+            Accessible.name: text
+            Accessible.ignored: !visible
+            // Qt's own press action of a button does nothing.
+            Accessible.onPressAction: host.dismiss()
             onClicked: host.dismiss()
         }
     }

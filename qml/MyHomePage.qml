@@ -10,6 +10,8 @@ Page {
 
     Accessible.role: Accessible.Pane
     Accessible.name: page.title
+    // Under a device's screen: nothing of it is there for a screen reader.
+    Accessible.ignored: !visible
 
     // The devices listed now, each as {path, name, …}.
     readonly property var devices: state.devices
@@ -31,6 +33,7 @@ Page {
     TileTitle {
         id: titleFontProbe
         visible: false
+        Accessible.ignored: true
     }
     TextMetrics {
         id: labelMetrics
@@ -49,11 +52,13 @@ Page {
             text: "Welcome!"
             font.pixelSize: 32
             font.bold: true
+            Accessible.ignored: !visible
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
             text: "Please select your device:"
             font.pixelSize: 16
+            Accessible.ignored: !visible
         }
         BusyIndicator {
             objectName: "loadingIndicator"
@@ -61,6 +66,7 @@ Page {
             Layout.topMargin: 16
             visible: state.isLoading
             running: visible
+            Accessible.ignored: !visible
         }
         Label {
             objectName: "noDevicesLabel"
@@ -70,44 +76,66 @@ Page {
             text: "No LANTERNMOTH devices detected"
             color: Theme.mutedText
             font.pixelSize: 16
+            // Hidden while devices are listed: not there for a screen reader either.
+            Accessible.ignored: !visible
         }
         Item {
+            id: deviceArea
+            objectName: "deviceArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            ListView {
+            // The tiles flow in rows as many as fit side by side (never more than there
+            // are devices), the whole grid centred; one column keeps the tiles touching.
+            readonly property real tileSide:
+                state.tileSide(width, height, labelMetrics.advanceWidth)
+            readonly property int gap: columns > 1 ? 16 : 0
+            readonly property int columns: Math.max(1, Math.min(state.devices.length,
+                Math.floor((width - 32 + 16) / (tileSide + 16))))
+
+            GridView {
                 id: deviceList
                 objectName: "deviceList"
 
-                readonly property real tileSide:
-                    state.tileSide(width, height, labelMetrics.advanceWidth)
+                readonly property real tileSide: deviceArea.tileSide
                 // The thumb and track stay visible while the list can scroll at all.
                 readonly property bool showScrollbar: contentHeight > height
 
-                anchors.fill: parent
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, deviceArea.columns * cellWidth)
                 visible: !state.isLoading
                 clip: true
                 model: state.devices
+                cellWidth: tileSide + deviceArea.gap
+                cellHeight: tileSide + deviceArea.gap
                 boundsBehavior: Flickable.StopAtBounds
 
                 delegate: Item {
-                    id: row
+                    id: cell
                     required property var modelData
-                    // Rows exactly one tile apart, no spacing around them.
-                    width: deviceList.width
-                    height: deviceList.tileSide
+                    width: deviceList.cellWidth
+                    height: deviceList.cellHeight
 
                     DeviceTile {
                         anchors.centerIn: parent
                         size: deviceList.tileSide
-                        title: row.modelData.title
-                        onClicked: page.openDevice(row.modelData.path, row.modelData.name)
+                        title: cell.modelData.title
+                        onClicked: page.openDevice(cell.modelData.path, cell.modelData.name)
                     }
                 }
 
+                // Along the window's edge, not the grid's.
                 ScrollBar.vertical: ScrollBar {
                     objectName: "deviceScrollBar"
+                    parent: deviceArea
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.right: parent.right
                     policy: deviceList.showScrollbar ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+                    visible: deviceList.showScrollbar
+                    Accessible.ignored: !visible
                 }
             }
         }

@@ -43,7 +43,8 @@ Rectangle {
         objectName: "positionBadge"
         x: 10
         anchors.verticalCenter: parent.verticalCenter
-        width: 28
+        // Round for short numbers, a pill wide enough for four digits beyond.
+        width: Math.max(28, badgeNumber.implicitWidth + 10)
         height: 28
         radius: 14
         color: row.armed ? EditorPalette.armedBadge
@@ -59,12 +60,14 @@ Rectangle {
         Keys.onReturnPressed: row.badgeTapped()
 
         Label {
+            id: badgeNumber
             objectName: "badgeNumber"
             anchors.centerIn: parent
             visible: !row.armed
+            Accessible.ignored: true  // the badge's name says it
             text: row.index + 1
             font.bold: true
-            color: row.changed ? EditorPalette.changedText : EditorPalette.badgeText
+            color: row.changed ? EditorPalette.changedBadgeText : EditorPalette.badgeText
         }
         SceneIcon {
             objectName: "deleteIcon"
@@ -85,8 +88,9 @@ Rectangle {
 
     Item {
         id: typeControl
-        anchors.left: badge.right
-        anchors.leftMargin: 10
+        // After a slot as wide as a three-digit badge, so that labels line up from entry 1
+        // to entry 999 (a four-digit badge still fits the gap).
+        x: badge.x + 36 + 10
         anchors.verticalCenter: parent.verticalCenter
         width: 30
         height: 30
@@ -132,7 +136,7 @@ Rectangle {
         }
     }
 
-    Label {
+    OneLineLabel {
         objectName: "entryLabel"
         anchors.left: typeControl.right
         anchors.leftMargin: 10
@@ -140,8 +144,7 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: row.missing ? -8 : 0
-        text: row.label
-        elide: Text.ElideRight
+        fullText: row.label
         color: row.changed ? EditorPalette.changedText : "#212121"
     }
     Label {
@@ -157,6 +160,7 @@ Rectangle {
         font.pixelSize: 12
         elide: Text.ElideRight
         color: Theme.mutedText
+        Accessible.ignored: !visible
     }
 
     SceneIcon {

@@ -50,9 +50,14 @@ Rectangle {
             objectName: "dragLabel"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, 270)
-            text: card.label
+            text: card.label.replace(/\s*[\r\n\u2028\u2029]+\s*/g, " ")
             font.weight: Font.DemiBold
             elide: Text.ElideRight
+            maximumLineCount: 1
+            // At full colour: the card takes no pointer events (it is disabled), but it is
+            // not a disabled control and must not look like one.
+            color: "#212121"
+            Accessible.ignored: !visible
         }
     }
 }

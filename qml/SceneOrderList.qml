@@ -28,8 +28,12 @@ Rectangle {
 
     // Every row has the same height, so the box takes its full height from the start and
     // the list builds all the rows it shows in one go, not a few more per frame as it grows.
-    implicitHeight: Math.min(maxHeight, Math.max(list.contentHeight, list.count * (stripHeight + rowHeight)
-                                                                     + stripHeight) + 2)
+    // Side by side with the scene files it fills the height it is given instead.
+    property real fillHeight: 0
+
+    implicitHeight: fillHeight > 0 ? fillHeight
+        : Math.min(maxHeight, Math.max(list.contentHeight, list.count * (stripHeight + rowHeight)
+                                                           + stripHeight) + 2)
     radius: 10
     color: EditorPalette.listFill
     border.color: EditorPalette.listBorder
@@ -351,6 +355,7 @@ Rectangle {
             text: lifted.label
             elide: Text.ElideRight
             font.bold: true
+            Accessible.ignored: !visible
         }
     }
 }

@@ -12,6 +12,15 @@ Menu {
     property string fileName
     property string label
 
+    // Kept inside the window, and wide enough for its longest item.
+    margins: 8
+    width: {
+        let widest = 0
+        for (let i = 0; i < count; ++i)
+            widest = Math.max(widest, itemAt(i).implicitWidth)
+        return widest + leftPadding + rightPadding
+    }
+
     function openFor(file, shownLabel, item, x, y) {
         fileName = file
         label = shownLabel

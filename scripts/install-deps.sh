@@ -11,6 +11,7 @@ packages=(
   qml6-module-qttest qml6-module-qtquick-dialogs
   nlohmann-json3-dev libgtest-dev libgmock-dev
   xvfb xauth
+  at-spi2-core python3-pyatspi dbus xdotool x11-apps imagemagick
   dpkg-dev file desktop-file-utils appstream
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
 )

@@ -4,6 +4,7 @@
 
 #include "device/device_info.h"
 #include "device/device_list_change.h"
+#include "device/device_titles.h"
 #include "device/tile_layout.h"
 
 namespace lanternmoth {
@@ -67,6 +68,30 @@ TEST(TileLayoutTest, SideFollowsTheAreaAndTheLabel) {
             << c.width << "x" << c.height;
     }
     EXPECT_DOUBLE_EQ(deviceTileSide(400, 150, 120.2), 185);  // label plus margin rounds up
+}
+
+// Devices that would read the same get the folder they sit in; the others keep their name.
+TEST(DeviceTitlesTest, SameNamesGetTheirParentFolder) {
+    const std::vector<DeviceInfo> devices = {
+        DeviceInfo::fromPath("/media/ana/LANTERNMOTH"),
+        DeviceInfo::fromPath("/media/bo/LANTERNMOTH/"),
+        DeviceInfo::fromPath("/mnt/lanternmoth"),
+        DeviceInfo::fromPath("/LANTERNMOTH"),
+    };
+    // The second one's name is its whole path (it ends in a separator): no clash.
+    EXPECT_EQ(deviceTitles(devices),
+              (std::vector<std::string>{"LANTERNMOTH \u2014 /media/ana", "/media/bo/LANTERNMOTH/",
+                                        "lanternmoth", "LANTERNMOTH \u2014 /"}));
+    EXPECT_EQ(deviceTitles({DeviceInfo::fromPath("/media/ana/LANTERNMOTH")}),
+              std::vector<std::string>{"LANTERNMOTH"});
+    const std::pair<const char*, const char*> parents[] = {
+        {"/media/bo/LANTERNMOTH/", "/media/bo"},
+        {"/media//ana//LANTERNMOTH", "/media//ana"},
+        {"E:\\LANTERNMOTH", "E:\\"},
+        {"E:", "E:"},
+    };
+    for (const auto& [path, parent] : parents)
+        EXPECT_EQ(deviceParentFolder(path), parent) << path;
 }
 
 }  // namespace

@@ -139,13 +139,13 @@ TestCase {
         verify(!note("alpha.json").visible)
         compare(Helpers.findByName(row("alpha.json"), "filmIcon").kind, "film")
 
-        const entries = () => Helpers.findAllByName(h.view, "entryRow").filter(r => r.visible)
-                                                                         .sort((a, b) => a.index - b.index)
+        const entries = () => Helpers.entryRows(h.view)
         tryCompare(Helpers.findByName(entries()[0], "typeIcon"), "kind", "warning")
         compare(Helpers.findByName(entries()[1], "typeIcon").kind, "film")
 
         dropAvailable(h.view, "broken.json", entries()[1], 0.9)
         tryVerify(() => names(h.view).join() === "Flat,Alpha,broken")
-        tryCompare(Helpers.findByName(entries()[2], "typeIcon"), "kind", "warning")
+        tryVerify(() => entries().length === 3
+                  && Helpers.findByName(entries()[2], "typeIcon").kind === "warning")
     }
 }

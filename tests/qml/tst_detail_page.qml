@@ -94,13 +94,20 @@ TestCase {
         TestWalks.held = false
         expectBody(page)
 
-        // A scrolling area whose bar always shows; the body keeps clear of it.
+        // A scrolling area whose bar shows while it can scroll; the body keeps clear of it.
         const scroller = Helpers.findByName(page, "detailScroller")
         const bar = Helpers.findByName(page, "detailScrollBar")
-        compare(bar.policy, ScrollBar.AlwaysOn)
         const body = Helpers.findByName(page, "commonDetailView")
-        verify(body.x + body.width <= scroller.width - bar.width)
-        verify(body.width > scroller.width / 2)
+        window.minimumHeight = 0  // lower than the app allows, for a body that must scroll
+        for (const height of [700, 300]) {
+            window.height = height
+            waitForRendering(window.contentItem)
+            const scrolls = scroller.contentHeight > scroller.height
+            compare(scrolls, height === 300)
+            compare(bar.policy, scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff)
+            verify(body.x + body.width <= scroller.width - (scrolls ? bar.width : 0))
+            verify(body.width > scroller.width / 2)
+        }
     }
 
     function test_failureThenRetry() {

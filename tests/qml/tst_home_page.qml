@@ -71,14 +71,16 @@ TestCase {
         TestDrives.paths = ["/mnt/a/LANTERNMOTH", "/mnt/b/LANTERNMOTH"]
         const window = openWindow(900, 700)
         const list = item(window, "deviceList")
+        const area = item(window, "deviceArea")
         tryCompare(list, "count", 2)
         waitForRendering(window.contentItem)
-        const side = Math.min(list.width - 32, list.height - 32, 560)
+        const side = Math.min(area.width - 32, area.height - 32, 560)
+        verify(2 * side > area.width - 32)  // one column
         const shown = tiles(window)
         compare(shown[0].width, side)
-        // Centred horizontally in the list.
-        const centre = shown[0].mapToItem(list, shown[0].width / 2, 0).x
-        fuzzyCompare(centre, list.width / 2, 1)
+        // Centred horizontally in the area.
+        const centre = shown[0].mapToItem(area, shown[0].width / 2, 0).x
+        fuzzyCompare(centre, area.width / 2, 1)
         // No spacing above or between the rows: exactly one tile apart.
         compare(shown[0].mapToItem(list.contentItem, 0, 0).y, 0)
         compare(shown[1].mapToItem(list.contentItem, 0, 0).y, side)

@@ -84,9 +84,10 @@ Item {
                   + (uses === 0 ? ""
                      : uses === 1 ? "\n\nIt is used once in the playlist; that entry will be removed and the playlist saved."
                      : "\n\nIt is used " + uses + " times in the playlist; those entries will be removed and the playlist saved.")
+        // Cancel first, so that the focus (and Enter) starts on the answer that keeps the file.
         answers: [
-            { name: "deleteButton", text: "Delete" },
-            { name: "deleteCancelButton", text: "Cancel" }
+            { name: "deleteCancelButton", text: "Cancel" },
+            { name: "deleteButton", text: "Delete" }
         ]
         onAnswered: (name) => {
             if (name === "deleteButton")

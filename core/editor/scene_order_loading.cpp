@@ -35,9 +35,14 @@ SceneOrder getOrderedSceneFiles(SceneScan& scan) {
     return order;
 }
 
+LoadedOrder loadSceneOrder(SceneScan& scan) {
+    return {getOrderedSceneFiles(scan), loadAvailableScenes(scan),
+            scan.playlistText().value_or("")};
+}
+
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath) {
     SceneScan scan(devicePath);
-    return {getOrderedSceneFiles(scan), loadAvailableScenes(scan), scan.playlistText().value_or("")};
+    return loadSceneOrder(scan);
 }
 
 SceneOrder getOrderedSceneFilesFromDevice(const std::string& devicePath) {

@@ -29,6 +29,7 @@ struct LoadedOrder {
     std::vector<std::string> availableScenes;
     std::string playlistText;
 };
+LoadedOrder loadSceneOrder(SceneScan& scan);
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath);
 
 // The scenes folder's file names, sorted by character code.

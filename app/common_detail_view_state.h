@@ -23,6 +23,7 @@
 #include "editor/scene_edit_start.h"
 #include "editor/scene_order_editor.h"
 #include "scene_order_model.h"
+#include "shown_answers.h"
 
 namespace lanternmoth {
 
@@ -90,11 +91,9 @@ public:
     bool hasOrder() const { return _editor.currentOrder().has_value(); }
     QVariantList entries() const;
     QAbstractItemModel* orderModel() { return &_orderModel; }
-    QVariantMap availableAnswers() const { return _availableAnswers; }
+    QVariantMap availableAnswers() const;
     int answersRevision() const { return _answersRevision; }
-    Q_INVOKABLE QVariantMap availableAnswer(const QString& fileName) const {
-        return _availableAnswers.value(fileName).toMap();
-    }
+    Q_INVOKABLE QVariantMap availableAnswer(const QString& fileName) const;
     int entryCount() const {
         return _editor.currentOrder() ? static_cast<int>(_editor.currentOrder()->size()) : 0;
     }
@@ -175,6 +174,7 @@ signals:
 
 private:
     void watchPressesIn(QQuickWindow* window);
+    // Both loads and every row's answers from one look at the device.
     void startLoads();
     void save(bool overwrite);
     void requestEdit(std::function<SceneEditStart()> lookUp);
@@ -183,9 +183,14 @@ private:
     // Emits stateChanged and asks for the rows' answers again.
     void changed();
     void answerRows();
-    void loadOrder();
-    void loadAvailableScenes();
-    void showAvailableScenes(const Attempt<std::vector<std::string>>& loaded);
+    void setAvailableScenes(const Attempt<std::vector<std::string>>& loaded);
+    // After a load: one redraw for the order and the rows' answers the load gave with it,
+    // shown when they are for the order the editor holds, else the rows are asked again.
+    void showLoadedRows(bool orderChanged, const ShownAnswers& answers,
+                        const SceneOrder& answeredOrder);
+    // Swaps in new answers; true when the entries' differ from those shown (the caller
+    // redraws them).
+    bool installAnswers(const ShownAnswers& answers);
     template <typename Apply>
     void lookUpDroppedScene(const QString& fileName, Apply apply);
 
@@ -197,21 +202,19 @@ private:
     LoadState _availableLoad = Pending;
     QString _availableLoadError;
     QStringList _availableScenes;
-    // A load's result is applied only when no newer load of its kind has started.
-    int _orderLoadGeneration = 0;
-    int _availableLoadGeneration = 0;
-    // What an entry's row shows once the device has answered.
-    struct EntryShown {
-        QString label;
-        bool editable = false;
-        bool operator==(const EntryShown&) const = default;
-    };
+    // A load's result is applied only when no newer load has started.
+    int _loadGeneration = 0;
     std::vector<SceneOrderModel::Row> rows() const;
 
     // Answers of the last finished refresh, by entry (name and file) and by file name.
     QHash<QString, EntryShown> _entryAnswers;
-    QVariantMap _availableAnswers;
+    QHash<QString, AvailableShown> _availableAnswers;
     bool _answering = false;
+    // The order and the files the running answers are for: the same request joins it.
+    std::pair<SceneOrder, std::vector<std::string>> _answeringFor;
+    // Answers asked before a load delivered its own are not shown when they come back.
+    int _answersSerial = 0;
+    int _answeringSerial = 0;
     bool _rowsAnswered = false;
     int _answersRevision = 0;
     bool _answersOutdated = false;

@@ -250,10 +250,10 @@ int main(int argc, char** argv) {
     }
     std::printf("  opens of showcard.json:    %d\n", playlistOpens);
     std::printf("  opens of each scene file:  %d to %d\n", fewest, most);
-    std::printf("row %6d | %11lld ms | %13.1f ms | %14d | %26s\n", scenes,
-                static_cast<long long>(answeredMs), worstLatenessUs / 1000.0, playlistOpens,
-                (std::to_string(fewest) + (fewest == most ? "" : " to " + std::to_string(most)))
-                    .c_str());
+    std::printf(
+        "row %6d | %11lld ms | %13.1f ms | %14d | %26s\n", scenes,
+        static_cast<long long>(answeredMs), worstLatenessUs / 1000.0, playlistOpens,
+        (std::to_string(fewest) + (fewest == most ? "" : " to " + std::to_string(most))).c_str());
     delete window;
     std::filesystem::remove_all(device);
     return answeredMs < 0;

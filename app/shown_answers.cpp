@@ -1,0 +1,43 @@
+#include "shown_answers.h"
+
+#include "stock_scenes_instance.h"
+
+namespace lanternmoth {
+
+QVariantMap AvailableShown::toMap() const {
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("isTextAnimation"), isTextAnimation},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("dragLabel"), dragLabel}};
+}
+
+QString entryKey(const OrderEntry& entry) {
+    return QString::fromStdString(entry.displayName) + QChar(0) +
+           QString::fromStdString(entry.fileName.value_or("")) +
+           (entry.missing() ? QStringLiteral("\1missing") : QString());
+}
+
+ShownAnswers showAnswers(const RowAnswers& answers) {
+    ShownAnswers shown;
+    shown.entries.reserve(static_cast<qsizetype>(answers.entries.size()));
+    for (const auto& [entry, answer] : answers.entries)
+        shown.entries.insert(entryKey(entry),
+                             {QString::fromStdString(answer.label), answer.editable});
+    shown.available.reserve(static_cast<qsizetype>(answers.available.size()));
+    for (const auto& [file, answer] : answers.available) {
+        shown.available.insert(
+            QString::fromStdString(file),
+            {QString::fromStdString(answer.title), answer.isTextAnimation,
+             QString::fromStdString(answer.text), QString::fromStdString(answer.dragLabel)});
+    }
+    return shown;
+}
+
+QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath) {
+    return attemptOnPool([device = devicePath.toStdString()] {
+        EditorRefresh refresh = refreshEditor(device, appStockScenes());
+        return PreparedRefresh{std::move(refresh.loaded), showAnswers(refresh.answers)};
+    });
+}
+
+}  // namespace lanternmoth

@@ -105,18 +105,18 @@ QString CommonDetailViewState::redoText() const {
 // the available scenes and every row's answers come from the same look at the device,
 // and the editor is drawn once more a moment later. A failure leaves the state as it was.
 void CommonDetailViewState::refreshSceneData() {
-    whenReady(this, refreshOnPool(_devicePath), [this](const Attempt<PreparedRefresh>& result) {
+    whenReady(this, refreshOnPool(_devicePath), [this](Attempt<PreparedRefresh> result) {
         if (result.value) {
-            _editor._refreshed(result.value->loaded.order);
-            _loadedPlaylist = result.value->loaded.playlistText;
+            _editor._refreshed(std::move(result.value->loaded.order));
+            _loadedPlaylist = std::move(result.value->loaded.playlistText);
             // This one look at the device is both loads: the list stays on screen instead
             // of giving way to a progress while the same files are read again, and older
             // loads still under way are dropped.
             ++_loadGeneration;
             _orderLoad = Done;
             _orderLoadError.clear();
-            setAvailableScenes({result.value->loaded.availableScenes, {}});
-            showLoadedRows(true, result.value->answers, result.value->loaded.order);
+            setAvailableScenes(std::move(result.value->availableScenes), {});
+            showLoadedRows(std::move(*result.value), true, true);
         } else {
             changed();
         }

@@ -26,8 +26,11 @@ std::vector<std::string> toStd(const QStringList& names) {
 
 CommonDetailViewState::CommonDetailViewState(QObject* parent) : QObject(parent) {
     // The model follows every state change in the same step.
-    connect(this, &CommonDetailViewState::stateChanged, this,
-            [this] { _orderModel.setRows(rows()); });
+    // Rows a load made ready on the worker are taken as they are.
+    connect(this, &CommonDetailViewState::stateChanged, this, [this] {
+        auto prepared = std::exchange(_preparedRows, std::nullopt);
+        _orderModel.setRows(prepared ? std::move(*prepared) : rows());
+    });
 }
 
 void CommonDetailViewState::setDevicePath(const QString& path) {
@@ -50,55 +53,57 @@ void CommonDetailViewState::startLoads() {
     _availableLoad = Pending;
     emit loadsChanged();
     whenReady(this, refreshOnPool(_devicePath),
-              [this, generation](const Attempt<PreparedRefresh>& result) {
+              [this, generation](Attempt<PreparedRefresh> result) {
                   if (generation != _loadGeneration)
                       return;
                   _orderLoad = result.value ? Done : Failed;
                   _orderLoadError = result.failure;
                   if (!result.value) {
-                      setAvailableScenes({std::nullopt, result.failure});
+                      setAvailableScenes(std::nullopt, result.failure);
                       emit loadsChanged();
                       answerRows();
                       return;
                   }
+                  PreparedRefresh& loaded = *result.value;
+                  const bool hadOrder = _editor.currentOrder().has_value();
+                  const bool loadedNone = loaded.loaded.order.empty();
                   // The first order the editor holds is the one a save must find unchanged.
-                  if (!_editor.currentOrder())
-                      _loadedPlaylist = result.value->loaded.playlistText;
-                  const bool orderTaken = _editor.takeFirstLoadedOrder(result.value->loaded.order);
-                  setAvailableScenes({result.value->loaded.availableScenes, {}});
-                  showLoadedRows(orderTaken, result.value->answers, result.value->loaded.order);
+                  if (!hadOrder)
+                      _loadedPlaylist = std::move(loaded.loaded.playlistText);
+                  const bool taken = _editor.takeFirstLoadedOrder(std::move(loaded.loaded.order));
+                  setAvailableScenes(std::move(loaded.availableScenes), {});
+                  // An empty order taken by no one is still the order the answers are for.
+                  showLoadedRows(std::move(loaded), taken, taken || (!hadOrder && loadedNone));
               });
 }
 
-void CommonDetailViewState::setAvailableScenes(const Attempt<std::vector<std::string>>& loaded) {
-    _availableLoad = loaded.value ? Done : Failed;
-    _availableLoadError = loaded.failure;
-    QStringList scenes;
-    for (const std::string& name : loaded.value.value_or(std::vector<std::string>{}))
-        scenes.append(QString::fromStdString(name));
-    if (scenes != _availableScenes) {
-        _availableScenes = std::move(scenes);
+void CommonDetailViewState::setAvailableScenes(std::optional<QStringList> scenes,
+                                               const QString& failure) {
+    _availableLoad = scenes ? Done : Failed;
+    _availableLoadError = failure;
+    if (scenes.value_or(QStringList()) != _availableScenes) {
+        _availableScenes = std::move(scenes).value_or(QStringList());
         emit availableScenesChanged();
     }
 }
 
-void CommonDetailViewState::showLoadedRows(bool orderChanged, const ShownAnswers& answers,
-                                           const SceneOrder& answeredOrder) {
-    // The load answered the rows of its own order and of the scenes it listed (which the
-    // panel now shows): the answers are the rows' when the editor took that order.
-    const bool forTheseRows = _editor.currentOrder().value_or(SceneOrder{}) == answeredOrder;
+void CommonDetailViewState::showLoadedRows(PreparedRefresh loaded, bool orderReplaced,
+                                           bool answersFit) {
     bool entriesChanged = false;
-    if (forTheseRows) {
+    if (answersFit) {
         // Answers still being made were asked before this look at the device: they are
         // dropped when they come, and so is any request that waited for them.
         ++_answersSerial;
         _answersOutdated = false;
-        entriesChanged = installAnswers(answers);
+        entriesChanged = installAnswers(loaded.answers);
     }
-    if (orderChanged || entriesChanged)
+    if (orderReplaced || entriesChanged) {
+        if (orderReplaced)
+            _preparedRows = std::move(loaded.rows);
         emit stateChanged();
+    }
     emit loadsChanged();
-    if (!forTheseRows) {
+    if (!answersFit) {
         answerRows();
     } else if (!_rowsAnswered) {
         _rowsAnswered = true;
@@ -132,21 +137,8 @@ QVariantMap CommonDetailViewState::availableAnswer(const QString& fileName) cons
 }
 
 std::vector<SceneOrderModel::Row> CommonDetailViewState::rows() const {
-    std::vector<SceneOrderModel::Row> shown;
-    const SceneOrder& order = _editor.currentOrder() ? *_editor.currentOrder() : SceneOrder{};
-    shown.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        SceneOrderModel::Row& row = shown.emplace_back();
-        row.name = QString::fromStdString(order[i].displayName);
-        row.file = QString::fromStdString(order[i].fileName.value_or(""));
-        row.changed = _editor.changedIndices().contains(static_cast<int>(i));
-        // The name until the device has answered.
-        const auto answer = _entryAnswers.constFind(entryKey(order[i]));
-        row.label = answer != _entryAnswers.cend() ? answer->label : row.name;
-        row.editable = answer != _entryAnswers.cend() && answer->editable;
-        row.missing = order[i].missing();
-    }
-    return shown;
+    return orderRows(_editor.currentOrder().value_or(SceneOrder{}), _entryAnswers,
+                     [this](int i) { return _editor.changedIndices().contains(i); });
 }
 
 QVariantList CommonDetailViewState::entries() const {

@@ -183,11 +183,12 @@ private:
     // Emits stateChanged and asks for the rows' answers again.
     void changed();
     void answerRows();
-    void setAvailableScenes(const Attempt<std::vector<std::string>>& loaded);
-    // After a load: one redraw for the order and the rows' answers the load gave with it,
-    // shown when they are for the order the editor holds, else the rows are asked again.
-    void showLoadedRows(bool orderChanged, const ShownAnswers& answers,
-                        const SceneOrder& answeredOrder);
+    // The scenes folder's files, or nothing when the load failed with `failure`.
+    void setAvailableScenes(std::optional<QStringList> scenes, const QString& failure);
+    // After a load: one redraw for the order the editor took from it (`orderReplaced`) and
+    // the rows' answers it gave, shown when they are for the order the editor holds
+    // (`answersFit`), else the rows are asked again.
+    void showLoadedRows(PreparedRefresh loaded, bool orderReplaced, bool answersFit);
     // Swaps in new answers; true when the entries' differ from those shown (the caller
     // redraws them).
     bool installAnswers(const ShownAnswers& answers);
@@ -205,6 +206,8 @@ private:
     // A load's result is applied only when no newer load has started.
     int _loadGeneration = 0;
     std::vector<SceneOrderModel::Row> rows() const;
+    // The rows a load made for the order it replaced, for the model's next update.
+    std::optional<std::vector<SceneOrderModel::Row>> _preparedRows;
 
     // Answers of the last finished refresh, by entry (name and file) and by file name.
     QHash<QString, EntryShown> _entryAnswers;

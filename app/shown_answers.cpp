@@ -36,7 +36,12 @@ ShownAnswers showAnswers(const RowAnswers& answers) {
 QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath) {
     return attemptOnPool([device = devicePath.toStdString()] {
         EditorRefresh refresh = refreshEditor(device, appStockScenes());
-        return PreparedRefresh{std::move(refresh.loaded), showAnswers(refresh.answers)};
+        PreparedRefresh prepared{std::move(refresh.loaded), {}, showAnswers(refresh.answers), {}};
+        for (const std::string& name : prepared.loaded.availableScenes)
+            prepared.availableScenes.append(QString::fromStdString(name));
+        prepared.rows =
+            orderRows(prepared.loaded.order, prepared.answers.entries, [](int) { return false; });
+        return prepared;
     });
 }
 

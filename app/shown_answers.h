@@ -9,6 +9,7 @@
 
 #include "device_attempt.h"
 #include "editor/editor_refresh.h"
+#include "scene_order_model.h"
 
 namespace lanternmoth {
 
@@ -41,10 +42,35 @@ QString entryKey(const OrderEntry& entry);
 
 ShownAnswers showAnswers(const RowAnswers& answers);
 
-// One refresh of the editor (see refreshEditor), its answers ready to show.
+// The order list's rows for `order`: a row shows its entry's answer once there is one, its
+// name and no edit control until then; `changed` says which positions are marked.
+template <typename Changed>
+std::vector<SceneOrderModel::Row> orderRows(const SceneOrder& order,
+                                            const QHash<QString, EntryShown>& answers,
+                                            Changed changed) {
+    std::vector<SceneOrderModel::Row> shown;
+    shown.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SceneOrderModel::Row& row = shown.emplace_back();
+        row.name = QString::fromStdString(order[i].displayName);
+        row.file = QString::fromStdString(order[i].fileName.value_or(""));
+        row.changed = changed(static_cast<int>(i));
+        const auto answer = answers.constFind(entryKey(order[i]));
+        row.label = answer != answers.cend() ? answer->label : row.name;
+        row.editable = answer != answers.cend() && answer->editable;
+        row.missing = order[i].missing();
+    }
+    return shown;
+}
+
+// One refresh of the editor (see refreshEditor), made ready to show on the worker: the
+// available scenes as the panel lists them and the order's rows as the list shows them
+// once the editor holds that order (unmarked, answered).
 struct PreparedRefresh {
     LoadedOrder loaded;
+    QStringList availableScenes;
     ShownAnswers answers;
+    std::vector<SceneOrderModel::Row> rows;
 };
 QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath);
 

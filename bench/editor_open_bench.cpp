@@ -145,8 +145,8 @@ int runEverySize(const char* self, const std::vector<int>& sizes) {
         }
         ::pclose(child);
     }
-    std::printf("\n%6s | %14s | %16s | %14s | %26s\n", "N", "rows answered", "longest stall",
-                "playlist opens", "opens per scene file");
+    std::printf("\n%6s | %14s | %16s | %24s | %14s | %20s\n", "N", "rows answered", "longest stall",
+                "longest event (CPU)", "playlist opens", "opens per scene file");
     for (const std::string& row : rows)
         std::fputs(row.c_str(), stdout);
     return 0;
@@ -240,6 +240,15 @@ int main(int argc, char** argv) {
     std::printf("  every row answered after:  %lld ms\n", static_cast<long long>(answeredMs));
     std::printf("  longest UI-thread stall:   %.1f ms (1 ms heartbeat's worst lateness)\n",
                 worstLatenessUs / 1000.0);
+    // The longest single piece of UI-thread work, which a busy machine stretches less than
+    // the heartbeat's lateness (that also counts waiting for a core).
+    const auto longest =
+        std::max_element(app.events.begin(), app.events.end(),
+                         [](const auto& a, const auto& b) { return a.tookUs < b.tookUs; });
+    if (longest != app.events.end()) {
+        std::printf("  longest UI-thread event:   %.1f ms (%.1f ms CPU): %s\n",
+                    longest->tookUs / 1000.0, longest->cpuUs / 1000.0, qPrintable(longest->what));
+    }
     std::printf("  what the UI thread did in that stall:\n");
     for (const auto& event : app.events) {
         if (event.atUs + event.tookUs < worstGapStartUs ||
@@ -250,9 +259,12 @@ int main(int argc, char** argv) {
     }
     std::printf("  opens of showcard.json:    %d\n", playlistOpens);
     std::printf("  opens of each scene file:  %d to %d\n", fewest, most);
+    const double longestMs = longest != app.events.end() ? longest->tookUs / 1000.0 : 0;
+    const double longestCpuMs = longest != app.events.end() ? longest->cpuUs / 1000.0 : 0;
     std::printf(
-        "row %6d | %11lld ms | %13.1f ms | %14d | %26s\n", scenes,
-        static_cast<long long>(answeredMs), worstLatenessUs / 1000.0, playlistOpens,
+        "row %6d | %11lld ms | %13.1f ms | %9.1f ms (%6.1f ms) | %14d | %20s\n", scenes,
+        static_cast<long long>(answeredMs), worstLatenessUs / 1000.0, longestMs, longestCpuMs,
+        playlistOpens,
         (std::to_string(fewest) + (fewest == most ? "" : " to " + std::to_string(most))).c_str());
     delete window;
     std::filesystem::remove_all(device);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "content/json_file.h"
+#include "content/plain_json_scan.h"
 
 namespace lanternmoth {
 
@@ -233,6 +234,9 @@ private:
 }  // namespace
 
 SceneFacts readSceneFacts(std::string_view text) {
+    // Most scene files take the fast pass; the rest, and every damaged one, the library's.
+    if (SceneFactsHandler fast; scanPlainJson(text, fast))
+        return fast.facts();
     SceneFactsHandler handler;
     if (!Json::sax_parse(text, &handler)) {
         throw SceneDecodeError(SceneDecodeError::Kind::InvalidJson, handler.error());

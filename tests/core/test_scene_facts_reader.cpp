@@ -53,6 +53,13 @@ TEST(SceneFactsReaderTest, TakesTheFullReadersFactsFromEveryShape) {
         "\xEF\xBB\xBF{\"name\":\"With a byte order mark\"}",
         "{}",
         "  {\"name\" : \"Spaced\" }\n",
+        R"({"a":-0,"b":0.5,"c":[true,false,null],"d":{},"e":[],"name":"Plain"})",
+        R"( { "name" : "Spaced" , "frames" : [ [ [ "text" , "x\/y\b\t" ] ] ] } )",
+        R"({"n\u0061me":"A key spelled with an escape","frames":[[["te\u0078t","x"]]]})",
+        R"({"na\nme":"Not the name"})",
+        "{\"name\":\"\x7f\"}",
+        R"({"a":1234567890123456789012345678901234567890})",
+        R"({"a":1.5e3,"name":"Exponent"})",
         nested(511),  // the deepest the full reader takes
         // Refused by both:
         nested(512),
@@ -68,6 +75,15 @@ TEST(SceneFactsReaderTest, TakesTheFullReadersFactsFromEveryShape) {
         R"({"name":"\ud800"})",
         R"({"name":"tab	inside"})",
         R"({"frames":[[["text","a"]]],})",
+        R"({"a":01})",
+        R"({"a":1.})",
+        R"({"a":-})",
+        R"({"a":tru})",
+        R"({"a":1e999})",
+        R"({"a":"\x"})",
+        R"({"a":[1,]})",
+        R"({"a":1}})",
+        std::string("{\"name\":\"A\"}\0", 13),
     };
     for (const std::string& text : texts) {
         const std::optional<SceneFacts> expected = factsByFullRead(text);

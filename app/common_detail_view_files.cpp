@@ -10,6 +10,7 @@
 #include "content/scene_scan.h"
 #include "device/device_failure_message.h"
 #include "device_attempt.h"
+#include "editor/scene_order_loading.h"
 #include "future_result.h"
 
 namespace lanternmoth {
@@ -140,8 +141,23 @@ void CommonDetailViewState::writeOfferedFiles() {
             else if (!outcome.added.empty())
                 emit filesMessage(sceneCountText(outcome.added.size()), false);
             if (!outcome.added.empty())
-                loadAvailableScenes();
+                reloadAvailableScenes();
         });
+}
+
+void CommonDetailViewState::reloadAvailableScenes() {
+    const std::string device = _devicePath.toStdString();
+    whenReady(this, attemptOnPool([device] { return loadAvailableScenesFromDevice(device); }),
+              [this](const Attempt<std::vector<std::string>>& result) {
+                  if (!result.value)
+                      return;
+                  QStringList scenes;
+                  for (const std::string& name : *result.value)
+                      scenes.append(QString::fromStdString(name));
+                  setAvailableScenes(std::move(scenes), {});
+                  emit loadsChanged();
+                  answerRows();
+              });
 }
 
 void CommonDetailViewState::duplicateScene(const QString& fileName) {
@@ -162,7 +178,7 @@ void CommonDetailViewState::duplicateScene(const QString& fileName) {
             }
         },
         [this](const CopyMade& copy) {
-            loadAvailableScenes();
+            reloadAvailableScenes();
             const QString name = QString::fromStdString(copy.fileName);
             // A new text scene is one action: its text is what the user wants to change.
             if (copy.textScene)

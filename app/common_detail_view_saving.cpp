@@ -6,6 +6,7 @@
 #include "device_attempt.h"
 #include "editor/scene_order_loading.h"
 #include "editor/scene_order_saving.h"
+#include "shown_answers.h"
 #include "future_result.h"
 
 namespace lanternmoth {
@@ -120,29 +121,28 @@ QString CommonDetailViewState::redoText() const {
 }
 
 // The device's order replaces both orders in one step (unsaved order edits are dropped),
-// the available scenes are shown from the same look at the device, and the editor is
-// drawn once more a moment later. A failure leaves the state as it was.
+// the available scenes and every row's answers come from the same look at the device,
+// and the editor is drawn once more a moment later. A failure leaves the state as it was.
 void CommonDetailViewState::refreshSceneData() {
-    const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
-              [this](const Attempt<LoadedOrder>& result) {
-                  if (result.value) {
-                      _editor._refreshed(result.value->order);
-                      _loadedPlaylist = result.value->playlistText;
-                      // This one look at the device is both loads: the list stays on screen
-                      // instead of giving way to a progress while the same files are read
-                      // again, and older loads still under way are dropped.
-                      ++_orderLoadGeneration;
-                      ++_availableLoadGeneration;
-                      _orderLoad = Done;
-                      _orderLoadError.clear();
-                      takePlaylistState(*result.value);
-                      showAvailableScenes({result.value->availableScenes, {}});
-                  }
-                  changed();
-                  emit usageMayHaveChanged();
-                  QTimer::singleShot(100, this, [this] { emit stateChanged(); });
-              });
+    whenReady(this, refreshOnPool(_devicePath), [this](Attempt<PreparedRefresh> result) {
+        if (result.value) {
+            takePlaylistState(result.value->loaded);
+            _editor._refreshed(std::move(result.value->loaded.order));
+            _loadedPlaylist = std::move(result.value->loaded.playlistText);
+            // This one look at the device is both loads: the list stays on screen instead
+            // of giving way to a progress while the same files are read again, and older
+            // loads still under way are dropped.
+            ++_loadGeneration;
+            _orderLoad = Done;
+            _orderLoadError.clear();
+            setAvailableScenes(std::move(result.value->availableScenes), {});
+            showLoadedRows(std::move(*result.value), true, true);
+        } else {
+            changed();
+        }
+        emit usageMayHaveChanged();
+        QTimer::singleShot(100, this, [this] { emit stateChanged(); });
+    });
 }
 
 }  // namespace lanternmoth

@@ -7,7 +7,7 @@
 #include "content/scene_lookups.h"
 #include "content/scene_scan.h"
 #include "device_attempt.h"
-#include "editor/editor_answers.h"
+#include "editor/editor_refresh.h"
 #include "editor/scene_order_loading.h"
 #include "future_result.h"
 #include "stock_scenes_instance.h"
@@ -16,30 +16,23 @@ namespace lanternmoth {
 
 namespace {
 
-QString entryKey(const OrderEntry& entry) {
-    return QString::fromStdString(entry.displayName) + QChar(0) +
-           QString::fromStdString(entry.fileName.value_or("")) +
-           (entry.missing() ? QStringLiteral("\1missing") : QString());
+std::vector<std::string> toStd(const QStringList& names) {
+    std::vector<std::string> converted;
+    converted.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString& name : names)
+        converted.push_back(name.toStdString());
+    return converted;
 }
-
-// What an available row shows on its first line: the text of a text animation that can
-// be played, the scene's name otherwise.
-QString availableFirstLine(const AvailableSceneAnswer& answer) {
-    const bool showsText = answer.isTextAnimation && answer.damage.empty() && !answer.text.empty();
-    return QString::fromStdString(showsText ? answer.text : answer.title);
-}
-
-struct RowAnswers {
-    std::vector<std::pair<OrderEntry, EntryAnswer>> entries;
-    std::vector<std::pair<std::string, AvailableSceneAnswer>> available;
-};
 
 }  // namespace
 
 CommonDetailViewState::CommonDetailViewState(QObject* parent) : QObject(parent) {
     // The model follows every state change in the same step.
-    connect(this, &CommonDetailViewState::stateChanged, this,
-            [this] { _orderModel.setRows(rows()); });
+    // Rows a load made ready on the worker are taken as they are.
+    connect(this, &CommonDetailViewState::stateChanged, this, [this] {
+        auto prepared = std::exchange(_preparedRows, std::nullopt);
+        _orderModel.setRows(prepared ? std::move(*prepared) : rows());
+    });
 }
 
 void CommonDetailViewState::setDevicePath(const QString& path) {
@@ -57,29 +50,33 @@ void CommonDetailViewState::componentComplete() {
 }
 
 void CommonDetailViewState::startLoads() {
-    loadAvailableScenes();
-    loadOrder();
-}
-
-void CommonDetailViewState::loadOrder() {
-    const int generation = ++_orderLoadGeneration;
+    const int generation = ++_loadGeneration;
     _orderLoad = Pending;
+    _availableLoad = Pending;
     emit loadsChanged();
-    const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
-              [this, generation](const Attempt<LoadedOrder>& result) {
-                  if (generation != _orderLoadGeneration)
+    whenReady(this, refreshOnPool(_devicePath),
+              [this, generation](Attempt<PreparedRefresh> result) {
+                  if (generation != _loadGeneration)
                       return;
                   _orderLoad = result.value ? Done : Failed;
                   _orderLoadError = result.failure;
-                  if (result.value)
-                      takePlaylistState(*result.value);
+                  if (!result.value) {
+                      setAvailableScenes(std::nullopt, result.failure);
+                      emit loadsChanged();
+                      answerRows();
+                      return;
+                  }
+                  PreparedRefresh& loaded = *result.value;
+                  takePlaylistState(loaded.loaded);
+                  const bool hadOrder = _editor.currentOrder().has_value();
+                  const bool loadedNone = loaded.loaded.order.empty();
                   // The first order the editor holds is the one a save must find unchanged.
-                  if (result.value && !_editor.currentOrder())
-                      _loadedPlaylist = result.value->playlistText;
-                  if (result.value && _editor.takeFirstLoadedOrder(result.value->order))
-                      changed();
-                  emit loadsChanged();
+                  if (!hadOrder)
+                      _loadedPlaylist = std::move(loaded.loaded.playlistText);
+                  const bool taken = _editor.takeFirstLoadedOrder(std::move(loaded.loaded.order));
+                  setAvailableScenes(std::move(loaded.availableScenes), {});
+                  // An empty order taken by no one is still the order the answers are for.
+                  showLoadedRows(std::move(loaded), taken, taken || (!hadOrder && loadedNone));
               });
 }
 
@@ -89,49 +86,68 @@ void CommonDetailViewState::takePlaylistState(const LoadedOrder& loaded) {
     _playlistReplaceable = loaded.playlistReplaceable;
 }
 
-void CommonDetailViewState::loadAvailableScenes() {
-    const int generation = ++_availableLoadGeneration;
-    _availableLoad = Pending;
-    emit loadsChanged();
-    const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return loadAvailableScenesFromDevice(device); }),
-              [this, generation](const Attempt<std::vector<std::string>>& result) {
-                  if (generation == _availableLoadGeneration)
-                      showAvailableScenes(result);
-              });
-}
-
-void CommonDetailViewState::showAvailableScenes(const Attempt<std::vector<std::string>>& loaded) {
-    _availableLoad = loaded.value ? Done : Failed;
-    _availableLoadError = loaded.failure;
-    QStringList scenes;
-    for (const std::string& name : loaded.value.value_or(std::vector<std::string>{}))
-        scenes.append(QString::fromStdString(name));
-    if (scenes != _availableScenes) {
-        _availableScenes = std::move(scenes);
+void CommonDetailViewState::setAvailableScenes(std::optional<QStringList> scenes,
+                                               const QString& failure) {
+    _availableLoad = scenes ? Done : Failed;
+    _availableLoadError = failure;
+    if (scenes.value_or(QStringList()) != _availableScenes) {
+        _availableScenes = std::move(scenes).value_or(QStringList());
         emit availableScenesChanged();
     }
+}
+
+void CommonDetailViewState::showLoadedRows(PreparedRefresh loaded, bool orderReplaced,
+                                           bool answersFit) {
+    bool entriesChanged = false;
+    if (answersFit) {
+        // Answers still being made were asked before this look at the device: they are
+        // dropped when they come, and so is any request that waited for them.
+        ++_answersSerial;
+        _answersOutdated = false;
+        entriesChanged = installAnswers(loaded.answers);
+    }
+    if (orderReplaced || entriesChanged) {
+        if (orderReplaced)
+            _preparedRows = std::move(loaded.rows);
+        emit stateChanged();
+    }
     emit loadsChanged();
-    answerRows();
+    if (!answersFit) {
+        answerRows();
+    } else if (!_rowsAnswered) {
+        _rowsAnswered = true;
+        emit answersChanged();
+    }
+}
+
+bool CommonDetailViewState::installAnswers(const ShownAnswers& answers) {
+    // Unchanged answers redraw nothing (a drag in progress keeps its rows).
+    if (answers.available != _availableAnswers) {
+        _availableAnswers = answers.available;
+        ++_answersRevision;
+        emit answersChanged();
+    }
+    if (answers.entries == _entryAnswers)
+        return false;
+    _entryAnswers = answers.entries;
+    return true;
+}
+
+QVariantMap CommonDetailViewState::availableAnswers() const {
+    QVariantMap shown;
+    for (auto answer = _availableAnswers.cbegin(); answer != _availableAnswers.cend(); ++answer)
+        shown.insert(answer.key(), answer->toMap());
+    return shown;
+}
+
+QVariantMap CommonDetailViewState::availableAnswer(const QString& fileName) const {
+    const auto answer = _availableAnswers.constFind(fileName);
+    return answer != _availableAnswers.cend() ? answer->toMap() : QVariantMap();
 }
 
 std::vector<SceneOrderModel::Row> CommonDetailViewState::rows() const {
-    std::vector<SceneOrderModel::Row> shown;
-    const SceneOrder& order = _editor.currentOrder() ? *_editor.currentOrder() : SceneOrder{};
-    shown.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        SceneOrderModel::Row& row = shown.emplace_back();
-        row.name = QString::fromStdString(order[i].displayName);
-        row.file = QString::fromStdString(order[i].fileName.value_or(""));
-        row.changed = _editor.changedIndices().contains(static_cast<int>(i));
-        // The name until the device has answered.
-        const auto answer = _entryAnswers.constFind(entryKey(order[i]));
-        row.label = answer != _entryAnswers.cend() ? answer->label : row.name;
-        row.editable = answer != _entryAnswers.cend() && answer->editable;
-        row.damage = answer != _entryAnswers.cend() ? answer->damage : QString();
-        row.missing = order[i].missing();
-    }
-    return shown;
+    return orderRows(_editor.currentOrder().value_or(SceneOrder{}), _entryAnswers,
+                     [this](int i) { return _editor.changedIndices().contains(i); });
 }
 
 QVariantList CommonDetailViewState::entries() const {
@@ -261,75 +277,38 @@ void CommonDetailViewState::changed() {
     answerRows();
 }
 
-// Asks every row's questions again from one scan off the UI thread. Requests that come
-// while a scan runs are folded into one more scan after it, so a burst of edits costs
-// at most two.
+// Asks every row's questions again from one scan off the UI thread. A request for the
+// rows the running scan answers joins it; others that come while a scan runs are folded
+// into one more scan after it, so a burst of edits costs at most two.
 void CommonDetailViewState::answerRows() {
     if (_rowsAnswered) {
         _rowsAnswered = false;
         emit answersChanged();
     }
+    std::pair<SceneOrder, std::vector<std::string>> request{
+        _editor.currentOrder().value_or(SceneOrder{}), toStd(_availableScenes)};
     if (_answering) {
-        _answersOutdated = true;
+        if (request != _answeringFor || _answeringSerial != _answersSerial)
+            _answersOutdated = true;
         return;
     }
     _answering = true;
     _answersOutdated = false;
-    const std::string device = _devicePath.toStdString();
-    const SceneOrder order = _editor.currentOrder().value_or(SceneOrder{});
-    std::vector<std::string> available;
-    for (const QString& name : _availableScenes)
-        available.push_back(name.toStdString());
-    whenReady(this, attemptOnPool([device, order, available] {
+    _answeringFor = std::move(request);
+    _answeringSerial = _answersSerial;
+    whenReady(this, attemptOnPool([device = _devicePath.toStdString(), request = _answeringFor] {
                   SceneScan scan(device);
-                  const StockScenes& stock = appStockScenes();
-                  RowAnswers answers;
-                  for (const OrderEntry& entry : order)
-                      answers.entries.emplace_back(entry, answerEntry(scan, stock, entry));
-                  for (const std::string& file : available)
-                      answers.available.emplace_back(file, answerAvailableScene(scan, stock, file));
-                  return answers;
+                  return showAnswers(
+                      lanternmoth::answerRows(scan, appStockScenes(), request.first, request.second));
               }),
-              [this](const Attempt<RowAnswers>& result) {
+              [this](const Attempt<ShownAnswers>& result) {
                   _answering = false;
-                  if (result.value) {
-                      QHash<QString, EntryShown> entryAnswers;
-                      for (const auto& [entry, answer] : result.value->entries) {
-                          entryAnswers.insert(
-                              entryKey(entry),
-                              {QString::fromStdString(answer.label), answer.editable,
-                               QString::fromStdString(answer.damage)});
-                      }
-                      // Rows whose first line reads the same show their file name too.
-                      QHash<QString, int> firstLineUses;
-                      for (const auto& [file, answer] : result.value->available)
-                          ++firstLineUses[availableFirstLine(answer)];
-                      QVariantMap availableAnswers;
-                      for (const auto& [file, answer] : result.value->available) {
-                          availableAnswers.insert(
-                              QString::fromStdString(file),
-                              QVariantMap{{"title", QString::fromStdString(answer.title)},
-                                          {"isTextAnimation", answer.isTextAnimation},
-                                          {"text", QString::fromStdString(answer.text)},
-                                          {"dragLabel", QString::fromStdString(answer.dragLabel)},
-                                          {"damage", QString::fromStdString(answer.damage)},
-                                          {"sharesLabel",
-                                           firstLineUses.value(availableFirstLine(answer)) > 1}});
-                      }
-                      // Unchanged answers redraw nothing (a drag in progress keeps its rows).
-                      if (entryAnswers != _entryAnswers) {
-                          _entryAnswers = std::move(entryAnswers);
-                          emit stateChanged();
-                      }
-                      if (availableAnswers != _availableAnswers) {
-                          _availableAnswers = std::move(availableAnswers);
-                          ++_answersRevision;
-                          emit answersChanged();
-                      }
-                  }
+                  const bool current = result.value && _answeringSerial == _answersSerial;
+                  if (current && installAnswers(*result.value))
+                      emit stateChanged();
                   if (_answersOutdated) {
                       answerRows();
-                  } else if (result.value) {
+                  } else if (current) {
                       _rowsAnswered = true;
                       emit answersChanged();
                   }

@@ -26,6 +26,7 @@
 #include "files/scene_file_actions.h"
 #include "editor/scene_order_editor.h"
 #include "scene_order_model.h"
+#include "shown_answers.h"
 
 namespace lanternmoth {
 
@@ -108,11 +109,9 @@ public:
     bool hasOrder() const { return _editor.currentOrder().has_value(); }
     QVariantList entries() const;
     QAbstractItemModel* orderModel() { return &_orderModel; }
-    QVariantMap availableAnswers() const { return _availableAnswers; }
+    QVariantMap availableAnswers() const;
     int answersRevision() const { return _answersRevision; }
-    Q_INVOKABLE QVariantMap availableAnswer(const QString& fileName) const {
-        return _availableAnswers.value(fileName).toMap();
-    }
+    Q_INVOKABLE QVariantMap availableAnswer(const QString& fileName) const;
     int entryCount() const {
         return _editor.currentOrder() ? static_cast<int>(_editor.currentOrder()->size()) : 0;
     }
@@ -220,6 +219,7 @@ signals:
 
 private:
     void watchPressesIn(QQuickWindow* window);
+    // Both loads and every row's answers from one look at the device.
     void startLoads();
     void save(bool overwrite, bool replaceDamaged);
     // What a look at the device said about its playlist.
@@ -229,15 +229,23 @@ private:
     template <typename Work, typename Then>
     void changeFiles(Work work, Then then);
     void askNextNameClash();
+    // The scenes folder's files read again after files were added; the order stays.
+    void reloadAvailableScenes();
     void writeOfferedFiles();
     // A finished text edit: the entries of the rewritten file show its new name.
     void sceneUpdated(const TextUpdateOutcome& outcome, const SceneEditStart& edit);
     // Emits stateChanged and asks for the rows' answers again.
     void changed();
     void answerRows();
-    void loadOrder();
-    void loadAvailableScenes();
-    void showAvailableScenes(const Attempt<std::vector<std::string>>& loaded);
+    // The scenes folder's files, or nothing when the load failed with `failure`.
+    void setAvailableScenes(std::optional<QStringList> scenes, const QString& failure);
+    // After a load: one redraw for the order the editor took from it (`orderReplaced`) and
+    // the rows' answers it gave, shown when they are for the order the editor holds
+    // (`answersFit`), else the rows are asked again.
+    void showLoadedRows(PreparedRefresh loaded, bool orderReplaced, bool answersFit);
+    // Swaps in new answers; true when the entries' differ from those shown (the caller
+    // redraws them).
+    bool installAnswers(const ShownAnswers& answers);
     template <typename Apply>
     void lookUpDroppedScene(const QString& fileName, Apply apply);
 
@@ -252,22 +260,21 @@ private:
     LoadState _availableLoad = Pending;
     QString _availableLoadError;
     QStringList _availableScenes;
-    // A load's result is applied only when no newer load of its kind has started.
-    int _orderLoadGeneration = 0;
-    int _availableLoadGeneration = 0;
-    // What an entry's row shows once the device has answered.
-    struct EntryShown {
-        QString label;
-        bool editable = false;
-        QString damage;
-        bool operator==(const EntryShown&) const = default;
-    };
+    // A load's result is applied only when no newer load has started.
+    int _loadGeneration = 0;
     std::vector<SceneOrderModel::Row> rows() const;
+    // The rows a load made for the order it replaced, for the model's next update.
+    std::optional<std::vector<SceneOrderModel::Row>> _preparedRows;
 
     // Answers of the last finished refresh, by entry (name and file) and by file name.
     QHash<QString, EntryShown> _entryAnswers;
-    QVariantMap _availableAnswers;
+    QHash<QString, AvailableShown> _availableAnswers;
     bool _answering = false;
+    // The order and the files the running answers are for: the same request joins it.
+    std::pair<SceneOrder, std::vector<std::string>> _answeringFor;
+    // Answers asked before a load delivered its own are not shown when they come back.
+    int _answersSerial = 0;
+    int _answeringSerial = 0;
     bool _rowsAnswered = false;
     int _answersRevision = 0;
     bool _answersOutdated = false;

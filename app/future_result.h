@@ -1,5 +1,6 @@
 // Delivers a worker's result to an object on the UI thread, or drops it when that object
-// is gone by then: the watcher dies with its receiver. (QFuture::then with a context
+// is gone by then: the watcher dies with its receiver. The result is moved to the handler,
+// not copied: a large one would otherwise be copied on the UI thread. (QFuture::then with a context
 // object asserts on a receiver destroyed before the result arrives in Qt 6.4.)
 #pragma once
 
@@ -17,7 +18,7 @@ void whenReady(QObject* receiver, QFuture<T> future, Handler handler) {
     QObject::connect(watcher, &QFutureWatcherBase::finished, receiver,
                      [watcher, handler = std::move(handler)]() mutable {
                          watcher->deleteLater();
-                         handler(watcher->future().result());
+                         handler(watcher->future().takeResult());
                      });
     watcher->setFuture(std::move(future));
 }

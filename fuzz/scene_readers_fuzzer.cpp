@@ -4,6 +4,7 @@
 // read back from what it writes.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "content/content_error.h"
 #include "content/json_encoder.h"
 #include "content/json_file.h"
+#include "content/scene_facts_reader.h"
 #include "content/scene_lookups.h"
 #include "content/scene_scan.h"
 #include "content/showcard.h"
@@ -91,15 +93,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string displayName;
+    // The reader that builds no tree must agree with the full reader on every text.
+    std::optional<SceneFacts> streamed;
+    try {
+        streamed = readSceneFacts(input);
+    } catch (const ContentError&) {
+    }
     try {
         const Json object = parseJsonObject(input);
         readAsPlaylist(object);
-        (void)SceneFacts::of(object);
+        check(streamed == SceneFacts::of(object), "the streamed facts differ from the full read");
         const TextCommandLookup text = findTextCommand(object);
         check(text.hasText() || text.textContent.empty(), "text content without a text command");
         if (const auto name = object.find("name"); name != object.end() && name->is_string())
             displayName = name->get<std::string>();
     } catch (const ContentError&) {
+        check(!streamed, "the streamed reader takes a text the full reader refuses");
     }
 
     OneAsset bundle;

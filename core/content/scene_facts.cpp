@@ -58,6 +58,11 @@ SceneFacts SceneFacts::of(const Json& scene) {
             facts.nameKind = NameKind::NotString;
         }
     }
+    if (const auto frames = scene.find("frames"); frames != scene.end()) {
+        facts.frames = frames->is_null()    ? Frames::Null
+                       : frames->is_array() ? Frames::List
+                                            : Frames::NotList;
+    }
     facts.textCommand = findTextCommand(scene);
     facts.lead = leadOf(scene);
     facts.singleFrameLeadsWithText = lanternmoth::singleFrameLeadsWithText(scene);

@@ -19,12 +19,15 @@ struct SceneFacts {
         Gone,        // listed, but no longer there when read
     };
     enum class NameKind { Absent, String, NotString };
+    // What "frames" is: a list is what a scene holds; anything else but null misreads.
+    enum class Frames { Absent, Null, List, NotList };
     // How the first command of the first frame begins, by the loose test that does not
     // count frames or look at the command's second item.
     enum class Lead { Text, NotText, FailedRead };
 
     Source source = Source::Unreadable;
     NameKind nameKind = NameKind::Absent;
+    Frames frames = Frames::Absent;
     std::string name;  // "name" exactly as stored, when it is a string
     TextCommandLookup textCommand{TextCommandLookup::Outcome::FailedRead, {}};
     Lead lead = Lead::FailedRead;
@@ -44,6 +47,9 @@ struct SceneFacts {
         return textCommand.hasText() && textCommand.textContent == text;
     }
 
+    bool operator==(const SceneFacts&) const = default;
+
+    // From a decoded scene (see readSceneFacts for a scene's text).
     static SceneFacts of(const Json& scene);
     static SceneFacts unreadable(std::string damage = "The file cannot be read.") {
         SceneFacts facts;

@@ -47,33 +47,26 @@ std::string SceneLookups::getTextContentFromDisplayNameDevice(std::string_view d
         }
         return std::string(displayName);
     }
-    for (std::size_t i = 0; i < _scan.size(); ++i) {
-        const SceneFacts& facts = _scan.facts(i);
-        if (!facts.isNamed(displayName) ||
-            facts.textCommand.outcome == TextCommandLookup::Outcome::FailedRead) {
-            continue;
-        }
-        return facts.textCommand.hasText() ? facts.textCommand.textContent
-                                           : std::string(displayName);
-    }
-    return std::string(displayName);
+    // Files named so whose text command misreads are passed over.
+    const auto named = _scan.firstNamed(displayName, [](const SceneFacts& facts) {
+        return facts.textCommand.outcome != TextCommandLookup::Outcome::FailedRead;
+    });
+    if (!named)
+        return std::string(displayName);
+    const TextCommandLookup& text = _scan.facts(*named).textCommand;
+    return text.hasText() ? text.textContent : std::string(displayName);
 }
 
 bool SceneLookups::isTextAnimationByTextContentFromDevice(std::string_view searchText) {
-    for (std::size_t i = 0; i < _scan.size(); ++i) {
-        if (_scan.facts(i).hasTextContent(searchText))
-            return true;
-    }
-    return false;
+    return _scan.anyWithTextContent(searchText);
 }
 
 bool SceneLookups::isTextAnimationBySceneNameFromDevice(std::string_view displayName) {
-    for (std::size_t i = 0; i < _scan.size(); ++i) {
-        const SceneFacts& facts = _scan.facts(i);
-        if (facts.isNamed(displayName) && facts.lead != SceneFacts::Lead::FailedRead)
-            return facts.lead == SceneFacts::Lead::Text;
-    }
-    return false;
+    // Files named so whose first command misreads are passed over.
+    const auto named = _scan.firstNamed(displayName, [](const SceneFacts& facts) {
+        return facts.lead != SceneFacts::Lead::FailedRead;
+    });
+    return named && _scan.facts(*named).lead == SceneFacts::Lead::Text;
 }
 
 bool SceneLookups::isEditableSceneWithDevice(std::string_view displayName) {

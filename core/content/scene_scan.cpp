@@ -3,6 +3,7 @@
 #include "content/content_error.h"
 #include "content/device_paths.h"
 #include "content/json_file.h"
+#include "content/scene_facts_reader.h"
 #include "content/scene_files.h"
 #include "content/scene_identity.h"
 #include "util/error_handler.h"
@@ -86,6 +87,10 @@ SceneScan::Status SceneScan::listScenes() {
         return Status::ListingFailed;
     }
     _facts.resize(_fileNames.size());
+    _baseNames.resize(_fileNames.size());
+    _firstByFileName.reserve(_fileNames.size());
+    for (std::size_t i = 0; i < _fileNames.size(); ++i)
+        _firstByFileName.try_emplace(_fileNames[i], i);  // two paths can end in one name
     _scenesListed = true;
     return Status::Listed;
 }
@@ -97,7 +102,7 @@ const SceneFacts& SceneScan::facts(std::size_t index) {
     const std::string path = _scenesDirectory + "/" + _fileNames[index];
     ++_filesRead;
     try {
-        slot = SceneFacts::of(parseJsonObject(_reader(path)));
+        slot = readSceneFacts(_reader(path));
     } catch (const ContentError& e) {
         // A file removed since the listing is passed over like a missing one; one that
         // is there but cannot be read or decoded is an unreadable scene.
@@ -108,23 +113,72 @@ const SceneFacts& SceneScan::facts(std::size_t index) {
 }
 
 std::optional<std::size_t> SceneScan::indexOf(std::string_view fileName) const {
-    for (std::size_t i = 0; i < _fileNames.size(); ++i) {
-        if (_fileNames[i] == fileName)
+    const auto found = _firstByFileName.find(fileName);
+    return found != _firstByFileName.end() ? std::optional(found->second) : std::nullopt;
+}
+
+namespace {
+
+// A file that cannot be read, or whose "name" is no string, shows its base name.
+bool showsItsName(const SceneFacts& scene) {
+    return scene.decoded() && scene.nameKind != SceneFacts::NameKind::NotString;
+}
+
+}  // namespace
+
+void SceneScan::indexNextFile() {
+    const std::size_t i = _indexed++;
+    const SceneFacts& scene = facts(i);
+    if (scene.nameKind == SceneFacts::NameKind::String)
+        _byName[scene.name].push_back(i);
+    if (!showsItsName(scene)) {
+        _baseNames[i] = sceneBaseName(_fileNames[i]);
+        _firstShowing.try_emplace(_baseNames[i], i);
+    } else if (scene.nameKind == SceneFacts::NameKind::String) {
+        _firstShowing.try_emplace(scene.name, i);
+    }
+    if (scene.textCommand.hasText())
+        _textContents.insert(scene.textCommand.textContent);
+}
+
+template <typename Found>
+std::optional<std::size_t> SceneScan::indexUntil(Found found) {
+    while (_indexed < size()) {
+        const std::size_t i = _indexed;
+        indexNextFile();
+        if (found(i))
             return i;
     }
     return std::nullopt;
 }
 
 std::optional<std::size_t> SceneScan::firstFileShowing(std::string_view displayName) {
-    for (std::size_t i = 0; i < size(); ++i) {
+    if (const auto known = _firstShowing.find(displayName); known != _firstShowing.end())
+        return known->second;
+    return indexUntil([&](std::size_t i) {
         const SceneFacts& scene = facts(i);
-        const bool shows = scene.decoded() && scene.nameKind != SceneFacts::NameKind::NotString
-                               ? scene.isNamed(displayName)
-                               : sceneBaseName(_fileNames[i]) == displayName;
-        if (shows)
-            return i;
+        return showsItsName(scene) ? scene.isNamed(displayName) : _baseNames[i] == displayName;
+    });
+}
+
+std::optional<std::size_t> SceneScan::firstNamed(std::string_view displayName,
+                                                 bool (*qualifies)(const SceneFacts&)) {
+    // The files indexed so far come first in the listing; only then the rest, in order.
+    if (const auto named = _byName.find(displayName); named != _byName.end()) {
+        for (const std::size_t i : named->second) {
+            if (qualifies(facts(i)))
+                return i;
+        }
     }
-    return std::nullopt;
+    return indexUntil([&](std::size_t i) {
+        const SceneFacts& scene = facts(i);
+        return scene.isNamed(displayName) && qualifies(scene);
+    });
+}
+
+bool SceneScan::anyWithTextContent(std::string_view text) {
+    return _textContents.contains(text) ||
+           indexUntil([&](std::size_t i) { return facts(i).hasTextContent(text); }).has_value();
 }
 
 const SceneFacts* SceneScan::factsOf(std::string_view fileName) {

@@ -2,12 +2,19 @@
 // of each scene file, each file read and decoded at most once, and only when a question
 // needs it. A scan answers every question of one refresh and is then dropped, so nothing
 // read from the device outlives it. Not for use from two threads at once.
+//
+// Every question is a look-up: the listing is indexed by file name when it is made, and
+// the files' names and texts are indexed as the files are read, in listing order, so a
+// question about a name reads on only until it meets the first file that answers it. A
+// whole refresh thus costs one read of each file and one look-up per question.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "content/scene_facts.h"
@@ -29,6 +36,12 @@ public:
     };
 
     explicit SceneScan(std::string devicePath, FileReader reader = {});
+    // The indexes point into the scan's own strings.
+    SceneScan(const SceneScan&) = delete;
+    SceneScan& operator=(const SceneScan&) = delete;
+    // Moving keeps them valid: the strings stay where they are.
+    SceneScan(SceneScan&&) = default;
+    SceneScan& operator=(SceneScan&&) = default;
 
     const std::string& devicePath() const { return _devicePath; }
     Status status() const { return _status; }
@@ -69,6 +82,12 @@ public:
     // The first listed file that shows `displayName`: its "name" is that name exactly, or,
     // for a file that cannot be read or whose "name" is no string, its base name is.
     std::optional<std::size_t> firstFileShowing(std::string_view displayName);
+    // The first listed file whose "name" is `displayName` exactly and whose facts pass
+    // `qualifies` (files named so that do not are passed over).
+    std::optional<std::size_t> firstNamed(std::string_view displayName,
+                                          bool (*qualifies)(const SceneFacts&));
+    // Whether some listed file's text content is `text` exactly.
+    bool anyWithTextContent(std::string_view text);
 
     // How many scene files this scan has read so far.
     std::size_t filesRead() const { return _filesRead; }
@@ -91,6 +110,21 @@ private:
     std::vector<std::string> _fileNames;
     std::vector<std::optional<SceneFacts>> _facts;
     std::size_t _filesRead = 0;
+
+    // Reads (when not yet read) and indexes the next file of the listing.
+    void indexNextFile();
+    // Indexes the files until `found` says yes about one (returned) or the listing ends.
+    template <typename Found>
+    std::optional<std::size_t> indexUntil(Found found);
+
+    // The keys are views of _fileNames, _baseNames and the facts' strings, which stay in
+    // place: those vectors are sized once, at the listing.
+    std::unordered_map<std::string_view, std::size_t> _firstByFileName;
+    std::vector<std::string> _baseNames;  // filled as the files are indexed
+    std::size_t _indexed = 0;             // the files before this one are in the maps below
+    std::unordered_map<std::string_view, std::vector<std::size_t>> _byName;  // listing order
+    std::unordered_map<std::string_view, std::size_t> _firstShowing;
+    std::unordered_set<std::string_view> _textContents;
 };
 
 }  // namespace lanternmoth

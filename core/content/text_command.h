@@ -15,6 +15,7 @@ struct TextCommandLookup {
     std::string textContent;  // set for Outcome::TextContent only
 
     bool hasText() const { return outcome == Outcome::TextContent; }
+    bool operator==(const TextCommandLookup&) const = default;
 };
 
 // Never throws: a structure that contradicts the scene format is a FailedRead.

@@ -4,11 +4,11 @@
 
 namespace lanternmoth {
 
-bool SceneOrderEditor::takeFirstLoadedOrder(const SceneOrder& loaded) {
+bool SceneOrderEditor::takeFirstLoadedOrder(SceneOrder loaded) {
     if (_currentOrder || loaded.empty())
         return false;
     _currentOrder = loaded;
-    _storedOrder = loaded;
+    _storedOrder = std::move(loaded);
     return true;
 }
 
@@ -96,10 +96,10 @@ void SceneOrderEditor::_saveSucceeded(const SceneOrder& saved) {
     _hasUnsavedChanges = true;
 }
 
-void SceneOrderEditor::_refreshed(const SceneOrder& loaded) {
+void SceneOrderEditor::_refreshed(SceneOrder loaded) {
     _history.clear();
     _currentOrder = loaded;
-    _storedOrder = loaded;
+    _storedOrder = std::move(loaded);
     _changedIndices.clear();
     _hasUnsavedChanges = false;
 }

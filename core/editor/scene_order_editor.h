@@ -22,7 +22,7 @@ public:
 
     // The first non-empty loaded order becomes both orders; later arrivals change nothing.
     // Answers whether the state changed.
-    bool takeFirstLoadedOrder(const SceneOrder& loaded);
+    bool takeFirstLoadedOrder(SceneOrder loaded);
 
     // A drag moved the entry at `from` to `to`, where `to` counts positions before the
     // entry is taken out (moving entry 0 below entry 1 reports 0, 2). Marks positions
@@ -42,7 +42,7 @@ public:
     void _saveSucceeded(const SceneOrder& saved);
     // The device's order, reloaded, replaces both orders and drops unsaved edits and the
     // history, whose steps were made on another order.
-    void _refreshed(const SceneOrder& loaded);
+    void _refreshed(SceneOrder loaded);
     // A scene file was rewritten under a new name: every entry that stands for it, in both
     // orders, is shown under that name (as is every entry without a file that was shown
     // under `formerName`, when given). Marks and unsaved changes stay as they were.

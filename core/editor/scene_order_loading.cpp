@@ -36,14 +36,18 @@ SceneOrder getOrderedSceneFiles(SceneScan& scan) {
     return order;
 }
 
-LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath) {
-    SceneScan scan(devicePath);
+LoadedOrder loadSceneOrder(SceneScan& scan) {
     LoadedOrder loaded{getOrderedSceneFiles(scan), loadAvailableScenes(scan),
                        scan.playlistText().value_or(""), scan.listed(), {},
                        scan.playlistReplaceable()};
     if (scan.status() == SceneScan::Status::PlaylistUnreadable)
-        loaded.playlistProblem = deviceFailureMessage(scan.failure(), devicePath);
+        loaded.playlistProblem = deviceFailureMessage(scan.failure(), scan.devicePath());
     return loaded;
+}
+
+LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath) {
+    SceneScan scan(devicePath);
+    return loadSceneOrder(scan);
 }
 
 SceneOrder getOrderedSceneFilesFromDevice(const std::string& devicePath) {

@@ -35,6 +35,7 @@ struct LoadedOrder {
     // It cannot be read because of what it holds, and a new one may replace it.
     bool playlistReplaceable = false;
 };
+LoadedOrder loadSceneOrder(SceneScan& scan);
 LoadedOrder loadSceneOrderFromDevice(const std::string& devicePath);
 
 // The scenes folder's file names, sorted by character code.

@@ -1,6 +1,6 @@
 #include "editor/scene_order_saving.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "content/json_encoder.h"
 #include "content/json_file.h"
@@ -46,14 +46,13 @@ private:
 
     // A reload would take the stored value to this file and no other.
     bool leadsOnlyTo(const Json& value, std::size_t index) const {
-        const PlaylistEntryMatcher::Match match =
-            _matcher.match(jsonValueAsText(value));
+        const PlaylistEntryMatcher::Match match = _matcher.match(jsonValueAsText(value));
         return match.files.size() == 1 && match.files.front() == index;
     }
 
     SceneScan& _scan;
     PlaylistEntryMatcher _matcher;
-    std::map<std::string, int> _filesPerBaseName;
+    std::unordered_map<std::string, int> _filesPerBaseName;
 };
 
 }  // namespace

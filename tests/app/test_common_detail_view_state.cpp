@@ -4,6 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <map>
+
 #include "common_detail_view_state.h"
 #include "content/json_file.h"
 
@@ -29,6 +34,36 @@ QStringList entryNames(const CommonDetailViewState& state) {
         names.append(entry.toMap().value("name").toString());
     return names;
 }
+
+// Counts the opens of the files directly in the given folders, as the kernel reports them.
+class FileOpens {
+public:
+    explicit FileOpens(const QStringList& folders) : _fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        for (const QString& folder : folders)
+            _folders[inotify_add_watch(_fd, folder.toLocal8Bit().constData(), IN_OPEN)] = folder;
+    }
+    ~FileOpens() { ::close(_fd); }
+
+    // Opens per file path since the last call.
+    std::map<QString, int> take() {
+        std::map<QString, int> opens;
+        alignas(inotify_event) char buffer[16 * 1024];
+        ssize_t got;
+        while ((got = ::read(_fd, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (!(event->mask & IN_ISDIR) && event->len > 0)
+                    ++opens[_folders[event->wd] + "/" + QString::fromLocal8Bit(event->name)];
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return opens;
+    }
+
+private:
+    int _fd;
+    std::map<int, QString> _folders;
+};
 
 }  // namespace
 
@@ -86,6 +121,27 @@ private slots:
         auto reopened = openEditor();
         QVERIFY(reopened);
         QCOMPARE(entryNames(*reopened), (QStringList{"Beta", "Gamma", "Alpha"}));
+    }
+
+    // Opening the editor reads the playlist once and each scene file once: the order, the
+    // available scenes and every row's answers come from one look at the device.
+    void openingReadsThePlaylistAndEachSceneFileOnce() {
+        writeFile(path("animations/e.json"), R"({"name":"Alpha","frames":[[["text","twin"]]]})");
+        FileOpens opens({_device.path(), path("animations")});
+        auto state = openEditor();
+        QVERIFY(state);
+        QVERIFY(QTest::qWaitFor([&] { return state->rowsAnswered(); }));
+        // Anything still asked would be under way by now.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(state->rowsAnswered());
+        const std::map<QString, int> expected{
+            {path("showcard.json"), 1},     {path("animations/a.json"), 1},
+            {path("animations/b.json"), 1}, {path("animations/c.json"), 1},
+            {path("animations/d.json"), 1}, {path("animations/e.json"), 1}};
+        QCOMPARE(opens.take(), expected);
+        QCOMPARE(state->entries().first().toMap().value("label").toString(), QString("Alpha"));
     }
 
     void dropUsesTheDeviceNameAndAFailedSaveKeepsTheEdits() {

@@ -1,0 +1,68 @@
+#include "shown_answers.h"
+
+#include "stock_scenes_instance.h"
+
+namespace lanternmoth {
+
+QVariantMap AvailableShown::toMap() const {
+    return {{QStringLiteral("title"), title},
+            {QStringLiteral("isTextAnimation"), isTextAnimation},
+            {QStringLiteral("text"), text},
+            {QStringLiteral("dragLabel"), dragLabel},
+            {QStringLiteral("damage"), damage},
+            {QStringLiteral("sharesLabel"), sharesLabel}};
+}
+
+namespace {
+
+// What an available row shows on its first line: the text of a text animation that can
+// be played, the scene's name otherwise.
+QString availableFirstLine(const AvailableSceneAnswer& answer) {
+    const bool showsText = answer.isTextAnimation && answer.damage.empty() && !answer.text.empty();
+    return QString::fromStdString(showsText ? answer.text : answer.title);
+}
+
+}  // namespace
+
+QString entryKey(const OrderEntry& entry) {
+    return QString::fromStdString(entry.displayName) + QChar(0) +
+           QString::fromStdString(entry.fileName.value_or("")) +
+           (entry.missing() ? QStringLiteral("\1missing") : QString());
+}
+
+ShownAnswers showAnswers(const RowAnswers& answers) {
+    ShownAnswers shown;
+    shown.entries.reserve(static_cast<qsizetype>(answers.entries.size()));
+    for (const auto& [entry, answer] : answers.entries)
+        shown.entries.insert(entryKey(entry),
+                             {QString::fromStdString(answer.label), answer.editable,
+                              QString::fromStdString(answer.damage)});
+    shown.available.reserve(static_cast<qsizetype>(answers.available.size()));
+    // Rows whose first line reads the same show their file name too.
+    QHash<QString, int> firstLineUses;
+    for (const auto& [file, answer] : answers.available)
+        ++firstLineUses[availableFirstLine(answer)];
+    for (const auto& [file, answer] : answers.available) {
+        shown.available.insert(
+            QString::fromStdString(file),
+            {QString::fromStdString(answer.title), answer.isTextAnimation,
+             QString::fromStdString(answer.text), QString::fromStdString(answer.dragLabel),
+             QString::fromStdString(answer.damage),
+             firstLineUses.value(availableFirstLine(answer)) > 1});
+    }
+    return shown;
+}
+
+QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath) {
+    return attemptOnPool([device = devicePath.toStdString()] {
+        EditorRefresh refresh = refreshEditor(device, appStockScenes());
+        PreparedRefresh prepared{std::move(refresh.loaded), {}, showAnswers(refresh.answers), {}};
+        for (const std::string& name : prepared.loaded.availableScenes)
+            prepared.availableScenes.append(QString::fromStdString(name));
+        prepared.rows =
+            orderRows(prepared.loaded.order, prepared.answers.entries, [](int) { return false; });
+        return prepared;
+    });
+}
+
+}  // namespace lanternmoth

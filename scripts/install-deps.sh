@@ -13,6 +13,7 @@ packages=(
   xvfb xauth
   dpkg-dev file desktop-file-utils appstream
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  lld
 )
 
 missing=()

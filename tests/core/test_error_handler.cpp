@@ -7,13 +7,13 @@
 namespace lanternmoth {
 namespace {
 
-struct Case {
+struct RuleCase {
     const char* failureText;
     const char* message;
 };
 
 TEST(ErrorHandlerTest, MapsFailureTextsByTheFirstMatchingRule) {
-    const Case cases[] = {
+    const RuleCase cases[] = {
         {"Cannot replace file /d/showcard.json: Read-only file system", "The device is read-only."},
         {"Cannot write file /a: No space left on device", "The device is full."},
         {"disk full", "The device is full."},
@@ -50,7 +50,7 @@ TEST(ErrorHandlerTest, MapsFailureTextsByTheFirstMatchingRule) {
          "Exception: Could not find actual filename for display name: x"},
         {"Cannot read file /d/p: not a regular file", "Cannot read file /d/p: not a regular file"},
     };
-    for (const Case& c : cases) {
+    for (const RuleCase& c : cases) {
         EXPECT_EQ(ErrorHandler::getErrorMessage(c.failureText), c.message) << c.failureText;
     }
 }

@@ -14,6 +14,7 @@ packages=(
   at-spi2-core python3-pyatspi dbus xdotool x11-apps imagemagick
   dpkg-dev file desktop-file-utils appstream
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
+  lld
 )
 
 missing=()

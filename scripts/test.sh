@@ -2,43 +2,77 @@
 # Installs what is missing, builds everything and runs every test offscreen: the core,
 # app and view tests, the Debian package's check, then the core tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer and a short run of each fuzzing harness
-# (one build: clang, ASan + UBSan). The three build trees are built first; the package
-# check (light: packing, validating, one start of the app) runs beside the development
-# tests; the sanitizer tests and the fuzzing runs have the machine to themselves.
+# (one build: clang, ASan + UBSan). Compiling is nearly all of a first run's time and
+# keeps both cores busy, so steps run side by side wherever one leaves a core idle: the
+# three trees configure together; the development and release trees build together (each
+# has stretches that cannot keep the cores busy: a precompiled header that later files
+# wait for, the last links); the development tests (mostly waiting on the views' timers)
+# and the package check (packing, validating, one start of the app) run while the
+# sanitizer tree builds. The sanitizer tests and the fuzzing runs have the machine to
+# themselves: a fuzzing run lasts ten seconds whatever it gets done in them.
 # Each phase prints a timing line ("-- phase ...": wall time and the CPU time of everything
-# it ran).
+# it ran); the phases that run side by side print theirs as they end.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 export QT_QPA_PLATFORM=offscreen
 test_start=$(date +%s)
-# One compile more than there are cores keeps them busy while another job links.
-build_jobs=$((jobs + 1))
 
 phase "install packages" scripts/install-deps.sh
+mkdir -p build
 
-echo "== Build: development tree (app, tests, benchmarks), release tree (the package's app)," \
-     "sanitizer tree (core, its tests, fuzzing harnesses)"
-phase "dev configure" configure dev
-phase "dev build" cmake --build --preset dev -j"$build_jobs"
-phase "release configure" configure release
-phase "release build" cmake --build --preset release --target lanternmoth -j"$build_jobs"
-phase "sanitize configure" configure sanitize
-phase "sanitize build" cmake --build --preset sanitize -j"$build_jobs"
+# beside NAME LOG COMMAND...: runs the command as the phase NAME in the background, its
+# output in build/LOG.log, and adds the job to those that await_all waits for. (Each in a
+# shell of its own, so that each timing line counts only its own processes.)
+pids=() logs=()
+beside() {
+  local name=$1 log=build/$2.log
+  shift 2
+  : >"$log"
+  # The timing lines go to the terminal, everything else to the log.
+  { phase "$name" "$@" 2>&1 >>"$log" | awk -v file="$log" '
+      /^-- phase/ { print > "/dev/stderr"; fflush("/dev/stderr"); next }
+      { print >> file; fflush(file) }'; } &
+  pids+=($!) logs+=("$log")
+}
+# await_all: waits for every job started with beside; for each that failed prints its log,
+# then stops the script.
+await_all() {
+  local i rc failed=0
+  for i in "${!pids[@]}"; do
+    rc=0
+    wait "${pids[$i]}" || rc=$?
+    if [ "$rc" -ne 0 ]; then
+      cat "${logs[$i]}" >&2
+      echo "failed: see ${logs[$i]}" >&2
+      failed=$rc
+    fi
+  done
+  pids=() logs=()
+  [ "$failed" -eq 0 ] || exit "$failed"
+}
 
-echo "== Test the development build; check the Debian package meanwhile"
-package_log=build/check-package.log
-phase "package check" scripts/check-package.sh >"$package_log" 2>&1 &
-package_pid=$!
-# Each in a shell of its own, so that each timing line counts only its own processes.
-phase "dev tests" ctest --preset dev -j"$jobs" &
-dev_pid=$!
-dev_rc=0 package_rc=0
-wait "$dev_pid" || dev_rc=$?
-wait "$package_pid" || package_rc=$?
-echo "== Package check (ran beside the development tests)"
-cat "$package_log"
-[ "$dev_rc" -eq 0 ] || { echo "development tests failed" >&2; exit "$dev_rc"; }
-[ "$package_rc" -eq 0 ] || { echo "package check failed" >&2; exit "$package_rc"; }
+echo "== Configure the development, release and sanitizer trees"
+for tree in dev release sanitize; do
+  beside "$tree configure" "$tree-configure" configure "$tree"
+done
+await_all
+
+echo "== Build the development tree (app, tests, benchmarks) and the release tree (the" \
+     "package's app); output in build/dev-build.log, build/release-build.log"
+beside "dev build" dev-build cmake --build --preset dev -j"$jobs"
+beside "release build" release-build cmake --build --preset release --target lanternmoth -j"$jobs"
+await_all
+
+echo "== Build the sanitizer tree (core, its tests, fuzzing harnesses; output in" \
+     "build/sanitize-build.log); meanwhile test the development build and check the package"
+beside "sanitize build" sanitize-build cmake --build --preset sanitize -j"$jobs"
+beside "dev tests" dev-tests ctest --preset dev -j"$jobs"
+beside "package check" check-package scripts/check-package.sh
+await_all
+echo "== Development tests (ran beside the sanitizer build)"
+tail -n 3 build/dev-tests.log
+echo "== Package check (ran beside the sanitizer build)"
+grep -v '^-- phase' build/check-package.log
 
 echo "== The core tests with AddressSanitizer and UndefinedBehaviorSanitizer, and each" \
      "fuzzing harness for 10 s"

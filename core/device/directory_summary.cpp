@@ -4,7 +4,7 @@ namespace lanternmoth {
 
 namespace {
 
-bool isSeparator(char c) {
+bool isPathSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
@@ -47,12 +47,12 @@ DirectorySummary gatherDirectorySummary(const std::string& root, const TreeWalke
 
 std::string toRelative(std::string_view root, std::string_view path) {
     std::string_view base = root;
-    if (!base.empty() && isSeparator(base.back()))
+    if (!base.empty() && isPathSeparator(base.back()))
         base.remove_suffix(1);
     if (!path.starts_with(base))
         return std::string(path);
     std::string_view rest = path.substr(base.size());
-    if (!rest.empty() && isSeparator(rest.front()))
+    if (!rest.empty() && isPathSeparator(rest.front()))
         rest.remove_prefix(1);
     return std::string(rest);
 }

@@ -13,6 +13,7 @@
 
 #include "content/content_error.h"
 #include "device/directory_summary.h"
+#include "device/open_folder.h"
 
 namespace lanternmoth {
 
@@ -44,11 +45,6 @@ public:
 private:
     int _fd;
 };
-
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-using FolderStream = std::unique_ptr<DIR, FolderCloser>;
 
 struct Child {
     std::string name;
@@ -88,7 +84,7 @@ std::vector<Child> listFolder(int fd, const std::string& path) {
     const int listingFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (listingFd < 0)
         throw fileSystemError("Cannot list folder", path, errno);
-    FolderStream folder(::fdopendir(listingFd));
+    OpenFolder folder(::fdopendir(listingFd));
     if (!folder) {
         const int error = errno;
         ::close(listingFd);

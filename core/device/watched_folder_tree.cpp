@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "device/folder_entry.h"
+#include "device/open_folder.h"
 
 namespace lanternmoth {
 
@@ -28,11 +29,6 @@ enum FolderFlag : std::uint8_t {
 };
 
 struct OutOfWatches {};
-
-struct FolderCloser {
-    void operator()(DIR* folder) const { ::closedir(folder); }
-};
-using OpenFolder = std::unique_ptr<DIR, FolderCloser>;
 
 bool isSameOrBelow(std::string_view path, std::string_view ancestor) {
     if (!path.starts_with(ancestor))

@@ -144,4 +144,13 @@ std::vector<std::string> sorted(std::vector<std::string> paths) {
     return paths;
 }
 
+std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
 }  // namespace lanternmoth::testing

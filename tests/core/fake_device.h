@@ -42,6 +42,9 @@ void makeSocket(const std::string& path);
 
 std::vector<std::string> sorted(std::vector<std::string> paths);
 
+// The message of the exception `action` throws, or "no failure".
+std::string failureOf(const std::function<void()>& action);
+
 // The names in a folder, sorted (temporary files left behind would show up here).
 std::string listFolder(const std::string& path);
 

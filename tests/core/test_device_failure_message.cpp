@@ -24,9 +24,10 @@ namespace lanternmoth {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failureOf;
 using testing::TempDir;
 
-const SceneOrder kOrder{{"A", std::nullopt}};
+const SceneOrder kOneSceneOrder{{"A", std::nullopt}};
 
 // A device folder "dev" with a playlist and one text scene.
 std::string makeDevice(const TempDir& dir) {
@@ -35,17 +36,9 @@ std::string makeDevice(const TempDir& dir) {
     return dir / "dev";
 }
 
-std::string failureOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
-
 std::string saveMessage(const std::string& device) {
-    return saveFailureMessage(failureOf([&] { updateShowcardOrder(device, kOrder); }), device);
+    return saveFailureMessage(failureOf([&] { updateShowcardOrder(device, kOneSceneOrder); }),
+                              device);
 }
 
 std::string textEditMessage(const std::string& device) {
@@ -53,21 +46,21 @@ std::string textEditMessage(const std::string& device) {
                                      device);
 }
 
-struct Case {
+struct MessageCase {
     const char* what;
     std::function<std::string(const TempDir&)> message;  // makes the failure, words it
     const char* expected;
 };
 
-void expectMessages(const Case* begin, const Case* end) {
-    for (const Case* c = begin; c != end; ++c) {
+void expectMessages(const MessageCase* begin, const MessageCase* end) {
+    for (const MessageCase* c = begin; c != end; ++c) {
         TempDir dir;
         EXPECT_EQ(c->message(dir), c->expected) << c->what;
     }
 }
 
 TEST(DeviceFailureMessageTest, RealFailuresInTheUsersWords) {
-    const Case cases[] = {
+    const MessageCase cases[] = {
         {"a save into a folder the user may not write",
          [](const TempDir& dir) {
              const std::string device = makeDevice(dir);

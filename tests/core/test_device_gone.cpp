@@ -23,6 +23,7 @@ namespace lanternmoth {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failureOf;
 using testing::listFolder;
 using testing::readFile;
 using testing::TempDir;
@@ -49,24 +50,15 @@ struct Device {
     }
 };
 
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
-
 // Entries mapped by their names: the save reads the scene files after the listing.
-const SceneOrder kOrder{{"B", std::nullopt}, {"A", std::nullopt}};
+const SceneOrder kTwoScenesOrder{{"B", std::nullopt}, {"A", std::nullopt}};
 
 // Saves the order; `goAway` runs at the first scene file the save reads, after the
 // playlist and the listing and before anything is written.
 std::string saveWhile(const Device& device, const std::function<void()>& goAway) {
     bool gone = false;
     return failureOf([&] {
-        updateShowcardOrder(device.path, kOrder, FileReplaceSteps::system(),
+        updateShowcardOrder(device.path, kTwoScenesOrder, FileReplaceSteps::system(),
                             [&](const std::string& path) {
                                 std::string content = readFile(path);
                                 if (!gone && path.find("/animations/") != std::string::npos) {

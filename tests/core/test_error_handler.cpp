@@ -7,13 +7,13 @@
 namespace lanternmoth {
 namespace {
 
-struct Case {
+struct RuleCase {
     const char* failureText;
     const char* message;
 };
 
 TEST(ErrorHandlerTest, MapsFailureTextsByTheFirstMatchingRule) {
-    const Case cases[] = {
+    const RuleCase cases[] = {
         {"Cannot replace file /d/showcard.json: Read-only file system", "The device is read-only."},
         {"Cannot write file /a: No space left on device", "The device is full."},
         {"disk full", "The device is full."},
@@ -60,7 +60,7 @@ TEST(ErrorHandlerTest, MapsFailureTextsByTheFirstMatchingRule) {
         {"showcard.json: \"order\" is not a list", "The playlist's \"order\" is not a list."},
         {"The scene's \"frames\" is not a list", "The scene's \"frames\" is not a list."},
     };
-    for (const Case& c : cases) {
+    for (const RuleCase& c : cases) {
         EXPECT_EQ(ErrorHandler::getErrorMessage(c.failureText), c.message) << c.failureText;
     }
 }

@@ -11,13 +11,9 @@
 namespace lanternmoth {
 namespace {
 
+using testing::sorted;
 using testing::TempDir;
 using Names = std::vector<std::string>;
-
-Names sorted(Names names) {
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(SceneFilesTest, LocatesTheScenesFolderNamedByThePlaylist) {
     TempDir device;

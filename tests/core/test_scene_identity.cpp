@@ -5,7 +5,7 @@
 namespace lanternmoth {
 namespace {
 
-struct Case {
+struct IdentityCase {
     const char* path;
     const char* fileName;
     const char* baseName;
@@ -13,7 +13,7 @@ struct Case {
 };
 
 TEST(SceneIdentityTest, DerivesEachFormFromAPath) {
-    const Case cases[] = {
+    const IdentityCase cases[] = {
         {"/d/animations/intro.json", "intro.json", "intro", "intro"},
         {"/d/animations/intro.night.json", "intro.night.json", "intro", "intro.night"},
         {"/d/animations/README", "README", "README", "README"},
@@ -26,7 +26,7 @@ TEST(SceneIdentityTest, DerivesEachFormFromAPath) {
         {"/d/animations/a.json.json", "a.json.json", "a", "a.json"},
         {"plain.json", "plain.json", "plain", "plain"},
     };
-    for (const Case& c : cases) {
+    for (const IdentityCase& c : cases) {
         const std::string fileName = sceneFileName(c.path);
         EXPECT_EQ(fileName, c.fileName) << c.path;
         EXPECT_EQ(sceneBaseName(fileName), c.baseName) << c.path;

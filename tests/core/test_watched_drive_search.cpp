@@ -373,7 +373,7 @@ TEST(WatchedDriveSearchTest, MountsAndUnmountsBelowAScanFolderAreSeen) {
     EXPECT_TRUE(watched.isWatching());
 }
 
-std::string joined(const Paths& paths) {
+std::string joinedOnOneLine(const Paths& paths) {
     std::string text;
     for (const std::string& path : paths)
         text += path + " ";
@@ -400,7 +400,8 @@ TEST(WatchedDriveSearchTest, AFolderThatCannotBeListedEndsTheSearchUntilItCanBe)
         std::string lines;
         const auto search = [&] {
             const Paths paths = watched.search();
-            lines += (paths == findLanternMothDrives(sources) ? "" : "DIFFERS ") + joined(paths);
+            lines += (paths == findLanternMothDrives(sources) ? "" : "DIFFERS ") +
+                     joinedOnOneLine(paths);
         };
         search();
         lock("locked", true);  // a scan folder: the ones after it are not searched
@@ -416,17 +417,18 @@ TEST(WatchedDriveSearchTest, AFolderThatCannotBeListedEndsTheSearchUntilItCanBe)
         search();
         return lines + (watched.isWatching() ? "watching" : "not watching");
     });
-    const std::string upToLocked = joined({root / "media/LANTERNMOTH"});
+    const std::string upToLocked = joinedOnOneLine({root / "media/LANTERNMOTH"});
     const std::string upToDevice =
-        joined({root / "media/LANTERNMOTH", root / "locked/LANTERNMOTH"});
-    const std::string before =
-        joined({root / "media/LANTERNMOTH", root / "locked/LANTERNMOTH", root / "mnt/LANTERNMOTH"});
+        joinedOnOneLine({root / "media/LANTERNMOTH", root / "locked/LANTERNMOTH"});
+    const std::string before = joinedOnOneLine(
+        {root / "media/LANTERNMOTH", root / "locked/LANTERNMOTH", root / "mnt/LANTERNMOTH"});
     const Paths after = {root / "media/LANTERNMOTH", root / "locked/LANTERNMOTH",
                          root / "mnt/LANTERNMOTH", root / "mnt/new/LANTERNMOTH"};
     // Within mnt the listing order decides which device comes first.
-    const std::string afterInAnyOrder = found.find(joined(after)) != std::string::npos
-                                            ? joined(after)
-                                            : joined({after[0], after[1], after[3], after[2]});
+    const std::string afterInAnyOrder =
+        found.find(joinedOnOneLine(after)) != std::string::npos
+            ? joinedOnOneLine(after)
+            : joinedOnOneLine({after[0], after[1], after[3], after[2]});
     EXPECT_EQ(found, before + upToLocked + upToLocked + afterInAnyOrder + upToDevice +
                          afterInAnyOrder + "watching");
 }

@@ -8,20 +8,20 @@ namespace lanternmoth {
 
 namespace {
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isTitlePathSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
 std::string deviceParentFolder(const std::string& path) {
     std::size_t end = path.size();
-    while (end > 0 && isSeparator(path[end - 1]))  // "/media/ana/LANTERNMOTH/" too
+    while (end > 0 && isTitlePathSeparator(path[end - 1]))  // "/media/ana/LANTERNMOTH/" too
         --end;
-    while (end > 0 && !isSeparator(path[end - 1]))
+    while (end > 0 && !isTitlePathSeparator(path[end - 1]))
         --end;
     if (end == 0)
         return path;
     const std::size_t nameStart = end;
-    while (end > 0 && isSeparator(path[end - 1]))
+    while (end > 0 && isTitlePathSeparator(path[end - 1]))
         --end;
     // The root itself, or a drive's root ("E:\").
     if (end == 0 || path[end - 1] == ':')

@@ -15,7 +15,7 @@ std::optional<SceneFacts> factsByFullRead(std::string_view text) {
     }
 }
 
-std::string nested(int levels) {
+std::string nestedScene(int levels) {
     return R"({"name":"Deep","a":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
 }
 
@@ -60,9 +60,9 @@ TEST(SceneFactsReaderTest, TakesTheFullReadersFactsFromEveryShape) {
         "{\"name\":\"\x7f\"}",
         R"({"a":1234567890123456789012345678901234567890})",
         R"({"a":1.5e3,"name":"Exponent"})",
-        nested(511),  // the deepest the full reader takes
+        nestedScene(511),  // the deepest the full reader takes
         // Refused by both:
-        nested(512),
+        nestedScene(512),
         "",
         "[1,2]",
         "\"a string\"",

@@ -37,7 +37,7 @@ void CommonDetailViewState::save(bool overwrite) {
     _isSaving = true;
     emit isSavingChanged();
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device, taken, expected] {
+    whenAnswered(this, attemptOnDevice(device, [device, taken, expected] {
                   try {
                       return SaveOutcome{
                           false, updateShowcardOrder(device, taken, FileReplaceSteps::system(),
@@ -67,6 +67,21 @@ void CommonDetailViewState::save(bool overwrite) {
                   emit saveSucceeded(QStringLiteral("Scene order saved successfully!"));
                   _editor._saveSucceeded(taken);
                   changed();
+              },
+              [this] {
+                  // The progress gives way; Save stays disabled while the write may still
+                  // land, and nothing is tried again unasked.
+                  _saveUnanswered = true;
+                  emit isSavingChanged();
+                  emit saveFailed(QString::fromUtf8(kDeviceNotResponding.data(),
+                                                    kDeviceNotResponding.size()));
+              },
+              // Whatever it did, the user was told the device did not answer: the order
+              // stays unsaved, and a later Save finds out what the device now holds.
+              [this] {
+                  _isSaving = false;
+                  _saveUnanswered = false;
+                  emit isSavingChanged();
               });
 }
 
@@ -105,7 +120,7 @@ QString CommonDetailViewState::redoText() const {
 // drawn once more a moment later. A failure leaves the state as it was.
 void CommonDetailViewState::refreshSceneData() {
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
+    whenAnswered(this, attemptOnDevice(device, [device] { return loadSceneOrderFromDevice(device); }),
               [this](const Attempt<LoadedOrder>& result) {
                   if (result.value) {
                       _editor._refreshed(result.value->order);
@@ -121,7 +136,8 @@ void CommonDetailViewState::refreshSceneData() {
                   }
                   changed();
                   QTimer::singleShot(100, this, [this] { emit stateChanged(); });
-              });
+              },
+              [this] { showOrderSilence(); }, [] {});
 }
 
 }  // namespace lanternmoth

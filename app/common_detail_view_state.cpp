@@ -4,6 +4,7 @@
 
 #include "content/scene_lookups.h"
 #include "content/scene_scan.h"
+#include "device/device_failure_message.h"
 #include "device_attempt.h"
 #include "editor/editor_answers.h"
 #include "editor/scene_order_loading.h"
@@ -57,19 +58,42 @@ void CommonDetailViewState::loadOrder() {
     _orderLoad = Pending;
     emit loadsChanged();
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
-              [this, generation](const Attempt<LoadedOrder>& result) {
-                  if (generation != _orderLoadGeneration)
-                      return;
-                  _orderLoad = result.value ? Done : Failed;
-                  _orderLoadError = result.failure;
-                  // The first order the editor holds is the one a save must find unchanged.
-                  if (result.value && !_editor.currentOrder())
-                      _loadedPlaylist = result.value->playlistText;
-                  if (result.value && _editor.takeFirstLoadedOrder(result.value->order))
-                      changed();
-                  emit loadsChanged();
-              });
+    whenAnswered(
+        this, attemptOnDevice(device, [device] { return loadSceneOrderFromDevice(device); }),
+        [this, generation](const Attempt<LoadedOrder>& result) {
+            if (generation != _orderLoadGeneration)
+                return;
+            _orderLoad = result.value ? Done : Failed;
+            _orderLoadError = result.failure;
+            // The first order the editor holds is the one a save must find unchanged.
+            if (result.value && !_editor.currentOrder())
+                _loadedPlaylist = result.value->playlistText;
+            if (result.value && _editor.takeFirstLoadedOrder(result.value->order))
+                changed();
+            emit loadsChanged();
+        },
+        [this, generation] {
+            if (generation == _orderLoadGeneration)
+                showOrderSilence();
+        },
+        [] {});
+}
+
+// The order's place says the device does not answer; a load still under way is dropped
+// when it ends.
+void CommonDetailViewState::showOrderSilence() {
+    ++_orderLoadGeneration;
+    _orderLoad = Failed;
+    _orderLoadError = QString::fromUtf8(kDeviceNotResponding.data(), kDeviceNotResponding.size());
+    emit loadsChanged();
+}
+
+void CommonDetailViewState::showAvailableSilence() {
+    ++_availableLoadGeneration;
+    _availableLoad = Failed;
+    _availableLoadError =
+        QString::fromUtf8(kDeviceNotResponding.data(), kDeviceNotResponding.size());
+    emit loadsChanged();
 }
 
 void CommonDetailViewState::loadAvailableScenes() {
@@ -77,11 +101,17 @@ void CommonDetailViewState::loadAvailableScenes() {
     _availableLoad = Pending;
     emit loadsChanged();
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return loadAvailableScenesFromDevice(device); }),
-              [this, generation](const Attempt<std::vector<std::string>>& result) {
-                  if (generation == _availableLoadGeneration)
-                      showAvailableScenes(result);
-              });
+    whenAnswered(
+        this, attemptOnDevice(device, [device] { return loadAvailableScenesFromDevice(device); }),
+        [this, generation](const Attempt<std::vector<std::string>>& result) {
+            if (generation == _availableLoadGeneration)
+                showAvailableScenes(result);
+        },
+        [this, generation] {
+            if (generation == _availableLoadGeneration)
+                showAvailableSilence();
+        },
+        [] {});
 }
 
 void CommonDetailViewState::showAvailableScenes(const Attempt<std::vector<std::string>>& loaded) {
@@ -211,14 +241,23 @@ template <typename Apply>
 void CommonDetailViewState::lookUpDroppedScene(const QString& fileName, Apply apply) {
     const std::string device = _devicePath.toStdString();
     const std::string file = fileName.toStdString();
-    whenReady(this, attemptOnPool([device, file] {
-                  SceneScan scan(device);
-                  return droppedSceneEntry(scan, appStockScenes(), file);
-              }),
-              [this, file, apply](const Attempt<OrderEntry>& result) {
-                  apply(result.value.value_or(OrderEntry{file, std::nullopt}));
-                  changed();
-              });
+    whenAnswered(
+        this,
+        attemptOnDevice(device,
+                        [device, file] {
+                            SceneScan scan(device);
+                            return droppedSceneEntry(scan, appStockScenes(), file);
+                        }),
+        [this, file, apply](const Attempt<OrderEntry>& result) {
+            apply(result.value.value_or(OrderEntry{file, std::nullopt}));
+            changed();
+        },
+        // The drop is not lost to a device that does not answer: it goes in by file name.
+        [this, file, apply] {
+            apply(OrderEntry{file, std::nullopt});
+            changed();
+        },
+        [] {});
 }
 
 void CommonDetailViewState::handleExternalDrop(const QString& fileName, int position) {
@@ -257,7 +296,7 @@ void CommonDetailViewState::answerRows() {
     std::vector<std::string> available;
     for (const QString& name : _availableScenes)
         available.push_back(name.toStdString());
-    whenReady(this, attemptOnPool([device, order, available] {
+    whenAnswered(this, attemptOnDevice(device, [device, order, available] {
                   SceneScan scan(device);
                   const StockScenes& stock = appStockScenes();
                   RowAnswers answers;
@@ -302,6 +341,13 @@ void CommonDetailViewState::answerRows() {
                       _rowsAnswered = true;
                       emit answersChanged();
                   }
+              },
+              [this] { showAvailableSilence(); },
+              // Asked for again only if something changed meanwhile.
+              [this] {
+                  _answering = false;
+                  if (_answersOutdated)
+                      answerRows();
               });
 }
 

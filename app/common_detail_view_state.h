@@ -1,7 +1,8 @@
 // The scene order editor's state for the views: the working and stored orders with their
 // marks, the two loads from the device (the playlist's order and the scenes folder's
-// files) and the save. Device work runs on the worker pool; results for an editor that is
-// gone are dropped.
+// files) and the save. Device work runs on the device's own threads; results for an
+// editor that is gone, or that came after the device was reported as not responding, are
+// dropped.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -60,7 +61,10 @@ private:
     Q_PROPERTY(int pendingDeleteIndex READ pendingDeleteIndex NOTIFY stateChanged)
     Q_PROPERTY(
         int hoverInsertIndex READ hoverInsertIndex WRITE setHoverInsertIndex NOTIFY stateChanged)
+    // A save is under way: Save stays disabled until it ends, even after its progress gave
+    // way to "The device is not responding." (saveUnanswered).
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    Q_PROPERTY(bool saveUnanswered READ saveUnanswered NOTIFY isSavingChanged)
     // Undo and redo of the working order, with what they would take back or do again
     // ("Undo move of Sunrise"); empty when there is nothing to undo or redo.
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY stateChanged)
@@ -103,6 +107,7 @@ public:
     int hoverInsertIndex() const { return _editor.hoverInsertIndex().value_or(-1); }
     void setHoverInsertIndex(int index);
     bool isSaving() const { return _isSaving; }
+    bool saveUnanswered() const { return _saveUnanswered; }
     bool isUpdatingScene() const { return _updatingEdit.has_value(); }
     bool canUndo() const { return _editor.history().canUndo(); }
     bool canRedo() const { return _editor.history().canRedo(); }
@@ -185,6 +190,9 @@ private:
     void answerRows();
     void loadOrder();
     void loadAvailableScenes();
+    // The device did not answer a load in time.
+    void showOrderSilence();
+    void showAvailableSilence();
     void showAvailableScenes(const Attempt<std::vector<std::string>>& loaded);
     template <typename Apply>
     void lookUpDroppedScene(const QString& fileName, Apply apply);
@@ -216,6 +224,7 @@ private:
     int _answersRevision = 0;
     bool _answersOutdated = false;
     bool _isSaving = false;
+    bool _saveUnanswered = false;
     // The playlist's bytes the stored order was loaded from or last saved as: a save over
     // a playlist that differs from them asks first.
     std::optional<std::string> _loadedPlaylist;

@@ -19,7 +19,7 @@ Column {
     readonly property alias editorState: editor
     // One of the editor's dialogs or its save progress is open.
     readonly property bool popupOpen: editDialog.visible || playlistChangedDialog.visible
-                                      || editor.isSaving
+                                      || saveProgress.visible
     readonly property alias editDialog: editDialog
     readonly property alias playlistChangedDialog: playlistChangedDialog
 
@@ -309,12 +309,14 @@ Column {
 
     // Holds the screen while the playlist is written; closed by the save itself.
     Popup {
+        id: saveProgress
         objectName: "saveProgress"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.NoAutoClose
-        visible: editor.isSaving
+        // Gives way when the device does not answer; Save stays disabled meanwhile.
+        visible: editor.isSaving && !editor.saveUnanswered
         padding: 24
         contentItem: BusyIndicator { running: true }
     }

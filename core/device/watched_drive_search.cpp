@@ -5,7 +5,8 @@ namespace lanternmoth {
 WatchedDriveSearch::WatchedDriveSearch(DriveSearchSources sources, WatchedSearchOptions options)
     : _sources(std::move(sources)),
       _options(std::move(options)),
-      _mountTable(_options.mountTablePath) {}
+      _mountTable(_options.mountTablePath),
+      _pace(_options.unwatchedRewalkShare, _options.shortestRewalkPeriod) {}
 
 WatchedDriveSearch::~WatchedDriveSearch() {
     stopWatching();
@@ -51,11 +52,8 @@ std::vector<std::string> WatchedDriveSearch::searchOnce() {
 
     if (!_tree && --_searchesUntilWatchAttempt <= 0)
         startWatching(std::move(mounts));
-    if (_tree && !_tree->update()) {
-        // Out of watches: a partly watched tree could go stale.
-        stopWatching();
-        _searchesUntilWatchAttempt = kSearchesBetweenWatchAttempts;
-    }
+    if (_tree)
+        updateTree();
     if (!_tree)
         return completeScan();
 
@@ -67,6 +65,29 @@ std::vector<std::string> WatchedDriveSearch::searchOnce() {
         _foundAtChange = _tree->changeCount();
     }
     return *_found;
+}
+
+void WatchedDriveSearch::updateTree() {
+    const std::chrono::nanoseconds before = threadCpuTime();
+    _tree->update();
+    if (!_tree->hasUnwatched())
+        return;
+    const auto now = _options.now();
+    if (!_pace.hasWalked()) {
+        // The walk that ran short of watches listed the unwatched folders too: a re-walk
+        // costs at most what it did.
+        _pace.walked(now, threadCpuTime() - before);
+        _nextWatchRetry = now + _options.watchRetryPeriod;
+        return;
+    }
+    if (!_pace.isDue(now))
+        return;
+    const bool tryWatching = _tree->watchesMayHaveComeFree() || now >= _nextWatchRetry;
+    if (tryWatching)
+        _nextWatchRetry = now + _options.watchRetryPeriod;
+    const std::chrono::nanoseconds walkStart = threadCpuTime();
+    _tree->rewalkUnwatched(tryWatching);
+    _pace.walked(_options.now(), threadCpuTime() - walkStart);
 }
 
 void WatchedDriveSearch::startWatching(std::optional<std::vector<MountEntry>> mounts) {

@@ -6,8 +6,10 @@
 #include <QDeadlineTimer>
 #include <QMutex>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
-#include <memory>
+#include <vector>
 
 namespace lanternmoth {
 

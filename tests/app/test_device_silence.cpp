@@ -1,6 +1,8 @@
 // A device whose file system stops answering: what was asked of it says so in its place
 // within the limit, its late answers are dropped, and every other device, the device list
 // and Qt's own thread pool go on as usual.
+#include <sys/mount.h>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,7 +84,8 @@ constexpr int kShownWithinMs = 10 * kLimitMs;
 class DeviceSilenceTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir _scan;  // a scan folder holding both devices
+    QTemporaryDir _scan;    // a scan folder holding both devices
+    QTemporaryDir _mounts;  // where a drive is mounted, outside the scan folder
     QString _silent;
     QString _working;
 
@@ -115,8 +118,18 @@ private slots:
         hung.hang(_silent);
 
         // The device list follows the folders meanwhile, on the search's own thread.
-        const DriveSearchSources sources{[] { return std::optional<std::string>(""); },
-                                         {_scan.path().toStdString()}};
+        // The machine's mount table, but only the mounts of this test.
+        const std::string own = _mounts.path().toStdString();
+        const auto ownMounts = [own]() -> std::optional<std::string> {
+            std::string lines;
+            for (const QString& line : QString::fromStdString(runMountCommand().value_or(""))
+                                           .split(u'\n')) {
+                if (line.contains(QString::fromStdString(own)))
+                    lines += line.toStdString() + "\n";
+            }
+            return lines;
+        };
+        const DriveSearchSources sources{ownMounts, {_scan.path().toStdString()}};
         auto search = std::make_shared<WatchedDriveSearch>(sources);
         DeviceWatcher watcher([search] { return search->search(); }, 50);
         QList<DeviceInfo> listed;
@@ -148,6 +161,13 @@ private slots:
 
         QDir().mkpath(_scan.filePath("new/LANTERNMOTH"));
         QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 3, 5000);
+        const QString mountPoint = _mounts.filePath("LANTERNMOTH");
+        QDir().mkpath(mountPoint);
+        if (::mount("tmpfs", mountPoint.toUtf8().constData(), "tmpfs", 0, "size=1m") == 0) {
+            QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 4, 5000);
+            ::umount2(mountPoint.toUtf8().constData(), MNT_DETACH);
+            QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 3, 5000);
+        }
 
         // In the places of what was asked.
         QTRY_COMPARE_WITH_TIMEOUT(silentPage.status(), DeviceDetailPageState::Status::Failed,

@@ -146,8 +146,9 @@ TEST_P(WatchQuotaTest, TheListFollowsEveryChangeWithinThePacedPeriod) {
             expected.push_back(root / device);
         EXPECT_EQ(sorted(found), sorted(expected)) << step.what;
         EXPECT_TRUE(watched.isWatching()) << step.what;
-        if (step.unwatchedPart)
+        if (step.unwatchedPart) {
             EXPECT_EQ(watched.watchCount(), std::min(limit, watched.folderCount())) << step.what;
+        }
     }
     EXPECT_EQ(watched.unwatchedCount(), 0u);
 }

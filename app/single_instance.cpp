@@ -31,7 +31,8 @@ void raiseWindow(QWindow& window, const QString& activationToken) {
     // the platform plugin reads it from the environment when activating.
     if (!activationToken.isEmpty() && QGuiApplication::platformName().startsWith("wayland"))
         qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    if (window.windowState() == Qt::WindowMinimized)
+        window.setWindowState(Qt::WindowNoState);
     window.show();
     window.raise();
     window.requestActivate();

@@ -35,16 +35,17 @@ void whenAnswered(QObject* receiver, QFuture<T> future, Handler handler, Silent 
     auto* limit = new QTimer(watcher);
     limit->setSingleShot(true);
     QObject::connect(limit, &QTimer::timeout, receiver, std::move(silent));
-    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver,
-                     [watcher, limit, handler = std::move(handler), late = std::move(late)]() mutable {
-                         watcher->deleteLater();
-                         if (limit->isActive()) {
-                             limit->stop();
-                             handler(watcher->future().result());
-                         } else {
-                             late();
-                         }
-                     });
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, receiver,
+        [watcher, limit, handler = std::move(handler), late = std::move(late)]() mutable {
+            watcher->deleteLater();
+            if (limit->isActive()) {
+                limit->stop();
+                handler(watcher->future().result());
+            } else {
+                late();
+            }
+        });
     limit->start(deviceAnswerLimitMs());
     watcher->setFuture(std::move(future));
 }

@@ -13,9 +13,9 @@
 #include "paced_incubation.h"
 #include "qt_log_sink.h"
 #include "single_instance.h"
-#include "watch_budget_override.h"
 #include "start_check.h"
 #include "util/log.h"
+#include "watch_budget_override.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
@@ -38,8 +38,7 @@ int main(int argc, char* argv[]) {
     const bool checkingStart = lanternmoth::startCheckRequested(QCoreApplication::arguments());
     // The check of a build starts a window of its own, whatever else runs.
     lanternmoth::SingleInstance single;
-    if (!checkingStart &&
-        single.handOverOrListen([&engine](const QString& activationToken) {
+    if (!checkingStart && single.handOverOrListen([&engine](const QString& activationToken) {
             for (QObject* root : engine.rootObjects()) {
                 if (auto* window = qobject_cast<QQuickWindow*>(root))
                     lanternmoth::raiseWindow(*window, activationToken);

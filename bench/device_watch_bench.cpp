@@ -16,9 +16,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -192,33 +192,35 @@ void runWithShortQuota(const DriveSearchSources& sources, const std::string& tre
     firstPoll.start();
     const double cpuBefore = cpuSeconds();
     waitUntil([&] { return watching.emissions > 0; }, 60000);
-    std::printf("\nwatch budget %zu: first poll %.0f ms, CPU %.0f ms, %zu devices; %zu watches, "
-                "%zu folders unwatched\n",
-                kBudget, firstPoll.nsecsElapsed() / 1e6, (cpuSeconds() - cpuBefore) * 1000,
-                watching.latest.size(), watched->watchCount(), watched->unwatchedCount());
+    std::printf(
+        "\nwatch budget %zu: first poll %.0f ms, CPU %.0f ms, %zu devices; %zu watches, "
+        "%zu folders unwatched\n",
+        kBudget, firstPoll.nsecsElapsed() / 1e6, (cpuSeconds() - cpuBefore) * 1000,
+        watching.latest.size(), watched->watchCount(), watched->unwatchedCount());
     // Past the first paced listing, which measures what one costs.
-    runEventsFor(std::chrono::duration_cast<std::chrono::milliseconds>(
-                     watched->unwatchedRewalkPeriod())
-                     .count() +
-                 DeviceManager::kPollPeriodMs);
-    const double periodS =
-        std::chrono::duration<double>(watched->unwatchedRewalkPeriod()).count();
-    std::printf("  paced listing of the unwatched folders: every %.1f s (bound for a change "
-                "there: that plus one 2 s poll)\n",
-                periodS);
+    runEventsFor(
+        std::chrono::duration_cast<std::chrono::milliseconds>(watched->unwatchedRewalkPeriod())
+            .count() +
+        DeviceManager::kPollPeriodMs);
+    const double periodS = std::chrono::duration<double>(watched->unwatchedRewalkPeriod()).count();
+    std::printf(
+        "  paced listing of the unwatched folders: every %.1f s (bound for a change "
+        "there: that plus one 2 s poll)\n",
+        periodS);
     const Share share = idleShare(watching, std::max(idleSeconds, static_cast<int>(3 * periodS)));
-    std::printf("watch budget %zu, %d s idle:                CPU %6.2f %% of a core (%d polls; "
-                "goal: 1 %%)\n",
-                kBudget, std::max(idleSeconds, static_cast<int>(3 * periodS)),
-                share.percentOfACore, share.polls);
+    std::printf(
+        "watch budget %zu, %d s idle:                CPU %6.2f %% of a core (%d polls; "
+        "goal: 1 %%)\n",
+        kBudget, std::max(idleSeconds, static_cast<int>(3 * periodS)), share.percentOfACore,
+        share.polls);
     std::printf("  still %zu watches (never given back)\n", watched->watchCount());
 
     const std::string shallow = tree + "/volume42/LANTERNMOTH";  // in a watched folder
-    printTimes("short quota: new LANTERNMOTH, watched part",
-               latencies([&] { mkdirOrDie(shallow); }, [&] { return watching.lists(shallow); },
-                         [&] { ::rmdir(shallow.c_str()); },
-                         [&] { return !watching.lists(shallow); }),
-               "goal: within the 2 s period");
+    printTimes(
+        "short quota: new LANTERNMOTH, watched part",
+        latencies([&] { mkdirOrDie(shallow); }, [&] { return watching.lists(shallow); },
+                  [&] { ::rmdir(shallow.c_str()); }, [&] { return !watching.lists(shallow); }),
+        "goal: within the 2 s period");
     const std::string deep = tree + "/volume42/f300/g301/LANTERNMOTH";  // depth 4: unwatched
     const int boundMs = static_cast<int>(periodS * 1000) + 2 * DeviceManager::kPollPeriodMs;
     char goal[96];

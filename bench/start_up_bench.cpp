@@ -106,9 +106,10 @@ void compareStartUp(const char* setting, const std::string& app, const std::stri
         bareMs.push_back(msToFirstFrame(bare, {}));
         appMs.push_back(msToFirstFrame(app, {"--check-start"}));
     }
-    std::printf("%s: first frame after exec, median of %d: app %.0f ms, bare window %.0f ms: "
-                "%.2fx (goal: 1.3x)\n",
-                setting, rounds, median(appMs), median(bareMs), median(appMs) / median(bareMs));
+    std::printf(
+        "%s: first frame after exec, median of %d: app %.0f ms, bare window %.0f ms: "
+        "%.2fx (goal: 1.3x)\n",
+        setting, rounds, median(appMs), median(bareMs), median(appMs) / median(bareMs));
     const Child running = start(app, {});
     std::this_thread::sleep_for(std::chrono::seconds(10));
     std::printf("%s: app CPU in its first 10 s: %.2f s\n", setting, cpuSecondsOf(running.pid));
@@ -144,9 +145,10 @@ int main(int argc, char* argv[]) {
         std::this_thread::sleep_for(std::chrono::seconds(30));
         const double share = (cpuSecondsOf(running.pid) - before) /
                              std::chrono::duration<double>(Clock::now() - since).count() * 100;
-        std::printf("watch budget 10,000, 100,000 folders below /mnt: app on its home screen, "
-                    "CPU over 30 s: %.2f %% of a core (goal: 1 %%)\n",
-                    share);
+        std::printf(
+            "watch budget 10,000, 100,000 folders below /mnt: app on its home screen, "
+            "CPU over 30 s: %.2f %% of a core (goal: 1 %%)\n",
+            share);
         stop(running);
         ::umount2(mounted.c_str(), MNT_DETACH);
     }

@@ -18,7 +18,6 @@ namespace lanternmoth {
 
 namespace {
 
-
 struct FolderCloser {
     void operator()(DIR* folder) const { ::closedir(folder); }
 };

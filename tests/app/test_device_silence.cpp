@@ -122,8 +122,8 @@ private slots:
         const std::string own = _mounts.path().toStdString();
         const auto ownMounts = [own]() -> std::optional<std::string> {
             std::string lines;
-            for (const QString& line : QString::fromStdString(runMountCommand().value_or(""))
-                                           .split(u'\n')) {
+            for (const QString& line :
+                 QString::fromStdString(runMountCommand().value_or("")).split(u'\n')) {
                 if (line.contains(QString::fromStdString(own)))
                     lines += line.toStdString() + "\n";
             }
@@ -146,8 +146,7 @@ private slots:
         workingPage.componentComplete();
         auto working = editorOn(_working);
 
-        QTRY_COMPARE_WITH_TIMEOUT(workingPage.status(), DeviceDetailPageState::Status::Ready,
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(workingPage.status(), DeviceDetailPageState::Status::Ready, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(loaded(*working), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(listed.size(), 2, 5000);
         // None of it waits on Qt's global pool, which Qt needs for drawing.
@@ -176,8 +175,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(silentEditor->orderLoadState(), CommonDetailViewState::Failed,
                                   kShownWithinMs);
         QCOMPARE(silentEditor->orderLoadError(), kNotResponding);
-        QTRY_COMPARE_WITH_TIMEOUT(silentEditor->availableLoadState(),
-                                  CommonDetailViewState::Failed, kShownWithinMs);
+        QTRY_COMPARE_WITH_TIMEOUT(silentEditor->availableLoadState(), CommonDetailViewState::Failed,
+                                  kShownWithinMs);
         QCOMPARE(silentEditor->availableLoadError(), kNotResponding);
 
         // The answers that come at last are dropped: what the user was told stays.
@@ -201,9 +200,9 @@ private slots:
         editor->saveChanges();
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kShownWithinMs);
         QCOMPARE(failed.at(0).at(0).toString(), kNotResponding);
-        QVERIFY(editor->isSaving());  // Save stays disabled...
+        QVERIFY(editor->isSaving());        // Save stays disabled...
         QVERIFY(editor->saveUnanswered());  // ...while its progress gives way
-        editor->saveChanges();  // not a second write behind the first
+        editor->saveChanges();              // not a second write behind the first
         QTest::qWait(2 * kLimitMs);
         QCOMPARE(failed.count(), 1);
 

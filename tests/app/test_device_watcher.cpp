@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "device_manager.h"
-#include "device_work.h"
 #include "device_watcher.h"
+#include "device_work.h"
 
 using namespace lanternmoth;
 

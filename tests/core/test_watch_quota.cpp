@@ -59,13 +59,13 @@ private:
 struct Step {
     const char* what;
     std::function<void()> change;
-    Paths devices;  // relative to the temporary folder
+    Paths devices;       // relative to the temporary folder
     bool unwatchedPart;  // the change may wait for the paced listing
 };
 
 struct QuotaCase {
     const char* name;
-    std::size_t budget;      // the search's own limit
+    std::size_t budget;       // the search's own limit
     std::size_t kernelQuota;  // what the kernel grants before ENOSPC
 };
 
@@ -76,8 +76,8 @@ TEST_P(WatchQuotaTest, TheListFollowsEveryChangeWithinThePacedPeriod) {
     const QuotaCase quota = GetParam();
     const std::size_t limit = std::min(quota.budget, quota.kernelQuota);
     TempDir root;
-    for (const char* folder : {"media/a/b/c", "media/a/b/d", "media/d/e/f",
-                               "mnt/x/y/LANTERNMOTH", "mnt/x/y/z/q"})
+    for (const char* folder :
+         {"media/a/b/c", "media/a/b/d", "media/d/e/f", "mnt/x/y/LANTERNMOTH", "mnt/x/y/z/q"})
         root.makeDir(folder);
     const DriveSearchSources sources{[] { return std::optional<std::string>(""); },
                                      {root / "media", root / "mnt"}};

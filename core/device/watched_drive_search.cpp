@@ -68,15 +68,15 @@ std::vector<std::string> WatchedDriveSearch::searchOnce() {
 }
 
 void WatchedDriveSearch::updateTree() {
-    const std::chrono::nanoseconds before = threadCpuTime();
     _tree->update();
     if (!_tree->hasUnwatched())
         return;
     const auto now = _options.now();
     if (!_pace.hasWalked()) {
-        // The walk that ran short of watches listed the unwatched folders too: a re-walk
-        // costs at most what it did.
-        _pace.walked(now, threadCpuTime() - before);
+        // The walk that ran short of watches also placed them, which costs far more than
+        // listing the unwatched folders again: the first listing, one period on, measures
+        // what one costs.
+        _pace.walked(now, std::chrono::nanoseconds(0));
         _nextWatchRetry = now + _options.watchRetryPeriod;
         return;
     }

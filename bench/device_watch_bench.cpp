@@ -197,22 +197,31 @@ void runWithShortQuota(const DriveSearchSources& sources, const std::string& tre
         "%zu folders unwatched\n",
         kBudget, firstPoll.nsecsElapsed() / 1e6, (cpuSeconds() - cpuBefore) * 1000,
         watching.latest.size(), watched->watchCount(), watched->unwatchedCount());
-    // Past the first paced listing, which measures what one costs.
-    runEventsFor(
-        std::chrono::duration_cast<std::chrono::milliseconds>(watched->unwatchedRewalkPeriod())
-            .count() +
-        DeviceManager::kPollPeriodMs);
-    const double periodS = std::chrono::duration<double>(watched->unwatchedRewalkPeriod()).count();
+    // Past the first whole pass over the unwatched folders, which measures what one costs.
+    // Asked on the search's own thread, between polls.
+    const auto passes = [&] {
+        return runSearchWork([watched] { return watched->unwatchedPasses(); }).result();
+    };
+    const auto periodSeconds = [&] {
+        return runSearchWork([watched] {
+                   return std::chrono::duration<double>(watched->unwatchedRewalkPeriod()).count();
+               })
+            .result();
+    };
+    QElapsedTimer firstPass;
+    firstPass.start();
+    waitUntil([&] { return passes() > 0; }, 1800000);
+    const double periodS = periodSeconds();
     std::printf(
-        "  paced listing of the unwatched folders: every %.1f s (bound for a change "
-        "there: that plus one 2 s poll)\n",
-        periodS);
-    const Share share = idleShare(watching, std::max(idleSeconds, static_cast<int>(3 * periodS)));
+        "  first whole pass over the unwatched folders after %.0f s; a pass takes %.1f s "
+        "at 1 %% of a core (bound for a change there: that plus one 2 s poll)\n",
+        firstPass.nsecsElapsed() / 1e9, periodS);
+    const int idleS = std::max(idleSeconds, static_cast<int>(periodS) + 2);
+    const Share share = idleShare(watching, idleS);
     std::printf(
         "watch budget %zu, %d s idle:                CPU %6.2f %% of a core (%d polls; "
         "goal: 1 %%)\n",
-        kBudget, std::max(idleSeconds, static_cast<int>(3 * periodS)), share.percentOfACore,
-        share.polls);
+        kBudget, idleS, share.percentOfACore, share.polls);
     std::printf("  still %zu watches (never given back)\n", watched->watchCount());
 
     const std::string shallow = tree + "/volume42/LANTERNMOTH";  // in a watched folder
@@ -227,7 +236,7 @@ void runWithShortQuota(const DriveSearchSources& sources, const std::string& tre
     std::snprintf(goal, sizeof goal, "bound: %.1f s", boundMs / 1000.0);
     printTimes("short quota: new LANTERNMOTH, unwatched part",
                latencies([&] { mkdirOrDie(deep); }, [&] { return watching.lists(deep); },
-                         [&] { ::rmdir(deep.c_str()); }, [&] { return !watching.lists(deep); }, 2,
+                         [&] { ::rmdir(deep.c_str()); }, [&] { return !watching.lists(deep); }, 1,
                          2 * boundMs),
                goal);
 

@@ -6,8 +6,16 @@
 
 namespace lanternmoth {
 
-void RewalkPace::walked(Clock::time_point now, std::chrono::nanoseconds cpu) {
-    _lastWalk = now;
+void RewalkPace::tick(Clock::time_point now) {
+    if (_lastTick && now > *_lastTick) {
+        const auto earned =
+            std::chrono::duration_cast<std::chrono::nanoseconds>((now - *_lastTick) * _share);
+        _credit = std::min(_mostCredit, _credit + earned);
+    }
+    _lastTick = now;
+}
+
+void RewalkPace::passEnded(std::chrono::nanoseconds cpu) {
     const auto paced = std::chrono::duration_cast<Clock::duration>(cpu / _share);
     _period = std::max(_shortest, paced);
 }

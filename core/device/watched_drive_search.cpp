@@ -6,7 +6,10 @@ WatchedDriveSearch::WatchedDriveSearch(DriveSearchSources sources, WatchedSearch
     : _sources(std::move(sources)),
       _options(std::move(options)),
       _mountTable(_options.mountTablePath),
-      _pace(_options.unwatchedRewalkShare, _options.shortestRewalkPeriod) {}
+      _pace(_options.unwatchedRewalkShare, _options.shortestRewalkPeriod,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(
+                _options.shortestRewalkPeriod * _options.unwatchedRewalkShare * 5)),
+      _nextWatchRetry(_options.now() + _options.watchRetryPeriod) {}
 
 WatchedDriveSearch::~WatchedDriveSearch() {
     stopWatching();
@@ -69,25 +72,30 @@ std::vector<std::string> WatchedDriveSearch::searchOnce() {
 
 void WatchedDriveSearch::updateTree() {
     _tree->update();
-    if (!_tree->hasUnwatched())
-        return;
     const auto now = _options.now();
-    if (!_pace.hasWalked()) {
-        // The walk that ran short of watches also placed them, which costs far more than
-        // listing the unwatched folders again: the first listing, one period on, measures
-        // what one costs.
-        _pace.walked(now, std::chrono::nanoseconds(0));
-        _nextWatchRetry = now + _options.watchRetryPeriod;
+    _pace.tick(now);
+    if (!_tree->hasUnwatched() && !_tree->isRewalking())
         return;
+    if (_pace.credit() <= std::chrono::nanoseconds(0))
+        return;
+    bool tryWatching = false;
+    if (!_tree->isRewalking()) {
+        tryWatching = _tree->watchesMayHaveComeFree() || now >= _nextWatchRetry;
+        if (tryWatching)
+            _nextWatchRetry = now + _options.watchRetryPeriod;
+        _passCpu = std::chrono::nanoseconds(0);
     }
-    if (!_pace.isDue(now))
-        return;
-    const bool tryWatching = _tree->watchesMayHaveComeFree() || now >= _nextWatchRetry;
-    if (tryWatching)
-        _nextWatchRetry = now + _options.watchRetryPeriod;
-    const std::chrono::nanoseconds walkStart = threadCpuTime();
-    _tree->rewalkUnwatched(tryWatching);
-    _pace.walked(_options.now(), threadCpuTime() - walkStart);
+    const std::chrono::nanoseconds start = threadCpuTime();
+    const std::chrono::nanoseconds credit = _pace.credit();
+    const bool passEnded =
+        _tree->rewalkUnwatched(tryWatching, [&] { return threadCpuTime() - start < credit; });
+    const std::chrono::nanoseconds used = threadCpuTime() - start;
+    _pace.spent(used);
+    _passCpu += used;
+    if (passEnded) {
+        _pace.passEnded(_passCpu);
+        ++_unwatchedPasses;
+    }
 }
 
 void WatchedDriveSearch::startWatching(std::optional<std::vector<MountEntry>> mounts) {

@@ -4,10 +4,10 @@
 // command runs again only when a mount came or went, so mount points are listed at once.
 //
 // When the watches run short (the quota is shared with every program of the user), the
-// folders that got one stay watched and the rest are listed again at a pace that keeps
-// that work within 1 % of a core: a change there is seen within unwatchedRewalkPeriod()
-// and one poll, a change anywhere else at the next search. More watches are tried for
-// only when some may have come free. Where watching is not possible at all (no change
+// folders that got one stay watched and the rest are listed again, a slice at each search,
+// at a pace that keeps that work within 1 % of a core: a change there is seen within
+// unwatchedRewalkPeriod() and one poll, a change anywhere else at the next search. More watches are
+// tried for only when some may have come free. Where watching is not possible at all (no change
 // notifications, no mount table) every search is a complete one.
 #pragma once
 
@@ -61,6 +61,8 @@ public:
     // the next poll).
     std::size_t unwatchedCount() const { return _tree ? _tree->unwatchedCount() : 0; }
     RewalkPace::Clock::duration unwatchedRewalkPeriod() const { return _pace.period(); }
+    // Whole passes over the unwatched folders so far.
+    std::size_t unwatchedPasses() const { return _unwatchedPasses; }
     std::size_t memoryBytes() const { return _tree ? _tree->memoryBytes() : 0; }
 
 private:
@@ -79,7 +81,9 @@ private:
     std::unique_ptr<WatchedFolderTree> _tree;  // ends before the notifier
     int _searchesUntilWatchAttempt = 0;
     RewalkPace _pace;
-    RewalkPace::Clock::time_point _nextWatchRetry{};
+    RewalkPace::Clock::time_point _nextWatchRetry;
+    std::chrono::nanoseconds _passCpu{0};
+    std::size_t _unwatchedPasses = 0;                // of the pass over unwatched folders under way
     std::optional<std::vector<std::string>> _found;  // while nothing changed
     std::uint64_t _foundAtChange = 0;
 };

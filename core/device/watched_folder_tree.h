@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -36,9 +37,12 @@ public:
     // that change elsewhere. Folders left unwatched are not listed again here.
     void update();
 
-    // Lists every folder left unwatched again, shallowest first; with `tryWatching` it also
-    // tries to watch them again, until the first watch that cannot be placed.
-    void rewalkUnwatched(bool tryWatching);
+    // Lists the folders left unwatched again, one after the other while `keepGoing` says
+    // so (at least one), continuing the pass under way or starting one. A pass started
+    // with `tryWatching` goes shallowest first and tries to watch each folder again, until
+    // the first watch that cannot be placed. True when the pass ended.
+    bool rewalkUnwatched(bool tryWatching, const std::function<bool()>& keepGoing);
+    bool isRewalking() const { return _passNext < _pass.size(); }
     // Some folders are not watched for lack of watches: only rewalkUnwatched() sees their
     // changes.
     bool hasUnwatched() const { return _unwatchedCount > 0; }
@@ -150,6 +154,8 @@ private:
     std::vector<FolderRef> _queued;
     std::deque<WalkStep> _walk;
     std::vector<FolderRef> _unwatched;  // flagged ones only; others are left-overs
+    std::vector<FolderRef> _pass;       // the unwatched folders of the pass under way
+    std::size_t _passNext = 0;
     std::size_t _unwatchedCount = 0;
     bool _watchesRanOut = false;  // no more tries until rewalkUnwatched(true)
     std::size_t _watchesWhenRanOut = 0;

@@ -81,27 +81,46 @@ void WatchedFolderTree::unwatch(FolderId folder) {
 // Each unwatched folder is listed on its own: the watched folders above them report what
 // comes and goes at the top of each unwatched subtree, the listing of each unwatched
 // folder what comes and goes in it.
-void WatchedFolderTree::rewalkUnwatched(bool tryWatching) {
+bool WatchedFolderTree::rewalkUnwatched(bool tryWatching, const std::function<bool()>& keepGoing) {
     applyEvents();
-    std::vector<std::pair<std::size_t, FolderRef>> byDepth;
-    for (const FolderRef ref : std::exchange(_unwatched, {})) {
+    processQueue();
+    if (!isRewalking()) {
+        // Folders left unwatched during this pass wait for the next one.
+        _pass = std::exchange(_unwatched, {});
+        _passNext = 0;
+        if (tryWatching) {
+            // Shallowest first, so that the watches to be had go where drives usually are.
+            std::vector<std::pair<std::size_t, FolderRef>> byDepth;
+            for (const FolderRef ref : _pass) {
+                if (isCurrent(ref))
+                    byDepth.emplace_back(depthOf(ref.folder), ref);
+            }
+            std::stable_sort(byDepth.begin(), byDepth.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            _pass.clear();
+            for (const auto& [depth, ref] : byDepth)
+                _pass.push_back(ref);
+            _watchesRanOut = false;
+        }
+    }
+    bool first = true;
+    while (isRewalking() && (first || keepGoing())) {
+        const FolderRef ref = _pass[_passNext++];
         if (!isCurrent(ref) || !(_folders[ref.folder].flags & kUnwatched))
             continue;
-        byDepth.emplace_back(tryWatching ? depthOf(ref.folder) : 0, ref);
-        // Listed as if for the first time: it is flagged again while no watch is had.
+        first = false;
+        // Listed as if for the first time: flagged again while no watch is to be had.
         _folders[ref.folder].flags &= ~kUnwatched;
         --_unwatchedCount;
-    }
-    if (tryWatching) {
-        // Shallowest first, so that the watches to be had go where drives usually are.
-        std::stable_sort(byDepth.begin(), byDepth.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        _watchesRanOut = false;
-    }
-    for (const auto& [depth, ref] : byDepth)
         walk(ref.folder, Depth::Changed);
-    finishWalk();
+        finishWalk();
+    }
     processQueue();
+    if (isRewalking())
+        return false;
+    _pass.clear();
+    _passNext = 0;
+    return true;
 }
 
 std::size_t WatchedFolderTree::depthOf(FolderId folder) const {

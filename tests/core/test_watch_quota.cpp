@@ -193,16 +193,23 @@ TEST(WatchQuotaRetryTest, MoreWatchesAreAskedForOnlyWhenSomeMayHaveComeFree) {
     EXPECT_TRUE(record.watchedPaths.contains(root / "media/e"));
 }
 
-TEST(RewalkPaceTest, ThePeriodFollowsTheMeasuredCostButNeverUndercutsThePoll) {
+TEST(RewalkPaceTest, CreditGrowsWithTimeAtTheShareAndThePeriodFollowsThePassCost) {
     using namespace std::chrono_literals;
-    RewalkPace pace(0.01, 2s);
+    RewalkPace pace(0.01, 2s, 100ms);
     const Clock::time_point start{};
-    EXPECT_TRUE(pace.isDue(start));
-    pace.walked(start, 50ms);  // 1 % of a core: once every 5 s
+    pace.tick(start);
+    EXPECT_EQ(pace.credit(), 0ms);
+    pace.tick(start + 2s);  // 1 % of 2 s
+    EXPECT_EQ(pace.credit(), 20ms);
+    pace.spent(15ms);
+    EXPECT_EQ(pace.credit(), 5ms);
+    pace.tick(start + 1000s);  // a long quiet spell earns no burst
+    EXPECT_EQ(pace.credit(), 100ms);
+
+    EXPECT_EQ(pace.period(), 2s);
+    pace.passEnded(50ms);  // 1 % of a core: a whole pass every 5 s
     EXPECT_EQ(pace.period(), 5s);
-    EXPECT_FALSE(pace.isDue(start + 4900ms));
-    EXPECT_TRUE(pace.isDue(start + 5s));
-    pace.walked(start + 5s, 1ms);
+    pace.passEnded(1ms);
     EXPECT_EQ(pace.period(), 2s);
 }
 

@@ -48,7 +48,14 @@ public:
         _live.erase(watch);
         _real->removeWatch(watch);
     }
-    std::vector<FolderEvent> takeEvents() override { return _real->takeEvents(); }
+    std::vector<FolderEvent> takeEvents() override {
+        std::vector<FolderEvent> events = _real->takeEvents();
+        for (const FolderEvent& event : events) {
+            if (event.kind == FolderEvent::Kind::WatchLost)
+                _live.erase(event.watch);  // the kernel gave it back by itself
+        }
+        return events;
+    }
 
 private:
     std::unique_ptr<FolderNotifier> _real = makeInotifyNotifier();

@@ -1,5 +1,5 @@
 // How much listing of the folders that have no watch a search may do: it earns processor
-// time at a small share of the time that passes (1 % of a core) and spends it in slices at
+// time at a small share of the time that passes (under 1 % of a core) and spends it in slices at
 // each poll, so that no poll is held up for long (a new mount still shows at once) and the
 // listing's share of a core stays within that share. A whole pass over the unwatched folders
 // therefore takes its processor time divided by the share: that is how long a change there

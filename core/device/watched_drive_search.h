@@ -5,7 +5,7 @@
 //
 // When the watches run short (the quota is shared with every program of the user), the
 // folders that got one stay watched and the rest are listed again, a slice at each search,
-// at a pace that keeps that work within 1 % of a core: a change there is seen within
+// at a pace that keeps the search within 1 % of a core: a change there is seen within
 // unwatchedRewalkPeriod() and one poll, a change anywhere else at the next search. More watches are
 // tried for only when some may have come free. Where watching is not possible at all (no change
 // notifications, no mount table) every search is a complete one.
@@ -35,7 +35,8 @@ struct WatchedSearchOptions {
     std::string mountTablePath = "/proc/self/mountinfo";
     // The share of one core that listing the unwatched folders again may take, and the
     // shortest time between two such listings (the poll period).
-    double unwatchedRewalkShare = 0.01;
+    // 0.8 %, so that with the rest of a quiet search the whole stays within 1 % of a core.
+    double unwatchedRewalkShare = 0.008;
     std::chrono::milliseconds shortestRewalkPeriod{2000};
     // Without news of watches given back, more are tried for this seldom.
     std::chrono::milliseconds watchRetryPeriod{5 * 60 * 1000};

@@ -12,6 +12,14 @@
 
 namespace lanternmoth {
 
+namespace {
+
+QString notResponding() {
+    return QString::fromUtf8(kDeviceNotResponding.data(), kDeviceNotResponding.size());
+}
+
+}  // namespace
+
 void CommonDetailViewState::editEntry(int index) {
     const SceneOrder& order = _editor.currentOrder().value_or(SceneOrder{});
     if (index < 0 || index >= static_cast<int>(order.size()) || order[index].missing())
@@ -41,14 +49,22 @@ void CommonDetailViewState::requestEdit(std::function<SceneEditStart()> lookUp) 
         return;
     }
     const int id = ++_editIds;
-    whenReady(this, attemptOnPool(std::move(lookUp)),
-              [this, id](const Attempt<SceneEditStart>& result) {
-                  if (!result.value || id != _editIds)
-                      return;
-                  _openEdit = EditSession{id, *result.value};
-                  emit editRequested(QString::fromStdString(result.value->name),
-                                     QString::fromStdString(result.value->text));
-              });
+    const std::string device = _devicePath.toStdString();
+    whenAnswered(
+        this, attemptOnDevice(device, std::move(lookUp)),
+        [this, id](const Attempt<SceneEditStart>& result) {
+            if (!result.value || id != _editIds)
+                return;
+            _openEdit = EditSession{id, *result.value};
+            emit editRequested(QString::fromStdString(result.value->name),
+                               QString::fromStdString(result.value->text));
+        },
+        // No dialog opens later, out of the blue.
+        [this, id] {
+            if (id == _editIds)
+                emit updateFailed(notResponding());
+        },
+        [] {});
 }
 
 void CommonDetailViewState::saveEdit(const QString& name, const QString& text, bool nameEdited,
@@ -72,7 +88,7 @@ void CommonDetailViewState::saveEdit(const QString& name, const QString& text, b
     _updatingEdit = edit;
     emit isUpdatingSceneChanged();
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device, edit, parts] {
+    whenAnswered(this, attemptOnDevice(device, [device, edit, parts] {
                   TextUpdateOutcome outcome = updateTextAnimation(edit.start.target, parts, device);
                   // Worded here: telling a removed device apart looks at the device.
                   if (!outcome.written)
@@ -102,6 +118,19 @@ void CommonDetailViewState::saveEdit(const QString& name, const QString& text, b
                       emit editFailed(message);
                   else
                       emit updateFailed(message);
+              },
+              [this, edit] {
+                  if (_openEdit && _openEdit->id == edit.id)
+                      emit editFailed(notResponding());
+                  else
+                      emit updateFailed(notResponding());
+              },
+              // The write ended after all: another may start; its outcome goes untold.
+              [this] {
+                  _updatingEdit.reset();
+                  emit isUpdatingSceneChanged();
+                  if (_deferredEditLookUp)
+                      requestEdit(std::exchange(_deferredEditLookUp, nullptr));
               });
 }
 

@@ -42,7 +42,8 @@ template <typename Work, typename Then>
 void CommonDetailViewState::changeFiles(Work work, Then then) {
     _changingFiles = true;
     emit isChangingFilesChanged();
-    whenReady(this, attemptOnPool(std::move(work)), [this, then](const auto& result) {
+    whenReady(this, attemptOnDevice(_devicePath.toStdString(), std::move(work)),
+              [this, then](const auto& result) {
         _changingFiles = false;
         emit isChangingFilesChanged();
         if (!result.value) {
@@ -63,7 +64,7 @@ void CommonDetailViewState::addSceneFiles(const QList<QUrl>& files) {
     const std::string device = _devicePath.toStdString();
     _changingFiles = true;
     emit isChangingFilesChanged();
-    whenReady(this, attemptOnPool([paths, device] {
+    whenReady(this, attemptOnDevice(device, [paths, device] {
                   OfferedCheck checked;
                   for (const std::string& path : paths) {
                       checked.files.push_back(
@@ -147,7 +148,7 @@ void CommonDetailViewState::writeOfferedFiles() {
 
 void CommonDetailViewState::reloadAvailableScenes() {
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device] { return loadAvailableScenesFromDevice(device); }),
+    whenReady(this, attemptOnDevice(device, [device] { return loadAvailableScenesFromDevice(device); }),
               [this](const Attempt<std::vector<std::string>>& result) {
                   if (!result.value)
                       return;
@@ -193,7 +194,7 @@ void CommonDetailViewState::askDeleteScene(const QString& fileName) {
         return;
     const std::string device = _devicePath.toStdString();
     const std::string file = fileName.toStdString();
-    whenReady(this, attemptOnPool([device, file] { return playlistEntriesOnlyFor(device, file); }),
+    whenReady(this, attemptOnDevice(device, [device, file] { return playlistEntriesOnlyFor(device, file); }),
               [this, fileName](const Attempt<int>& uses) {
                   emit deleteSceneAsked(fileName, uses.value.value_or(0));
               });

@@ -49,7 +49,7 @@ void CommonDetailViewState::save(bool overwrite, bool replaceDamaged) {
     _isSaving = true;
     emit isSavingChanged();
     const std::string device = _devicePath.toStdString();
-    whenReady(this, attemptOnPool([device, taken, expected, replaceDamaged] {
+    whenAnswered(this, attemptOnDevice(device, [device, taken, expected, replaceDamaged] {
                   try {
                       return SaveOutcome{
                           false, updateShowcardOrder(device, taken, FileReplaceSteps::system(),
@@ -87,6 +87,21 @@ void CommonDetailViewState::save(bool overwrite, bool replaceDamaged) {
                   emit saveSucceeded(QStringLiteral("Scene order saved successfully!"));
                   _editor._saveSucceeded(taken);
                   changed();
+              },
+              [this] {
+                  // The progress gives way; Save stays disabled while the write may still
+                  // land, and nothing is tried again unasked.
+                  _saveUnanswered = true;
+                  emit isSavingChanged();
+                  emit saveFailed(QString::fromUtf8(kDeviceNotResponding.data(),
+                                                    kDeviceNotResponding.size()));
+              },
+              // Whatever it did, the user was told the device did not answer: the order
+              // stays unsaved, and a later Save finds out what the device now holds.
+              [this] {
+                  _isSaving = false;
+                  _saveUnanswered = false;
+                  emit isSavingChanged();
               });
 }
 
@@ -124,7 +139,7 @@ QString CommonDetailViewState::redoText() const {
 // the available scenes and every row's answers come from the same look at the device,
 // and the editor is drawn once more a moment later. A failure leaves the state as it was.
 void CommonDetailViewState::refreshSceneData() {
-    whenReady(this, refreshOnPool(_devicePath), [this](Attempt<PreparedRefresh> result) {
+    whenAnswered(this, refreshOnPool(_devicePath), [this](Attempt<PreparedRefresh> result) {
         if (result.value) {
             takePlaylistState(result.value->loaded);
             _editor._refreshed(std::move(result.value->loaded.order));
@@ -142,7 +157,7 @@ void CommonDetailViewState::refreshSceneData() {
         }
         emit usageMayHaveChanged();
         QTimer::singleShot(100, this, [this] { emit stateChanged(); });
-    });
+    }, [this] { showLoadSilence(); }, [] {});
 }
 
 }  // namespace lanternmoth

@@ -6,6 +6,7 @@
 
 #include "content/scene_lookups.h"
 #include "content/scene_scan.h"
+#include "device/device_failure_message.h"
 #include "device_attempt.h"
 #include "editor/editor_refresh.h"
 #include "editor/scene_order_loading.h"
@@ -54,7 +55,7 @@ void CommonDetailViewState::startLoads() {
     _orderLoad = Pending;
     _availableLoad = Pending;
     emit loadsChanged();
-    whenReady(this, refreshOnPool(_devicePath),
+    whenAnswered(this, refreshOnPool(_devicePath),
               [this, generation](Attempt<PreparedRefresh> result) {
                   if (generation != _loadGeneration)
                       return;
@@ -77,7 +78,23 @@ void CommonDetailViewState::startLoads() {
                   setAvailableScenes(std::move(loaded.availableScenes), {});
                   // An empty order taken by no one is still the order the answers are for.
                   showLoadedRows(std::move(loaded), taken, taken || (!hadOrder && loadedNone));
-              });
+              },
+              [this, generation] {
+                  if (generation == _loadGeneration)
+                      showLoadSilence();
+              },
+              [] {});
+}
+
+// The lists' places say the device does not answer; a load still under way is dropped
+// when it ends.
+void CommonDetailViewState::showLoadSilence() {
+    ++_loadGeneration;
+    const QString silence = QString::fromUtf8(kDeviceNotResponding.data(), kDeviceNotResponding.size());
+    _orderLoad = Failed;
+    _orderLoadError = silence;
+    setAvailableScenes(std::nullopt, silence);
+    emit loadsChanged();
 }
 
 void CommonDetailViewState::takePlaylistState(const LoadedOrder& loaded) {
@@ -246,7 +263,7 @@ template <typename Apply>
 void CommonDetailViewState::lookUpDroppedScene(const QString& fileName, Apply apply) {
     const std::string device = _devicePath.toStdString();
     const std::string file = fileName.toStdString();
-    whenReady(this, attemptOnPool([device, file] {
+    whenReady(this, attemptOnDevice(device, [device, file] {
                   SceneScan scan(device);
                   return droppedSceneEntry(scan, appStockScenes(), file);
               }),
@@ -296,7 +313,7 @@ void CommonDetailViewState::answerRows() {
     _answersOutdated = false;
     _answeringFor = std::move(request);
     _answeringSerial = _answersSerial;
-    whenReady(this, attemptOnPool([device = _devicePath.toStdString(), request = _answeringFor] {
+    whenReady(this, attemptOnDevice(_devicePath.toStdString(), [device = _devicePath.toStdString(), request = _answeringFor] {
                   SceneScan scan(device);
                   return showAnswers(
                       lanternmoth::answerRows(scan, appStockScenes(), request.first, request.second));

@@ -1,7 +1,8 @@
 // The scene order editor's state for the views: the working and stored orders with their
 // marks, the two loads from the device (the playlist's order and the scenes folder's
-// files) and the save. Device work runs on the worker pool; results for an editor that is
-// gone are dropped.
+// files) and the save. Device work runs on the device's own threads; results for an
+// editor that is gone, or that came after the device was reported as not responding, are
+// dropped.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -74,7 +75,10 @@ private:
     Q_PROPERTY(int pendingDeleteIndex READ pendingDeleteIndex NOTIFY stateChanged)
     Q_PROPERTY(
         int hoverInsertIndex READ hoverInsertIndex WRITE setHoverInsertIndex NOTIFY stateChanged)
+    // A save is under way: Save stays disabled until it ends, even after its progress gave
+    // way to "The device is not responding." (saveUnanswered).
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    Q_PROPERTY(bool saveUnanswered READ saveUnanswered NOTIFY isSavingChanged)
     // Undo and redo of the working order, with what they would take back or do again
     // ("Undo move of Sunrise"); empty when there is nothing to undo or redo.
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY stateChanged)
@@ -120,6 +124,7 @@ public:
     int hoverInsertIndex() const { return _editor.hoverInsertIndex().value_or(-1); }
     void setHoverInsertIndex(int index);
     bool isSaving() const { return _isSaving; }
+    bool saveUnanswered() const { return _saveUnanswered; }
     bool isUpdatingScene() const { return _updatingEdit.has_value(); }
     bool canUndo() const { return _editor.history().canUndo(); }
     bool canRedo() const { return _editor.history().canRedo(); }
@@ -239,6 +244,8 @@ private:
     void answerRows();
     // The scenes folder's files, or nothing when the load failed with `failure`.
     void setAvailableScenes(std::optional<QStringList> scenes, const QString& failure);
+    // The device did not answer a load in time: both lists say so in their place.
+    void showLoadSilence();
     // After a load: one redraw for the order the editor took from it (`orderReplaced`) and
     // the rows' answers it gave, shown when they are for the order the editor holds
     // (`answersFit`), else the rows are asked again.
@@ -279,6 +286,7 @@ private:
     int _answersRevision = 0;
     bool _answersOutdated = false;
     bool _isSaving = false;
+    bool _saveUnanswered = false;
     // The playlist's bytes the stored order was loaded from or last saved as: a save over
     // a playlist that differs from them asks first.
     std::optional<std::string> _loadedPlaylist;

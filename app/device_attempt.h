@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
 #include "device_work.h"
 
@@ -17,10 +18,11 @@ struct Attempt {
     QString failure;
 };
 
+// Runs on the threads of the device at `devicePath`.
 template <typename F>
-auto attemptOnPool(F work) -> QFuture<Attempt<decltype(work())>> {
+auto attemptOnDevice(const std::string& devicePath, F work) -> QFuture<Attempt<decltype(work())>> {
     using T = decltype(work());
-    return runDeviceWork([work = std::move(work)]() -> Attempt<T> {
+    return runDeviceWork(devicePath, [work = std::move(work)]() -> Attempt<T> {
         try {
             return {work(), {}};
         } catch (const std::exception& e) {

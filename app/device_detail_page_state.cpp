@@ -1,5 +1,6 @@
 #include "device_detail_page_state.h"
 
+#include "device/device_failure_message.h"
 #include "future_result.h"
 #include "summary_walk.h"
 
@@ -41,15 +42,26 @@ void DeviceDetailPageState::gatherSummary() {
     _errorMessage.clear();
     _summary = {};
     emit summaryChanged();
-    whenReady(
-        this, gatherSummaryInBackground(_devicePath), [this, walk](const SummaryOutcome& outcome) {
+    whenAnswered(
+        this, gatherSummaryInBackground(_devicePath),
+        [this, walk](const SummaryOutcome& outcome) {
             if (walk != _walk)
                 return;
             _status = outcome.failed ? Status::Failed : Status::Ready;
             _errorMessage = outcome.failed ? outcome.failure : QString();
             _summary = outcome.summary;
             emit summaryChanged();
-        });
+        },
+        [this, walk] {
+            if (walk != _walk)
+                return;
+            ++_walk;  // its answer, should it come, is dropped
+            _status = Status::Failed;
+            _errorMessage =
+                QString::fromUtf8(kDeviceNotResponding.data(), kDeviceNotResponding.size());
+            emit summaryChanged();
+        },
+        [] {});
 }
 
 }  // namespace lanternmoth

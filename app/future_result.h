@@ -7,8 +7,11 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QTimer>
 
 #include <utility>
+
+#include "device_work.h"
 
 namespace lanternmoth {
 
@@ -20,6 +23,31 @@ void whenReady(QObject* receiver, QFuture<T> future, Handler handler) {
                          watcher->deleteLater();
                          handler(watcher->future().takeResult());
                      });
+    watcher->setFuture(std::move(future));
+}
+
+// The same for an operation on a device, which may hang: when no answer has come within
+// deviceAnswerLimitMs(), `silent` runs (the user is told the device does not respond);
+// an answer that comes after that goes to `late` instead of `handler`, without its value,
+// so that it can only tidy up what was left pending.
+template <typename T, typename Handler, typename Silent, typename Late>
+void whenAnswered(QObject* receiver, QFuture<T> future, Handler handler, Silent silent, Late late) {
+    auto* watcher = new QFutureWatcher<T>(receiver);
+    auto* limit = new QTimer(watcher);
+    limit->setSingleShot(true);
+    QObject::connect(limit, &QTimer::timeout, receiver, std::move(silent));
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, receiver,
+        [watcher, limit, handler = std::move(handler), late = std::move(late)]() mutable {
+            watcher->deleteLater();
+            if (limit->isActive()) {
+                limit->stop();
+                handler(watcher->future().result());
+            } else {
+                late();
+            }
+        });
+    limit->start(deviceAnswerLimitMs());
     watcher->setFuture(std::move(future));
 }
 

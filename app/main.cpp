@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QUrl>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -11,8 +12,10 @@
 #include "display_check.h"
 #include "paced_incubation.h"
 #include "qt_log_sink.h"
+#include "single_instance.h"
 #include "start_check.h"
 #include "util/log.h"
+#include "watch_budget_override.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
@@ -31,15 +34,27 @@ int main(int argc, char* argv[]) {
     lanternmoth::routeLogToQt();
     lanternmoth::log().info("LanternMoth " LANTERNMOTH_VERSION " is starting");
 
-    QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlApplicationEngine engine;
+    const bool checkingStart = lanternmoth::startCheckRequested(QCoreApplication::arguments());
+    // The check of a build starts a window of its own, whatever else runs.
+    lanternmoth::SingleInstance single;
+    if (!checkingStart && single.handOverOrListen([&engine](const QString& activationToken) {
+            for (QObject* root : engine.rootObjects()) {
+                if (auto* window = qobject_cast<QQuickWindow*>(root))
+                    lanternmoth::raiseWindow(*window, activationToken);
+            }
+        }))
+        return 0;  // the running copy shows itself instead
+    lanternmoth::applyWatchBudgetOverride();
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
     lanternmoth::PacedIncubationController incubation;
     engine.setIncubationController(&incubation);
     engine.addImportPath(QStringLiteral("qrc:/"));
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    if (lanternmoth::startCheckRequested(QCoreApplication::arguments()))
+    if (checkingStart)
         lanternmoth::quitAfterFirstFrame(engine);
     engine.load(QUrl(QStringLiteral("qrc:/LanternMoth/Main.qml")));
     return QGuiApplication::exec();

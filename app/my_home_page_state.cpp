@@ -3,7 +3,6 @@
 #include "device/device_titles.h"
 #include "device/tile_layout.h"
 #include "device_manager.h"
-#include "future_result.h"
 #include "util/error_handler.h"
 
 namespace lanternmoth {
@@ -19,24 +18,13 @@ double MyHomePageState::tileSide(double areaWidth, double areaHeight, double lab
     return deviceTileSide(areaWidth, areaHeight, labelWidth);
 }
 
+// The watcher's first poll walks the scan folders once and gives the first list; a
+// separate one-time search beside it would walk the same tree again at start.
 void MyHomePageState::componentComplete() {
-    detectDevices();
     _subscription = DeviceManager::instance().watchDevices(this);
     connect(_subscription, &DeviceWatcher::devicesChanged, this, &MyHomePageState::showDevices);
     connect(_subscription, &DeviceWatcher::searchFailed, this, &MyHomePageState::showFailure);
     _subscription->addListener();
-}
-
-// Runs beside the watcher's first poll; whichever result comes later wins. Results that
-// arrive after the screen is gone are dropped with their continuation.
-void MyHomePageState::detectDevices() {
-    whenReady(this, DeviceManager::instance().findDevices(), [this](const SearchOutcome& outcome) {
-        if (!outcome.failure.isEmpty()) {
-            showFailure(outcome.failure);
-            return;
-        }
-        showDevices(devicesFromPaths(outcome.paths));
-    });
 }
 
 void MyHomePageState::showDevices(const QList<DeviceInfo>& devices) {

@@ -1,6 +1,6 @@
 // The home screen's state: the devices shown as tiles and whether the first result is
-// still awaited. Asks once for the devices and follows the watcher from the moment the
-// screen is complete until it is destroyed.
+// still awaited. Follows the watcher from the moment the screen is complete until it is
+// destroyed; the watcher's first poll gives the first list.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -42,7 +42,6 @@ signals:
     void errorOccurred(const QString& message);
 
 private:
-    void detectDevices();
     void showDevices(const QList<DeviceInfo>& devices);
     void showFailure(const QString& failureText);
 

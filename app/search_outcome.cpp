@@ -14,7 +14,7 @@ QList<DeviceInfo> devicesFromPaths(const std::vector<std::string>& paths) {
 }
 
 QFuture<SearchOutcome> runSearchInBackground(std::function<std::vector<std::string>()> search) {
-    return runDeviceWork([search = std::move(search)]() -> SearchOutcome {
+    return runSearchWork([search = std::move(search)]() -> SearchOutcome {
         try {
             return {search(), {}};
         } catch (const std::exception& failure) {

@@ -1,4 +1,4 @@
-// Runs a device search on a worker thread and brings back its paths or its failure's
+// Runs a device search on the search's own thread and brings back its paths or its failure's
 // text as a plain value, so that continuations on the UI thread never see an exception.
 #pragma once
 

@@ -54,7 +54,7 @@ ShownAnswers showAnswers(const RowAnswers& answers) {
 }
 
 QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath) {
-    return attemptOnPool([device = devicePath.toStdString()] {
+    return attemptOnDevice(devicePath.toStdString(), [device = devicePath.toStdString()] {
         EditorRefresh refresh = refreshEditor(device, appStockScenes());
         PreparedRefresh prepared{std::move(refresh.loaded), {}, showAnswers(refresh.answers), {}};
         for (const std::string& name : prepared.loaded.availableScenes)

@@ -22,7 +22,8 @@ std::shared_ptr<const TreeWalker>& currentWalker() {
 }  // namespace
 
 QFuture<SummaryOutcome> gatherSummaryInBackground(const QString& root) {
-    return runDeviceWork([walker = currentWalker(), root = root.toStdString()]() -> SummaryOutcome {
+    const std::string device = root.toStdString();
+    return runDeviceWork(device, [walker = currentWalker(), root = device]() -> SummaryOutcome {
         try {
             return {DirectorySummaryValue(gatherDirectorySummary(root, *walker)), false, {}};
         } catch (const std::exception& failure) {

@@ -1,4 +1,4 @@
-// Gathers a device's directory summary on a worker thread and brings back the summary
+// Gathers a device's directory summary on the device's own threads and brings back the summary
 // or its failure's text as a plain value, so the screen never sees an exception.
 #pragma once
 

@@ -13,12 +13,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +33,7 @@
 #include "device/watched_drive_search.h"
 #include "device_manager.h"
 #include "device_watcher.h"
+#include "device_work.h"
 #include "folder_tree.h"
 #include "process_figures.h"
 
@@ -102,7 +103,10 @@ struct Watching {
                          });
         watcher->addListener();
     }
-    ~Watching() { watcher->removeListener(); }
+    ~Watching() {
+        if (!watcher->isClosed())
+            watcher->removeListener();
+    }
 
     bool lists(const std::string& path) const {
         return std::find(latest.begin(), latest.end(), path) != latest.end();
@@ -134,21 +138,22 @@ Share idleShare(Watching& watching, int seconds) {
 std::vector<double> latencies(const std::function<void()>& change,
                               const std::function<bool()>& listed,
                               const std::function<void()>& undo,
-                              const std::function<bool()>& undone) {
+                              const std::function<bool()>& undone, int rounds = 5,
+                              int timeoutMs = 30000) {
     std::mt19937 random(42);
     std::vector<double> times;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         runEventsFor(std::uniform_int_distribution<int>(0, DeviceManager::kPollPeriodMs)(random));
         QElapsedTimer since;
         since.start();
         change();
-        if (!waitUntil(listed, 30000)) {
-            std::printf("  not listed within 30 s\n");
+        if (!waitUntil(listed, timeoutMs)) {
+            std::printf("  not listed within %d s\n", timeoutMs / 1000);
             break;
         }
         times.push_back(since.nsecsElapsed() / 1e6);
         undo();
-        waitUntil(undone, 30000);
+        waitUntil(undone, timeoutMs);
     }
     return times;
 }
@@ -173,6 +178,112 @@ void mkdirOrDie(const std::string& path) {
     }
 }
 
+// The watch budget cut to a tenth of the tree, as when other programs of the user hold most
+// of the quota: the watches go to the shallow folders, the rest is listed again at a pace
+// that keeps that within 1 % of a core.
+void runWithShortQuota(const DriveSearchSources& sources, const std::string& tree,
+                       int idleSeconds) {
+    constexpr std::size_t kBudget = 10000;
+    WatchedSearchOptions options;
+    options.watchBudget = kBudget;
+    auto watched = std::make_shared<WatchedDriveSearch>(sources, options);
+    Watching watching([watched] { return watched->search(); });
+    QElapsedTimer firstPoll;
+    firstPoll.start();
+    const double cpuBefore = cpuSeconds();
+    waitUntil([&] { return watching.emissions > 0; }, 60000);
+    std::printf(
+        "\nwatch budget %zu: first poll %.0f ms, CPU %.0f ms, %zu devices; %zu watches, "
+        "%zu folders unwatched\n",
+        kBudget, firstPoll.nsecsElapsed() / 1e6, (cpuSeconds() - cpuBefore) * 1000,
+        watching.latest.size(), watched->watchCount(), watched->unwatchedCount());
+    // Past the first whole pass over the unwatched folders, which measures what one costs.
+    // Asked on the search's own thread, between polls.
+    const auto passes = [&] {
+        return runSearchWork([watched] { return watched->unwatchedPasses(); }).result();
+    };
+    const auto periodSeconds = [&] {
+        return runSearchWork([watched] {
+                   return std::chrono::duration<double>(watched->unwatchedRewalkPeriod()).count();
+               })
+            .result();
+    };
+    QElapsedTimer firstPass;
+    firstPass.start();
+    waitUntil([&] { return passes() > 0; }, 1800000);
+    const double periodS = periodSeconds();
+    std::printf(
+        "  first whole pass over the unwatched folders after %.0f s; a pass takes %.1f s "
+        "at 1 %% of a core (bound for a change there: that plus one 2 s poll)\n",
+        firstPass.nsecsElapsed() / 1e9, periodS);
+    const int idleS = std::max(idleSeconds, static_cast<int>(periodS) + 2);
+    const Share share = idleShare(watching, idleS);
+    std::printf(
+        "watch budget %zu, %d s idle:                CPU %6.2f %% of a core (%d polls; "
+        "goal: 1 %%)\n",
+        kBudget, idleS, share.percentOfACore, share.polls);
+    std::printf("  still %zu watches (never given back)\n", watched->watchCount());
+
+    const std::string shallow = tree + "/volume42/LANTERNMOTH";  // in a watched folder
+    printTimes(
+        "short quota: new LANTERNMOTH, watched part",
+        latencies([&] { mkdirOrDie(shallow); }, [&] { return watching.lists(shallow); },
+                  [&] { ::rmdir(shallow.c_str()); }, [&] { return !watching.lists(shallow); }),
+        "goal: within the 2 s period");
+    const std::string deep = tree + "/volume42/f300/g301/LANTERNMOTH";  // depth 4: unwatched
+    const int boundMs = static_cast<int>(periodS * 1000) + 2 * DeviceManager::kPollPeriodMs;
+    char goal[96];
+    std::snprintf(goal, sizeof goal, "bound: %.1f s", boundMs / 1000.0);
+    printTimes("short quota: new LANTERNMOTH, unwatched part",
+               latencies([&] { mkdirOrDie(deep); }, [&] { return watching.lists(deep); },
+                         [&] { ::rmdir(deep.c_str()); }, [&] { return !watching.lists(deep); }, 1,
+                         2 * boundMs),
+               goal);
+
+    const std::string disk = tree + "-disk";
+    const std::string mountPoint = tree + "/volume7/f0/g1";  // an unwatched folder
+    const std::string onDisk = mountPoint + "/LANTERNMOTH";
+    fs::create_directories(disk + "/LANTERNMOTH");
+    bool mayMount = true;
+    const auto mountDisk = [&] {
+        if (::mount(disk.c_str(), mountPoint.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            mayMount = false;
+    };
+    const auto unmountDisk = [&] { ::umount(mountPoint.c_str()); };
+    mountDisk();
+    if (mayMount) {
+        waitUntil([&] { return watching.lists(onDisk); }, 2 * boundMs);
+        unmountDisk();
+        waitUntil([&] { return !watching.lists(onDisk); }, 2 * boundMs);
+        printTimes("short quota: disk mounted in unwatched part",
+                   latencies(
+                       mountDisk, [&] { return watching.lists(onDisk); }, unmountDisk,
+                       [&] { return !watching.lists(onDisk); }),
+                   "goal: 50 ms");
+        ::umount2(mountPoint.c_str(), MNT_DETACH);
+
+        // A drive mounted at a folder named LANTERNMOTH: the mount table tells at once.
+        const std::string labelled = tree + "-mount/LANTERNMOTH";
+        fs::create_directories(labelled);
+        const auto mountLabelled = [&] {
+            ::mount(disk.c_str(), labelled.c_str(), nullptr, MS_BIND, nullptr);
+        };
+        const auto unmountLabelled = [&] { ::umount(labelled.c_str()); };
+        printTimes("short quota: LANTERNMOTH mount point after",
+                   latencies(
+                       mountLabelled, [&] { return watching.lists(labelled); }, unmountLabelled,
+                       [&] { return !watching.lists(labelled); }),
+                   "goal: 50 ms");
+        ::umount2(labelled.c_str(), MNT_DETACH);
+        std::error_code ignored;
+        fs::remove_all(tree + "-mount", ignored);
+    } else {
+        std::printf("cannot mount here; no mount figures with the short quota\n");
+    }
+    std::error_code ignored;
+    fs::remove_all(disk, ignored);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -194,7 +305,7 @@ int main(int argc, char* argv[]) {
             yardstickSeconds, share.percentOfACore, share.polls);
     }
 
-    QThreadPool::globalInstance()->waitForDone();  // the yardstick's last search
+    waitForDeviceWork(120000);  // the yardstick's last search
 
     const long slabBefore = meminfoKb("SUnreclaim");
     const long residentBefore = residentKb();
@@ -290,6 +401,11 @@ int main(int argc, char* argv[]) {
         stormMs, (cpuSeconds(false) - stormBefore) * 1000);
 
     std::printf("still watching: %s\n", watched->isWatching() ? "yes" : "NO");
+    watching.watcher->removeListener();
+    watched.reset();
+    waitForDeviceWork(120000);
+
+    runWithShortQuota(sources, tree, idleSeconds);
 
     std::error_code ignored;
     fs::remove_all(disk, ignored);

@@ -23,8 +23,9 @@ Item {
     signal usageMayHaveChanged()
     // One of the editor's dialogs or its save progress is open.
     readonly property bool popupOpen: editDialog.visible || playlistChangedDialog.visible
-                                      || replaceDamagedDialog.visible || editor.isSaving
+                                      || replaceDamagedDialog.visible
                                       || fileActions.dialogOpen || rowMenu.visible
+                                      || saveProgress.visible
     readonly property alias editDialog: editDialog
     readonly property alias playlistChangedDialog: playlistChangedDialog
     readonly property alias replaceDamagedDialog: replaceDamagedDialog
@@ -382,12 +383,14 @@ Item {
 
     // Holds the screen while the playlist is written; closed by the save itself.
     Popup {
+        id: saveProgress
         objectName: "saveProgress"
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.NoAutoClose
-        visible: editor.isSaving
+        // Gives way when the device does not answer; Save stays disabled meanwhile.
+        visible: editor.isSaving && !editor.saveUnanswered
         padding: 24
         contentItem: BusyIndicator { running: true }
     }

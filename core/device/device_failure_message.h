@@ -7,6 +7,10 @@
 
 namespace lanternmoth {
 
+// Shown in place of what an operation on a device would have shown, when the device has
+// not answered in time (a stuck USB bridge, a dead network share).
+inline constexpr std::string_view kDeviceNotResponding = "The device is not responding.";
+
 // "The device was removed." when the failure says something was missing and the device's
 // folder has gone; otherwise the message table's words (ErrorHandler::getErrorMessage).
 std::string deviceFailureMessage(std::string_view failureText, const std::string& devicePath);

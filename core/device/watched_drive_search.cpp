@@ -5,7 +5,11 @@ namespace lanternmoth {
 WatchedDriveSearch::WatchedDriveSearch(DriveSearchSources sources, WatchedSearchOptions options)
     : _sources(std::move(sources)),
       _options(std::move(options)),
-      _mountTable(_options.mountTablePath) {}
+      _mountTable(_options.mountTablePath),
+      _pace(_options.unwatchedRewalkShare, _options.shortestRewalkPeriod,
+            std::chrono::duration_cast<std::chrono::nanoseconds>(
+                _options.shortestRewalkPeriod * _options.unwatchedRewalkShare * 5)),
+      _nextWatchRetry(_options.now() + _options.watchRetryPeriod) {}
 
 WatchedDriveSearch::~WatchedDriveSearch() {
     stopWatching();
@@ -51,11 +55,8 @@ std::vector<std::string> WatchedDriveSearch::searchOnce() {
 
     if (!_tree && --_searchesUntilWatchAttempt <= 0)
         startWatching(std::move(mounts));
-    if (_tree && !_tree->update()) {
-        // Out of watches: a partly watched tree could go stale.
-        stopWatching();
-        _searchesUntilWatchAttempt = kSearchesBetweenWatchAttempts;
-    }
+    if (_tree)
+        updateTree();
     if (!_tree)
         return completeScan();
 
@@ -67,6 +68,34 @@ std::vector<std::string> WatchedDriveSearch::searchOnce() {
         _foundAtChange = _tree->changeCount();
     }
     return *_found;
+}
+
+void WatchedDriveSearch::updateTree() {
+    _tree->update();
+    const auto now = _options.now();
+    _pace.tick(now);
+    if (!_tree->hasUnwatched() && !_tree->isRewalking())
+        return;
+    if (_pace.credit() <= std::chrono::nanoseconds(0))
+        return;
+    bool tryWatching = false;
+    if (!_tree->isRewalking()) {
+        tryWatching = _tree->watchesMayHaveComeFree() || now >= _nextWatchRetry;
+        if (tryWatching)
+            _nextWatchRetry = now + _options.watchRetryPeriod;
+        _passCpu = std::chrono::nanoseconds(0);
+    }
+    const std::chrono::nanoseconds start = threadCpuTime();
+    const std::chrono::nanoseconds credit = _pace.credit();
+    const bool passEnded =
+        _tree->rewalkUnwatched(tryWatching, [&] { return threadCpuTime() - start < credit; });
+    const std::chrono::nanoseconds used = threadCpuTime() - start;
+    _pace.spent(used);
+    _passCpu += used;
+    if (passEnded) {
+        _pace.passEnded(_passCpu);
+        ++_unwatchedPasses;
+    }
 }
 
 void WatchedDriveSearch::startWatching(std::optional<std::vector<MountEntry>> mounts) {

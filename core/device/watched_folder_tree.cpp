@@ -19,16 +19,6 @@ namespace lanternmoth {
 
 namespace {
 
-enum FolderFlag : std::uint8_t {
-    kInUse = 1,
-    kLabel = 2,             // named LANTERNMOTH
-    kFailed = 4,            // its listing failed after the children it has
-    kChangedElsewhere = 8,  // on a file system that changes without notifications
-    kQueued = 16,
-    kRewalkQueued = 32,  // forget everything below and walk it afresh
-};
-
-struct OutOfWatches {};
 
 bool isSameOrBelow(std::string_view path, std::string_view ancestor) {
     if (!path.starts_with(ancestor))
@@ -65,33 +55,27 @@ std::size_t WatchedFolderTree::memoryBytes() const {
            _names.capacity() + _watches.memoryBytes();
 }
 
-bool WatchedFolderTree::update() {
-    try {
-        applyEvents();
-        checkRoots();
-        if (std::exchange(_relistEverything, false)) {
-            for (const Root& root : _roots) {
-                if (root.folder == kNoFolder)
-                    continue;
-                std::string path = root.path;
-                list(root.folder, -1, path, Depth::Everything);
-            }
+void WatchedFolderTree::update() {
+    applyEvents();
+    checkRoots();
+    if (std::exchange(_relistEverything, false)) {
+        for (const Root& root : _roots) {
+            if (root.folder != kNoFolder)
+                walk(root.folder, Depth::Everything);
         }
-        for (const FolderRef ref : std::exchange(_failed, {})) {
-            if (isCurrent(ref))
-                queue(ref.folder, false);
-        }
-        for (const FolderRef ref : std::exchange(_changedElsewhere, {})) {
-            if (isCurrent(ref))
-                queue(ref.folder, true);
-        }
-        processQueue();
-        if (_unusedNameBytes > (1u << 20) && _unusedNameBytes * 2 > _names.size())
-            compactNames();
-        return true;
-    } catch (const OutOfWatches&) {
-        return false;
+        finishWalk();
     }
+    for (const FolderRef ref : std::exchange(_failed, {})) {
+        if (isCurrent(ref))
+            queue(ref.folder, false);
+    }
+    for (const FolderRef ref : std::exchange(_changedElsewhere, {})) {
+        if (isCurrent(ref))
+            queue(ref.folder, true);
+    }
+    processQueue();
+    if (_unusedNameBytes > (1u << 20) && _unusedNameBytes * 2 > _names.size())
+        compactNames();
 }
 
 void WatchedFolderTree::setMounts(const std::vector<MountEntry>& mounts) {
@@ -168,10 +152,11 @@ void WatchedFolderTree::checkRoots() {
         root.device = info.st_dev;
         root.inode = info.st_ino;
         root.canonicalPath = canonical(root.path);
-        std::string path = root.path;
-        list(root.folder, -1, path);
+        walk(root.folder, Depth::Changed);
         ++_changeCount;
     }
+    // All scan folders in one breadth-first walk: their shallow folders are watched first.
+    finishWalk();
 }
 
 void WatchedFolderTree::applyEvents() {
@@ -217,13 +202,8 @@ void WatchedFolderTree::processQueue() {
         std::vector<FolderRef> batch = std::exchange(_queued, {});
         // Outer folders first: listing one may settle the folders queued below it.
         std::vector<std::pair<std::size_t, FolderRef>> byDepth;
-        for (const FolderRef ref : batch) {
-            std::size_t depth = 0;
-            for (FolderId up = _folders[ref.folder].parent; up != kNoFolder;
-                 up = _folders[up].parent)
-                ++depth;
-            byDepth.emplace_back(depth, ref);
-        }
+        for (const FolderRef ref : batch)
+            byDepth.emplace_back(depthOf(ref.folder), ref);
         std::stable_sort(byDepth.begin(), byDepth.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [depth, ref] : byDepth) {
@@ -237,17 +217,31 @@ void WatchedFolderTree::processQueue() {
                 unwatch(ref.folder);
                 ++_changeCount;
             }
-            std::string path = pathOf(ref.folder);
-            list(ref.folder, -1, path);
+            walk(ref.folder, Depth::Changed);
         }
+        finishWalk();
     }
 }
 
-void WatchedFolderTree::list(FolderId folder, int parentFd, std::string& path, Depth depth) {
+void WatchedFolderTree::walk(FolderId folder, Depth depth) {
+    _walk.push_back({refTo(folder), depth});
+}
+
+// Breadth-first: a folder's children are listed after every folder queued before them,
+// so the watches go to the shallow folders when there are not enough for all.
+void WatchedFolderTree::finishWalk() {
+    while (!_walk.empty()) {
+        const WalkStep step = _walk.front();
+        _walk.pop_front();
+        if (isCurrent(step.ref))
+            list(step.ref.folder, pathOf(step.ref.folder), step.depth);
+    }
+}
+
+void WatchedFolderTree::list(FolderId folder, const std::string& path, Depth depth) {
     const bool isRoot = _folders[folder].parent == kNoFolder;
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-    const int fd = parentFd >= 0 ? ::openat(parentFd, std::string(nameOf(folder)).c_str(), flags)
-                                 : ::open(path.c_str(), flags);
+    const int fd = ::open(path.c_str(), flags);
     if (fd < 0) {
         if (!isRoot && (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)) {
             // Gone, or no longer a folder: its parent's listing tells what is there now.
@@ -304,10 +298,7 @@ void WatchedFolderTree::list(FolderId folder, int parentFd, std::string& path, D
             ++nextAdded;
         else if (depth == Depth::Changed)
             continue;
-        const std::size_t length = path.size();
-        path.append("/").append(nameOf(child));
-        list(child, fd, path, depth);
-        path.resize(length);
+        walk(child, depth);
     }
     if (failed)
         markFailed(folder);
@@ -383,119 +374,6 @@ void WatchedFolderTree::markFailed(FolderId folder) {
         ++_changeCount;
     entry.flags |= kFailed;
     _failed.push_back(refTo(folder));
-}
-
-void WatchedFolderTree::watch(FolderId folder, int folderFd, const std::string& path, bool renew) {
-    const int current = _folders[folder].watch;
-    if (current >= 0 && !renew)
-        return;
-    if (current < 0 && _watches.watchCount() >= _watchBudget)
-        throw OutOfWatches{};
-    // Asking again for a watched folder gives its watch back; another one means the old
-    // watch was dropped unseen.
-    const int watch = _notifier.addWatch(folderFd, path);
-    if (watch < 0)
-        throw OutOfWatches{};  // ENOSPC or ENOMEM: a folder left unwatched would go stale
-    if (watch == current)
-        return;
-    if (current >= 0)
-        _watches.remove(current, folder);
-    _folders[folder].watch = watch;
-    _watches.add(watch, folder);
-}
-
-void WatchedFolderTree::unwatch(FolderId folder) {
-    const int watch = _folders[folder].watch;
-    if (watch < 0)
-        return;
-    _folders[folder].watch = -1;
-    if (_watches.remove(watch, folder))
-        _notifier.removeWatch(watch);
-}
-
-FolderId WatchedFolderTree::newFolder(FolderId parent, std::string_view name,
-                                      std::uint64_t listedInode) {
-    FolderId id;
-    if (!_freeFolders.empty()) {
-        id = _freeFolders.back();
-        _freeFolders.pop_back();
-    } else {
-        id = static_cast<FolderId>(_folders.size());
-        _folders.emplace_back();
-    }
-    Folder& folder = _folders[id];
-    folder.listedInode = listedInode;
-    folder.nameStart = static_cast<std::uint32_t>(_names.size());
-    folder.nameLength = static_cast<std::uint16_t>(name.size());
-    _names.append(name);
-    folder.flags = kInUse | (parent != kNoFolder && isVolumeLabel(name) ? kLabel : 0);
-    folder.parent = parent;
-    folder.firstChild = kNoFolder;
-    folder.nextSibling = kNoFolder;
-    folder.watch = -1;
-    return id;
-}
-
-void WatchedFolderTree::releaseChildren(FolderId folder) {
-    for (FolderId child = _folders[folder].firstChild; child != kNoFolder;) {
-        const FolderId next = _folders[child].nextSibling;
-        releaseSubtree(child);
-        child = next;
-    }
-    _folders[folder].firstChild = kNoFolder;
-}
-
-void WatchedFolderTree::releaseSubtree(FolderId top) {
-    std::vector<FolderId> pending{top};
-    while (!pending.empty()) {
-        const FolderId folder = pending.back();
-        pending.pop_back();
-        for (FolderId child = _folders[folder].firstChild; child != kNoFolder;
-             child = _folders[child].nextSibling)
-            pending.push_back(child);
-        unwatch(folder);
-        Folder& entry = _folders[folder];
-        _unusedNameBytes += entry.nameLength;
-        entry.flags = 0;
-        entry.firstChild = kNoFolder;
-        ++entry.generation;
-        _freeFolders.push_back(folder);
-    }
-}
-
-bool WatchedFolderTree::isCurrent(FolderRef ref) const {
-    const Folder& folder = _folders[ref.folder];
-    return (folder.flags & kInUse) && folder.generation == ref.generation;
-}
-
-std::string_view WatchedFolderTree::nameOf(FolderId folder) const {
-    const Folder& entry = _folders[folder];
-    return std::string_view(_names).substr(entry.nameStart, entry.nameLength);
-}
-
-std::string WatchedFolderTree::pathOf(FolderId folder) const {
-    std::vector<std::string_view> names;
-    for (FolderId up = folder; up != kNoFolder; up = _folders[up].parent)
-        names.push_back(nameOf(up));
-    std::string path(names.back());
-    for (auto name = names.rbegin() + 1; name != names.rend(); ++name)
-        path.append("/").append(*name);
-    return path;
-}
-
-void WatchedFolderTree::compactNames() {
-    std::string names;
-    names.reserve(_names.size() - _unusedNameBytes);
-    for (Folder& folder : _folders) {
-        if (!(folder.flags & kInUse))
-            continue;
-        const std::string_view name =
-            std::string_view(_names).substr(folder.nameStart, folder.nameLength);
-        folder.nameStart = static_cast<std::uint32_t>(names.size());
-        names.append(name);
-    }
-    _names = std::move(names);
-    _unusedNameBytes = 0;
 }
 
 void WatchedFolderTree::appendFound(std::vector<std::string>& found) const {

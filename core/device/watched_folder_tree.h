@@ -1,13 +1,21 @@
-// The folders below the scan folders as last listed, each watched by the kernel, so that
-// an update lists again only the folders that changed. It answers exactly what a complete
+// The folders below the scan folders as last listed, watched by the kernel, so that an
+// update lists again only the folders that changed. It answers exactly what a complete
 // walk would find: the LanternMoth folders in listing order, up to the first folder that
 // cannot be listed.
+//
+// Watches are a quota shared by every program of the user, so the tree watches what it
+// can: breadth-first from the scan folders, so that shallow folders (where drives are
+// mounted) are watched first. When a watch cannot be placed, the watches already placed
+// stay; the folders left unwatched are listed again only by rewalkUnwatched(), which the
+// owner calls at a pace of its choosing.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -26,8 +34,23 @@ public:
 
     // Lists again whatever changed since the last update: everything the first time and
     // after lost notifications, folders that could not be listed, folders on file systems
-    // that change elsewhere. False when watches ran out: the tree is of no further use.
-    bool update();
+    // that change elsewhere. Folders left unwatched are not listed again here.
+    void update();
+
+    // Lists the folders left unwatched again, one after the other while `keepGoing` says
+    // so (at least one), continuing the pass under way or starting one. A pass started
+    // with `tryWatching` goes shallowest first and tries to watch each folder again, until
+    // the first watch that cannot be placed. True when the pass ended.
+    bool rewalkUnwatched(bool tryWatching, const std::function<bool()>& keepGoing);
+    bool isRewalking() const { return _passNext < _pass.size(); }
+    // Some folders are not watched for lack of watches: only rewalkUnwatched() sees their
+    // changes.
+    bool hasUnwatched() const { return _unwatchedCount > 0; }
+    std::size_t unwatchedCount() const { return _unwatchedCount; }
+    // The tree gave back watches since it ran out of them: trying again may place more.
+    bool watchesMayHaveComeFree() const {
+        return _watchesRanOut && _watches.watchCount() < _watchesWhenRanOut;
+    }
 
     // A mount came or went: the next update walks again what it covers or uncovers.
     void setMounts(const std::vector<MountEntry>& mounts);
@@ -43,6 +66,15 @@ public:
     std::size_t memoryBytes() const;
 
 private:
+    enum FolderFlag : std::uint8_t {
+        kInUse = 1,
+        kLabel = 2,             // named LANTERNMOTH
+        kFailed = 4,            // its listing failed after the children it has
+        kChangedElsewhere = 8,  // on a file system that changes without notifications
+        kQueued = 16,
+        kRewalkQueued = 32,  // forget everything below and walk it afresh
+        kUnwatched = 64,     // no watch to be had: only a re-walk sees its changes
+    };
     struct Folder {
         std::uint64_t listedInode = 0;  // as its parent's listing gave it
         std::uint32_t nameStart = 0;    // in _names
@@ -72,15 +104,27 @@ private:
         Changed,     // below the folder, only new children are walked
         Everything,  // every remembered folder below is listed again too
     };
-    // Lists a folder and reconciles its remembered children with the listing, walking new
-    // ones. Opens it below `parentFd` when given, else by `path`.
-    void list(FolderId folder, int parentFd, std::string& path, Depth depth = Depth::Changed);
+    // A folder waiting in the breadth-first walk.
+    struct WalkStep {
+        FolderRef ref;
+        Depth depth;
+    };
+    // Lists a folder and reconciles its remembered children with the listing; new children
+    // (every child with Depth::Everything) join the walk.
+    void list(FolderId folder, const std::string& path, Depth depth);
+    void walk(FolderId folder, Depth depth);
+    void finishWalk();
     void reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
                            std::vector<FolderId>& added);
     void markFailed(FolderId folder);
     void forgetContent(FolderId folder);
     void watch(FolderId folder, int folderFd, const std::string& path, bool renew);
+    void leaveUnwatched(FolderId folder);
+    // One folder fewer is unwatched (it is watched now, or gone).
+    void forgetUnwatched();
+    void setWatched(FolderId folder, int watch);
     void unwatch(FolderId folder);
+    std::size_t depthOf(FolderId folder) const;
 
     FolderId newFolder(FolderId parent, std::string_view name, std::uint64_t listedInode);
     void releaseChildren(FolderId folder);
@@ -108,6 +152,13 @@ private:
     std::size_t _unusedNameBytes = 0;
     WatchIndex _watches;
     std::vector<FolderRef> _queued;
+    std::deque<WalkStep> _walk;
+    std::vector<FolderRef> _unwatched;  // flagged ones only; others are left-overs
+    std::vector<FolderRef> _pass;       // the unwatched folders of the pass under way
+    std::size_t _passNext = 0;
+    std::size_t _unwatchedCount = 0;
+    bool _watchesRanOut = false;  // no more tries until rewalkUnwatched(true)
+    std::size_t _watchesWhenRanOut = 0;
     std::vector<FolderRef> _failed;            // tried again at every update
     std::vector<FolderRef> _changedElsewhere;  // walked again at every update
     std::vector<MountEntry> _mounts;

@@ -182,7 +182,7 @@ private slots:
         state->handleExternalDrop("d.json", 0);
         state->refreshSceneData();
         state.reset();
-        QThreadPool::globalInstance()->waitForDone();
+        waitForDeviceWork(30000);
         QTest::qWait(150);  // nothing may touch the destroyed editor
     }
 

@@ -12,6 +12,7 @@
 
 #include "device_manager.h"
 #include "device_watcher.h"
+#include "device_work.h"
 
 using namespace lanternmoth;
 
@@ -21,7 +22,7 @@ namespace {
 class ScriptedSearch {
 public:
     // Searches still running on the pool use this object.
-    ~ScriptedSearch() { QThreadPool::globalInstance()->waitForDone(); }
+    ~ScriptedSearch() { waitForDeviceWork(30000); }
 
     void setPaths(std::vector<std::string> paths) {
         std::lock_guard lock(_mutex);

@@ -234,45 +234,6 @@ TEST(WatchedDriveSearchTest, LostNotificationsLeadToAWalkNotToAStaleList) {
     EXPECT_TRUE(watched.isWatching());
 }
 
-TEST(WatchedDriveSearchTest, TooFewWatchesMeanCompleteSearchesUntilTheySuffice) {
-    TempDir root;
-    root.makeDir("media/a");
-    const DriveSearchSources sources{[] { return std::optional<std::string>(""); },
-                                     {root / "media"}};
-    WatchedSearchOptions options;
-    options.watchBudget = 4;
-    WatchedDriveSearch watched(sources, options);
-
-    runSteps(root, watched, sources, {{"two folders", [] {}, {}}});
-    EXPECT_TRUE(watched.isWatching());
-    EXPECT_EQ(watched.watchCount(), 2u);
-
-    const std::vector<Step> steps = {
-        {"the tree outgrows the watches",
-         [&] { root.makeDir("media/b/c/LANTERNMOTH"); },
-         {"media/b/c/LANTERNMOTH"}},
-        {"changes while searching completely",
-         [&] {
-             root.makeDir("media/a/LANTERNMOTH");
-             fs::remove_all(root / "media/b");
-         },
-         {"media/a/LANTERNMOTH"}},
-    };
-    runSteps(root, watched, sources, steps);
-    EXPECT_FALSE(watched.isWatching());
-
-    // Three folders fit again: a later search takes up watching.
-    for (int i = 0; i < WatchedDriveSearch::kSearchesBetweenWatchAttempts && !watched.isWatching();
-         ++i)
-        runSteps(root, watched, sources,
-                 {{"waiting to watch again", [] {}, {"media/a/LANTERNMOTH"}}});
-    EXPECT_TRUE(watched.isWatching());
-    runSteps(root, watched, sources,
-             {{"watched again",
-               [&] { root.makeDir("media/LANTERNMOTH"); },
-               {"media/a/LANTERNMOTH", "media/LANTERNMOTH"}}});
-}
-
 // A folder on a network share may change on another machine, unseen by notifications:
 // such folders are listed at every search.
 TEST(WatchedDriveSearchTest, FoldersOnSharesThatChangeElsewhereAreListedEveryTime) {

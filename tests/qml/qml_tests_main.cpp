@@ -7,6 +7,7 @@
 #include <QtQuickTest>
 
 #include "device_manager.h"
+#include "device_work.h"
 #include "summary_walk.h"
 #include "test_drives.h"
 #include "test_files.h"
@@ -26,9 +27,6 @@ public:
         // Not owned by the walks: the object outlives them all.
         lanternmoth::setSummaryTreeWalker(
             std::shared_ptr<const lanternmoth::TreeWalker>(&_walks, [](auto*) {}));
-        // Held walks each keep a worker; the searches must still find one free.
-        QThreadPool::globalInstance()->setMaxThreadCount(
-            std::max(8, QThreadPool::globalInstance()->maxThreadCount()));
     }
 
 public slots:
@@ -40,7 +38,7 @@ public slots:
     }
     void cleanupTestCase() {
         _walks.setHeld(false);
-        QThreadPool::globalInstance()->waitForDone();
+        lanternmoth::waitForDeviceWork(30000);
     }
 
 private:

@@ -1,0 +1,34 @@
+// The yardstick for the app's start-up: a Qt Quick window in the Material style with
+// nothing in it, which prints one line when its first frame is shown and quits.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine,
+                     [](QObject* root, const QUrl&) {
+                         auto* window = qobject_cast<QQuickWindow*>(root);
+                         if (window == nullptr)
+                             return;
+                         QObject::connect(
+                             window, &QQuickWindow::frameSwapped, window,
+                             [] {
+                                 std::puts("started: bare window");
+                                 std::fflush(stdout);
+                                 QCoreApplication::exit(0);
+                             },
+                             Qt::SingleShotConnection);
+                     });
+    engine.loadData(R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow { visible: true; width: 800; height: 600; title: "bare" }
+)");
+    return QGuiApplication::exec();
+}

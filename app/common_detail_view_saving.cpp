@@ -122,11 +122,22 @@ QString CommonDetailViewState::redoText() const {
 // the available scenes are shown from the same look at the device, and the editor is
 // drawn once more a moment later. A failure leaves the state as it was.
 void CommonDetailViewState::refreshSceneData() {
+    reloadFromDevice(false);
+}
+
+void CommonDetailViewState::reloadAfterRestore() {
+    reloadFromDevice(true);
+}
+
+void CommonDetailViewState::reloadFromDevice(bool keepHistory) {
     const std::string device = _devicePath.toStdString();
     whenReady(this, attemptOnPool([device] { return loadSceneOrderFromDevice(device); }),
-              [this](const Attempt<LoadedOrder>& result) {
+              [this, keepHistory](const Attempt<LoadedOrder>& result) {
                   if (result.value) {
-                      _editor._refreshed(result.value->order);
+                      if (keepHistory)
+                          _editor._restored(result.value->order);
+                      else
+                          _editor._refreshed(result.value->order);
                       _loadedPlaylist = result.value->playlistText;
                       // This one look at the device is both loads: the list stays on screen
                       // instead of giving way to a progress while the same files are read

@@ -33,6 +33,7 @@ ColumnLayout {
         Label {
             required property string modelData
             required property int index
+            objectName: "changeLine"
             Layout.fillWidth: true
             Layout.leftMargin: 12
             text: (section.numbered ? (index + 1) + ". " : "") + modelData

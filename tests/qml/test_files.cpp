@@ -37,3 +37,7 @@ bool TestFiles::rename(const QString& from, const QString& to) const {
 bool TestFiles::exists(const QString& path) const {
     return QFileInfo::exists(path);
 }
+
+QString TestFiles::environment(const QString& name) const {
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}

@@ -22,6 +22,8 @@ public:
     // Moves a file or folder: a device pulled (moved aside) and plugged in again.
     Q_INVOKABLE bool rename(const QString& from, const QString& to) const;
     Q_INVOKABLE bool exists(const QString& path) const;
+    // An environment variable's value ("" when unset): where a test may leave pictures.
+    Q_INVOKABLE QString environment(const QString& name) const;
 
 private:
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;

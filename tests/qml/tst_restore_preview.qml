@@ -53,6 +53,13 @@ Item {
             TestFiles.write(devicePath + "/showcard.json", '{"order": ["extra"]}')
         }
 
+        // Run with LANTERNMOTH_SCREENSHOT_DIR set (under a real display) to look at the list.
+        function keepPicture(name) {
+            const folder = TestFiles.environment("LANTERNMOTH_SCREENSHOT_DIR")
+            if (folder !== "")
+                grabImage(stage).save(folder + "/" + name + ".png")
+        }
+
         function openPreview() {
             actions.restoreState.openBackup(Qt.url("file://" + devicePath + "/backup.zip"))
             ready.wait(5000)
@@ -68,11 +75,13 @@ Item {
             compare(lines(dialog, "removedSection"), null)  // not ticked: nothing is removed
             compare(lines(dialog, "playlistBefore"), ["1. Extra"])
             compare(lines(dialog, "playlistAfter"), ["1. Sunrise", "2. Clock"])
+            keepPicture("restore-change-list")
 
             const box = Helpers.findByName(dialog.contentItem, "removeAbsentBox")
             mouseClick(box)
             verify(actions.restoreState.removeAbsent)
             compare(lines(dialog, "removedSection"), ["Extra  (extra.json)"])
+            keepPicture("restore-change-list-removing")
 
             mouseClick(Helpers.findByName(dialog.footer, "cancelRestoreButton"))
             tryCompare(dialog, "visible", false)

@@ -1,6 +1,7 @@
 #include "backup_restore_state.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -44,6 +45,13 @@ QStringList namesShown(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         shown.append(QString::fromStdString(name));
     return shown;
+}
+
+// The manifest's UTC time in the user's local time, or as written when it is no time.
+QString createdShown(const std::string& created) {
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(created), Qt::ISODate);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("d MMMM yyyy, HH:mm"))
+                          : QString::fromStdString(created);
 }
 
 QString count(std::size_t n, const char* one, const char* many) {
@@ -151,7 +159,7 @@ void BackupRestoreState::openBackup(const QUrl& archive) {
                   const RestorePlan& plan = _preview->plan;
                   _previewShown = {
                       {"archiveName", QFileInfo(path).fileName()},
-                      {"created", QString::fromStdString(_preview->backup.manifest.created)},
+                      {"created", createdShown(_preview->backup.manifest.created)},
                       {"added", scenesShown(plan.added)},
                       {"replaced", scenesShown(plan.replaced)},
                       {"unchanged", scenesShown(plan.unchanged)},

@@ -62,6 +62,8 @@ Dialog {
             Label {
                 Layout.fillWidth: true
                 text: "Backup made " + (dialog.preview.created || "") + ". Nothing on the device has changed yet."
+                      + (dialog.added.length + dialog.replaced.length === 0 && !dialog.preview.playlistChanges
+                         ? " The device already holds every file of this backup." : "")
                 color: Theme.mutedText
                 wrapMode: Text.Wrap
             }

@@ -56,8 +56,10 @@ Item {
         // Run with LANTERNMOTH_SCREENSHOT_DIR set (under a real display) to look at the list.
         function keepPicture(name) {
             const folder = TestFiles.environment("LANTERNMOTH_SCREENSHOT_DIR")
-            if (folder !== "")
-                grabImage(stage).save(folder + "/" + name + ".png")
+            if (folder === "")
+                return
+            wait(400)  // the check box's tick is animated
+            grabImage(stage).save(folder + "/" + name + ".png")
         }
 
         function openPreview() {

@@ -31,33 +31,36 @@ constexpr int kRuns = 7;
 struct Cost {
     double cpuMs = 0;
     double wallMs = 0;
+    double sysMs = 0;  // of cpuMs, in the kernel (flushes to the drive land here)
 };
 
-double cpuMsOf(int who) {
+double cpuMsOf(int who, bool systemOnly = false) {
     rusage usage{};
     getrusage(who, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    const double sys = usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
+    return systemOnly ? sys : sys + usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
 }
 
 // The cost of `run` in this process, or of the command it runs (its children).
 Cost measure(const std::function<void()>& run, int who) {
-    const double cpuBefore = cpuMsOf(who);
+    const double cpuBefore = cpuMsOf(who), sysBefore = cpuMsOf(who, true);
     const auto start = std::chrono::steady_clock::now();
     run();
     return {cpuMsOf(who) - cpuBefore,
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()};
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+            cpuMsOf(who, true) - sysBefore};
 }
 
 Cost median(std::vector<Cost> costs) {
-    std::vector<double> cpu, wall;
+    std::vector<double> cpu, wall, sys;
     for (const Cost& c : costs) {
         cpu.push_back(c.cpuMs);
         wall.push_back(c.wallMs);
+        sys.push_back(c.sysMs);
     }
-    std::sort(cpu.begin(), cpu.end());
-    std::sort(wall.begin(), wall.end());
-    return {cpu[cpu.size() / 2], wall[wall.size() / 2]};
+    for (auto* figures : {&cpu, &wall, &sys})
+        std::sort(figures->begin(), figures->end());
+    return {cpu[cpu.size() / 2], wall[wall.size() / 2], sys[sys.size() / 2]};
 }
 
 void run(const std::string& command) {
@@ -89,10 +92,10 @@ void makeDevice(const fs::path& device) {
 }
 
 void print(const char* what, const Cost& ours, const Cost& tool, const char* toolName) {
-    std::printf("%-8s ours %7.1f ms CPU (%7.1f ms wall)   %-7s %7.1f ms CPU (%7.1f ms wall)   "
-                "ratio %.2fx CPU (%.2fx wall)\n",
-                what, ours.cpuMs, ours.wallMs, toolName, tool.cpuMs, tool.wallMs,
-                ours.cpuMs / tool.cpuMs, ours.wallMs / tool.wallMs);
+    std::printf("%-8s ours %7.1f ms CPU (%6.1f sys, %7.1f ms wall)   %-7s %6.1f ms CPU (%5.1f sys, "
+                "%6.1f ms wall)   ratio %.2fx CPU (%.2fx wall)\n",
+                what, ours.cpuMs, ours.sysMs, ours.wallMs, toolName, tool.cpuMs, tool.sysMs,
+                tool.wallMs, ours.cpuMs / tool.cpuMs, ours.wallMs / tool.wallMs);
 }
 
 }  // namespace

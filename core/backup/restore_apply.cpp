@@ -11,6 +11,7 @@
 #include "content/content_error.h"
 #include "content/device_paths.h"
 #include "content/json_file.h"
+#include "content/temporary_file.h"
 
 namespace lanternmoth {
 
@@ -58,6 +59,12 @@ RestoreOutcome applyRestore(const std::string& devicePath, const BackupContents&
             flushFolder(devicePath);
             outcome.done.push_back("Created the scenes folder " + plan.scenesName);
         }
+        // Leftovers of interrupted writes are swept once here, not before each of what may
+        // be thousands of files.
+        removeLeftoverTemporaryFiles(*folder);
+        removeLeftoverTemporaryFiles(devicePath);
+        FileReplaceSteps oneSweep = steps;
+        oneSweep.sweepLeftovers = false;
         std::set<std::string> added;
         for (const RestorePlan::Scene& scene : plan.added)
             added.insert(scene.fileName);
@@ -67,13 +74,13 @@ RestoreOutcome applyRestore(const std::string& devicePath, const BackupContents&
                 throw ContentError("The scene file " + scene.fileName + " lies outside the device");
             if (holds(*path, scene.bytes))
                 continue;
-            writeFile(*path, scene.bytes, steps);
+            writeFile(*path, scene.bytes, oneSweep);
             outcome.done.push_back((added.count(scene.fileName) ? "Added " : "Replaced ") +
                                    scene.fileName);
         }
         const std::string playlistPath = devicePath + "/" + std::string(kBackupPlaylistName);
         if (!holds(playlistPath, backup.playlist)) {
-            writeFile(playlistPath, backup.playlist, steps);
+            writeFile(playlistPath, backup.playlist, oneSweep);
             outcome.done.push_back("Wrote the playlist (showcard.json)");
         }
         if (removeAbsent) {

@@ -139,10 +139,21 @@ QString CommonDetailViewState::redoText() const {
 // the available scenes and every row's answers come from the same look at the device,
 // and the editor is drawn once more a moment later. A failure leaves the state as it was.
 void CommonDetailViewState::refreshSceneData() {
-    whenAnswered(this, refreshOnPool(_devicePath), [this](Attempt<PreparedRefresh> result) {
+    reloadFromDevice(false);
+}
+
+void CommonDetailViewState::reloadAfterRestore() {
+    reloadFromDevice(true);
+}
+
+void CommonDetailViewState::reloadFromDevice(bool keepHistory) {
+    whenAnswered(this, refreshOnPool(_devicePath), [this, keepHistory](Attempt<PreparedRefresh> result) {
         if (result.value) {
             takePlaylistState(result.value->loaded);
-            _editor._refreshed(std::move(result.value->loaded.order));
+            if (keepHistory)
+                _editor._restored(result.value->loaded.order);
+            else
+                _editor._refreshed(std::move(result.value->loaded.order));
             _loadedPlaylist = std::move(result.value->loaded.playlistText);
             // This one look at the device is both loads: the list stays on screen instead
             // of giving way to a progress while the same files are read again, and older

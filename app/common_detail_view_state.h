@@ -161,6 +161,8 @@ public:
     Q_INVOKABLE void redo();
     // Both orders from the device again (unsaved order edits are dropped), then both loads.
     Q_INVOKABLE void refreshSceneData();
+    // The same after a restore wrote the device, keeping the undo history.
+    Q_INVOKABLE void reloadAfterRestore();
 
     // The text edit flow: looks up on the device what the dialog starts from and asks for
     // it with editRequested. saveEdit writes the dialog's name and text into that scene's
@@ -225,6 +227,7 @@ signals:
 private:
     void watchPressesIn(QQuickWindow* window);
     // Both loads and every row's answers from one look at the device.
+    void reloadFromDevice(bool keepHistory);
     void startLoads();
     void save(bool overwrite, bool replaceDamaged);
     // What a look at the device said about its playlist.

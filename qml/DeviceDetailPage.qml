@@ -54,6 +54,7 @@ Page {
     readonly property bool hasUnsavedChanges: editor !== null && editor.hasUnsavedChanges
     // A dialog or popup of this screen is open: Esc is its own then.
     readonly property bool popupOpen: leaveQuestion.visible || reloadQuestion.visible
+        || backupRestore.popupOpen
         || (body.item !== null && body.item.detailView.popupOpen)
 
     readonly property alias leaveQuestion: leaveQuestion
@@ -115,6 +116,49 @@ Page {
                 enabled: page.editor !== null && !page.editor.isSaving && page.devicePresent
                 toolTip: "Reload from the device"
                 onClicked: page.reload()
+            }
+            AppBarAction {
+                objectName: "backUpButton"
+                display: AbstractButton.TextOnly
+                font.capitalization: Font.MixedCase
+                toolTip: "Back up…"
+                enabled: page.devicePresent && !backupRestore.busy
+                onClicked: backupRestore.backUp()
+            }
+            AppBarAction {
+                objectName: "restoreButton"
+                display: AbstractButton.TextOnly
+                font.capitalization: Font.MixedCase
+                toolTip: "Restore…"
+                enabled: page.devicePresent && !backupRestore.busy
+                         && !(page.editor !== null && page.editor.isSaving)
+                onClicked: backupRestore.restore()
+            }
+            AppBarAction {
+                objectName: "overflowButton"
+                display: AbstractButton.TextOnly
+                toolTip: "More"
+                text: "\u22EE"
+                Accessible.name: "More"
+                onClicked: overflowMenu.open()
+                Menu {
+                    id: overflowMenu
+                    objectName: "overflowMenu"
+                    y: parent.height
+                    MenuItem {
+                        objectName: "backUpMenuItem"
+                        text: "Back up…"
+                        enabled: page.devicePresent && !backupRestore.busy
+                        onTriggered: backupRestore.backUp()
+                    }
+                    MenuItem {
+                        objectName: "restoreMenuItem"
+                        text: "Restore…"
+                        enabled: page.devicePresent && !backupRestore.busy
+                                 && !(page.editor !== null && page.editor.isSaving)
+                        onTriggered: backupRestore.restore()
+                    }
+                }
             }
         }
         // The page keeps its state while its device is gone, and says so.
@@ -224,6 +268,12 @@ Page {
             if (name === "reloadAnswer")
                 page.editor.loadOrderFromDevice()
         }
+    }
+
+    BackupRestoreActions {
+        id: backupRestore
+        devicePath: page.devicePath
+        editor: page.editor
     }
 
     DeviceDetailPageState {

@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev qt6-declarative-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qttest qml6-module-qtquick-dialogs
+  qml6-module-qttest qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   nlohmann-json3-dev libgtest-dev libgmock-dev
+  libarchive-dev libssl-dev
   xvfb xauth
   at-spi2-core python3-pyatspi dbus xdotool x11-apps imagemagick
   dpkg-dev file desktop-file-utils appstream

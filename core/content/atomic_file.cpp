@@ -131,7 +131,8 @@ void writeBeside(const std::string& target, std::string_view content, const File
                  Finish finish) {
     // Leftovers of interrupted writes go first: they would otherwise pile up with every
     // crash or pulled drive until a small drive's folder has no room for a new file.
-    removeLeftoverTemporaryFiles(folderOf(target));
+    if (steps.sweepLeftovers)
+        removeLeftoverTemporaryFiles(folderOf(target));
     requireRoomFor(content, folderOf(target), target, steps);
     TemporaryFile temporary(target);
     applyPermissions(temporary.fd(), target);

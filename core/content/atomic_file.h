@@ -24,6 +24,10 @@ struct FileReplaceSteps {
     // Renames only when `to` does not exist; fails with EEXIST otherwise. The system's
     // when empty.
     std::function<int(const char* from, const char* to)> renameNoReplace;
+    // Whether each write first removes what interrupted writes left in its folder. A writer
+    // of many files into one folder (a restore) sweeps it once itself and turns this off,
+    // or every write would list the whole folder again.
+    bool sweepLeftovers = true;
 
     static const FileReplaceSteps& system();
 };

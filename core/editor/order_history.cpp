@@ -1,5 +1,7 @@
 #include "editor/order_history.h"
 
+#include <algorithm>
+
 namespace lanternmoth {
 
 namespace {
@@ -10,7 +12,30 @@ void splice(SceneOrder& order, int at, const SceneOrder& out, const SceneOrder& 
     order.insert(order.begin() + at, in.begin(), in.end());
 }
 
+// Splices as splice() does, but only when `out` is at `at`; answers whether it was.
+bool checkedSplice(SceneOrder& order, int at, const SceneOrder& out, const SceneOrder& in) {
+    if (at < 0 || static_cast<std::size_t>(at) + out.size() > order.size() ||
+        !std::equal(out.begin(), out.end(), order.begin() + at))
+        return false;
+    splice(order, at, out, in);
+    return true;
+}
+
 }  // namespace
+
+bool OrderStep::appliesTo(const SceneOrder& order) const {
+    SceneOrder probe = order;
+    return std::all_of(splices.begin(), splices.end(), [&](const OrderSplice& s) {
+        return checkedSplice(probe, s.at, s.removed, s.inserted);
+    });
+}
+
+bool OrderStep::revertsOn(const SceneOrder& order) const {
+    SceneOrder probe = order;
+    return std::all_of(splices.rbegin(), splices.rend(), [&](const OrderSplice& s) {
+        return checkedSplice(probe, s.at, s.inserted, s.removed);
+    });
+}
 
 void OrderStep::applyTo(SceneOrder& order) const {
     for (const OrderSplice& s : splices)
@@ -32,6 +57,23 @@ void OrderHistory::record(OrderStep step) {
 void OrderHistory::clear() {
     _done.clear();
     _undone.clear();
+}
+
+void OrderHistory::keepWhatFits(const SceneOrder& order) {
+    SceneOrder probe = order;
+    std::size_t fitting = 0;
+    for (auto step = _done.rbegin(); step != _done.rend() && step->revertsOn(probe); ++step) {
+        step->revertOn(probe);
+        ++fitting;
+    }
+    _done.erase(_done.begin(), _done.end() - static_cast<std::ptrdiff_t>(fitting));
+    probe = order;
+    fitting = 0;
+    for (auto step = _undone.rbegin(); step != _undone.rend() && step->appliesTo(probe); ++step) {
+        step->applyTo(probe);
+        ++fitting;
+    }
+    _undone.erase(_undone.begin(), _undone.end() - static_cast<std::ptrdiff_t>(fitting));
 }
 
 namespace {

@@ -28,6 +28,10 @@ struct OrderStep {
     // Does the step again, or takes it back, on the order it was made on.
     void applyTo(SceneOrder& order) const;
     void revertOn(SceneOrder& order) const;
+    // Whether the entries the step took out (or put in) are where it left them in `order`,
+    // so that doing it again (or taking it back) changes what the step changed and nothing else.
+    bool appliesTo(const SceneOrder& order) const;
+    bool revertsOn(const SceneOrder& order) const;
 };
 
 class OrderHistory {
@@ -38,6 +42,10 @@ public:
     // A new step: whatever could be redone is gone.
     void record(OrderStep step);
     void clear();
+    // The order changed under the history (a restore wrote the device's playlist): keeps
+    // the steps that still play on `order`, from the newest back for undo and from the next
+    // forward for redo, and drops the first that does not with every step beyond it.
+    void keepWhatFits(const SceneOrder& order);
 
     bool canUndo() const { return !_done.empty(); }
     bool canRedo() const { return !_undone.empty(); }

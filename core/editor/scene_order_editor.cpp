@@ -104,6 +104,14 @@ void SceneOrderEditor::_refreshed(SceneOrder loaded) {
     _hasUnsavedChanges = false;
 }
 
+void SceneOrderEditor::_restored(const SceneOrder& loaded) {
+    _currentOrder = loaded;
+    _storedOrder = loaded;
+    _changedIndices.clear();
+    _hasUnsavedChanges = false;
+    _history.keepWhatFits(loaded);
+}
+
 bool SceneOrderEditor::_sceneRenamed(const std::string& fileName, const std::string& displayName,
                                      const std::optional<std::string>& formerName) {
     bool renamed = false;

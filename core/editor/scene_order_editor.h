@@ -43,6 +43,10 @@ public:
     // The device's order, reloaded, replaces both orders and drops unsaved edits and the
     // history, whose steps were made on another order.
     void _refreshed(SceneOrder loaded);
+    // A restore wrote the device's playlist: its order replaces both orders like a reload,
+    // but the history stays (a restore is no order edit), as far as its steps still play
+    // on the restored order.
+    void _restored(const SceneOrder& loaded);
     // A scene file was rewritten under a new name: every entry that stands for it, in both
     // orders, is shown under that name (as is every entry without a file that was shown
     // under `formerName`, when given). Marks and unsaved changes stay as they were.

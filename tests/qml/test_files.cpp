@@ -71,3 +71,7 @@ bool TestFiles::dropFiles(QQuickItem* target, qreal x, qreal y, const QStringLis
     QGuiApplication::sendEvent(window, &drop);
     return drop.isAccepted();
 }
+
+QString TestFiles::environment(const QString& name) const {
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}

@@ -29,6 +29,8 @@ public:
     // Drags the files at `paths` in from outside the app, as a file manager would, and
     // drops them on `target` at (x, y). Answers whether the drop was taken.
     Q_INVOKABLE bool dropFiles(QQuickItem* target, qreal x, qreal y, const QStringList& paths) const;
+    // An environment variable's value ("" when unset): where a test may leave pictures.
+    Q_INVOKABLE QString environment(const QString& name) const;
 
 private:
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;

@@ -1,0 +1,225 @@
+#include "backup_restore_state.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QVariantList>
+
+#include "backup/device_backup.h"
+#include "backup/restore_apply.h"
+#include "backup/restore_preview.h"
+#include "device/device_failure_message.h"
+#include "device_attempt.h"
+#include "future_result.h"
+#include "util/error_handler.h"
+
+#ifndef LANTERNMOTH_VERSION
+#define LANTERNMOTH_VERSION "unknown"
+#endif
+
+namespace lanternmoth {
+
+namespace {
+
+// A check that refused the archive says why in the user's words already; any other
+// failure is a file-system one and goes through the message table.
+struct Checked {
+    std::shared_ptr<const RestorePreview> preview;
+    QString refusal;
+};
+
+QVariantList scenesShown(const std::vector<RestorePlan::Scene>& scenes) {
+    QVariantList shown;
+    for (const RestorePlan::Scene& scene : scenes) {
+        shown.append(QVariantMap{{"fileName", QString::fromStdString(scene.fileName)},
+                                 {"label", QString::fromStdString(scene.label)},
+                                 {"formerLabel", QString::fromStdString(scene.formerLabel)}});
+    }
+    return shown;
+}
+
+QStringList namesShown(const std::vector<std::string>& names) {
+    QStringList shown;
+    for (const std::string& name : names)
+        shown.append(QString::fromStdString(name));
+    return shown;
+}
+
+// The manifest's UTC time in the user's local time, or as written when it is no time.
+QString createdShown(const std::string& created) {
+    const QDateTime time = QDateTime::fromString(QString::fromStdString(created), Qt::ISODate);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("d MMMM yyyy, HH:mm"))
+                          : QString::fromStdString(created);
+}
+
+QString count(std::size_t n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+}  // namespace
+
+BackupRestoreState::BackupRestoreState(QObject* parent) : QObject(parent) {}
+BackupRestoreState::~BackupRestoreState() = default;
+
+void BackupRestoreState::setDevicePath(const QString& path) {
+    if (path == _devicePath)
+        return;
+    _devicePath = path;
+    emit devicePathChanged();
+}
+
+void BackupRestoreState::setBusy(bool busy) {
+    if (busy == _busy)
+        return;
+    _busy = busy;
+    emit busyChanged();
+}
+
+QUrl BackupRestoreState::defaultBackupUrl() const {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString name = QStringLiteral("LANTERNMOTH-%1.zip")
+                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return QUrl::fromLocalFile(QDir(folder).filePath(name));
+}
+
+void BackupRestoreState::setRemoveAbsent(bool remove) {
+    if (remove == _removeAbsent)
+        return;
+    _removeAbsent = remove;
+    emit previewChanged();
+}
+
+void BackupRestoreState::backUp(const QUrl& archive) {
+    if (_busy || !archive.isLocalFile())
+        return;
+    setBusy(true);
+    const std::string device = _devicePath.toStdString();
+    const QString target = archive.toLocalFile();
+    const std::string targetPath = target.toStdString();
+    whenReady(this, attemptOnDevice(device, [device, targetPath] {
+                  try {
+                      const BackupSummary summary = writeDeviceBackup(
+                          device, targetPath, {LANTERNMOTH_VERSION, backupTimeNow()});
+                      return std::pair<std::size_t, QString>(summary.sceneFiles, {});
+                  } catch (const BackupProblem& problem) {
+                      return std::pair<std::size_t, QString>(0, QString::fromUtf8(problem.what()));
+                  }
+              }),
+              [this, target](const Attempt<std::pair<std::size_t, QString>>& result) {
+                  setBusy(false);
+                  const QString name = QFileInfo(target).fileName();
+                  if (!result.value) {
+                      emit backupFailed(QStringLiteral("Backup failed: ") +
+                                        QString::fromStdString(ErrorHandler::getErrorMessage(
+                                            result.failure.toStdString())));
+                  } else if (!result.value->second.isEmpty()) {
+                      emit backupFailed(QStringLiteral("Backup failed: ") + result.value->second);
+                  } else {
+                      emit backupFinished(QStringLiteral("Backed up the playlist and %1 to %2.")
+                                              .arg(count(result.value->first, "scene file",
+                                                         "scene files"),
+                                                   name));
+                  }
+              });
+}
+
+void BackupRestoreState::openBackup(const QUrl& archive) {
+    if (_busy || !archive.isLocalFile())
+        return;
+    closeBackup();
+    setBusy(true);
+    const std::string device = _devicePath.toStdString();
+    const QString path = archive.toLocalFile();
+    const std::string archivePath = path.toStdString();
+    whenReady(this, attemptOnDevice(device, [device, archivePath] {
+                  try {
+                      return Checked{std::make_shared<const RestorePreview>(
+                                         previewRestore(device, archivePath)),
+                                     {}};
+                  } catch (const BackupProblem& problem) {
+                      return Checked{nullptr, QString::fromUtf8(problem.what())};
+                  }
+              }),
+              [this, path](const Attempt<Checked>& result) {
+                  setBusy(false);
+                  if (!result.value || !result.value->preview) {
+                      const QString why =
+                          result.value ? result.value->refusal
+                                       : QString::fromStdString(deviceFailureMessage(
+                                             result.failure.toStdString(), _devicePath.toStdString()));
+                      emit restoreRefused(QStringLiteral("Cannot restore %1: %2")
+                                              .arg(QFileInfo(path).fileName(), why));
+                      return;
+                  }
+                  _preview = result.value->preview;
+                  const RestorePlan& plan = _preview->plan;
+                  _previewShown = {
+                      {"archiveName", QFileInfo(path).fileName()},
+                      {"created", createdShown(_preview->backup.manifest.created)},
+                      {"added", scenesShown(plan.added)},
+                      {"replaced", scenesShown(plan.replaced)},
+                      {"unchanged", scenesShown(plan.unchanged)},
+                      {"removable", scenesShown(plan.removable)},
+                      {"playlistBefore", namesShown(plan.playlistBefore)},
+                      {"playlistAfter", namesShown(plan.playlistAfter)},
+                      {"playlistBeforeReadable", plan.playlistBeforeReadable},
+                      {"playlistAfterReadable", plan.playlistAfterReadable},
+                      {"playlistChanges", plan.playlistChanges},
+                  };
+                  emit previewChanged();
+                  emit previewReady();
+              });
+}
+
+void BackupRestoreState::closeBackup() {
+    if (!_preview && _previewShown.isEmpty() && !_removeAbsent)
+        return;
+    _preview.reset();
+    _previewShown.clear();
+    _removeAbsent = false;
+    emit previewChanged();
+}
+
+void BackupRestoreState::restore() {
+    if (_busy || !_preview)
+        return;
+    setBusy(true);
+    const std::string device = _devicePath.toStdString();
+    const std::shared_ptr<const RestorePreview> preview = _preview;
+    const bool removeAbsent = _removeAbsent;
+    whenReady(this, attemptOnDevice(device, [device, preview, removeAbsent] {
+                  return applyRestore(device, preview->backup, preview->plan, removeAbsent);
+              }),
+              [this](const Attempt<RestoreOutcome>& result) {
+                  setBusy(false);
+                  closeBackup();
+                  const RestoreOutcome outcome = result.value.value_or(
+                      RestoreOutcome{{}, result.failure.toStdString()});
+                  if (!outcome.done.empty())
+                      emit deviceRestored();
+                  if (!outcome.failure) {
+                      emit restoreFinished(
+                          outcome.done.empty()
+                              ? QStringLiteral("The device already held this backup: nothing "
+                                               "needed writing.")
+                              : QStringLiteral("Restored the backup (%1).")
+                                    .arg(count(outcome.done.size(), "change", "changes")));
+                      return;
+                  }
+                  QString message = QStringLiteral("Restore stopped part-way: ") +
+                                    QString::fromStdString(deviceFailureMessage(
+                                        *outcome.failure, _devicePath.toStdString()));
+                  message += outcome.done.empty()
+                                 ? QStringLiteral(" Nothing was changed.")
+                                 : QStringLiteral(" Done before it stopped: %1. Every file is "
+                                                  "as it was or as in the backup.")
+                                       .arg(namesShown(outcome.done).join(QStringLiteral(", ")));
+                  emit restoreFailed(message);
+              });
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,77 @@
+// Backing the open device up into a zip archive on the user's computer, and restoring such
+// an archive onto it: the archive is checked and what would change is shown first, and
+// nothing is written until the user says so. Device work runs off the UI thread.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace lanternmoth {
+
+struct RestorePreview;
+
+class BackupRestoreState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
+    // A backup, a check of an archive or a restore is running.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // Where the save dialog starts: LANTERNMOTH-<today>.zip in the user's documents.
+    Q_PROPERTY(QUrl defaultBackupUrl READ defaultBackupUrl NOTIFY busyChanged)
+    // What restoring the opened archive would change: {archiveName, created, added,
+    // replaced, unchanged, removable (each a list of {fileName, label, formerLabel}),
+    // playlistBefore, playlistAfter (lists of names), playlistBeforeReadable,
+    // playlistAfterReadable, playlistChanges}; empty when no archive is open.
+    Q_PROPERTY(QVariantMap preview READ preview NOTIFY previewChanged)
+    // Whether scenes on the device that the backup does not hold are removed.
+    Q_PROPERTY(bool removeAbsent READ removeAbsent WRITE setRemoveAbsent NOTIFY previewChanged)
+
+public:
+    explicit BackupRestoreState(QObject* parent = nullptr);
+    ~BackupRestoreState() override;
+
+    QString devicePath() const { return _devicePath; }
+    void setDevicePath(const QString& path);
+    bool busy() const { return _busy; }
+    QUrl defaultBackupUrl() const;
+    QVariantMap preview() const { return _previewShown; }
+    bool removeAbsent() const { return _removeAbsent; }
+    void setRemoveAbsent(bool remove);
+
+    Q_INVOKABLE void backUp(const QUrl& archive);
+    // Checks the archive and works out the change list: previewReady, or restoreRefused.
+    Q_INVOKABLE void openBackup(const QUrl& archive);
+    // Writes the previewed backup onto the device: restoreFinished or restoreFailed, and
+    // deviceRestored whenever anything was written.
+    Q_INVOKABLE void restore();
+    Q_INVOKABLE void closeBackup();
+
+signals:
+    void devicePathChanged();
+    void busyChanged();
+    void previewChanged();
+    void backupFinished(const QString& message);
+    void backupFailed(const QString& message);
+    void previewReady();
+    void restoreRefused(const QString& message);
+    void restoreFinished(const QString& message);
+    void restoreFailed(const QString& message);
+    void deviceRestored();
+
+private:
+    void setBusy(bool busy);
+
+    QString _devicePath;
+    bool _busy = false;
+    bool _removeAbsent = false;
+    QVariantMap _previewShown;
+    std::shared_ptr<const RestorePreview> _preview;
+};
+
+}  // namespace lanternmoth

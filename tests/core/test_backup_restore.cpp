@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backup/device_backup.h"
+#include "backup/restore_apply.h"
+#include "backup/restore_preview.h"
+#include "backup/sha256.h"
+#include "fake_device.h"
+
+namespace lanternmoth {
+namespace {
+
+using testing::TempDir;
+
+const BackupStamp kStamp{"9.9.9", "2024-05-01T12:00:00Z"};
+
+// Every file below the device root, by relative path, with its bytes.
+std::map<std::string, std::string> deviceFiles(const std::string& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file())
+            files[std::filesystem::relative(entry.path(), root).string()] =
+                testing::readFile(entry.path().string());
+    }
+    return files;
+}
+
+void makeDevice(const TempDir& device) {
+    device.write("showcard.json", R"({"scenes": "animations", "order": ["sunrise", "clock"]})");
+    device.write("animations/sunrise.json", R"({"name": "Sunrise", "frames": []})");
+    device.write("animations/clock.json", R"({"name": "Clock", "frames": []})");
+    device.write("animations/notes.txt", "not a scene\n");
+    device.write("elsewhere.txt", "not backed up");
+}
+
+std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const BackupProblem& e) {
+        return e.what();
+    }
+    return "no failure";
+}
+
+TEST(BackupRestoreTest, RestoreAfterChangesBringsBackEveryByte) {
+    TempDir device, home;
+    makeDevice(device);
+    const auto before = deviceFiles(device.path());
+    const std::string archive = home / "LANTERNMOTH-2024-05-01.zip";
+    const BackupSummary summary = writeDeviceBackup(device.path(), archive, kStamp);
+    EXPECT_EQ(summary.sceneFiles, 3u);
+    EXPECT_EQ(testing::listFolder(home.path()), "LANTERNMOTH-2024-05-01.zip");
+
+    device.write("animations/sunrise.json", R"({"name": "Dawn", "frames": [[]]})");
+    std::filesystem::remove(device / "animations/clock.json");
+    device.write("animations/extra.json", R"({"name": "Extra"})");
+    device.write("showcard.json", R"({"scenes": "animations", "order": ["extra"]})");
+
+    const RestorePreview preview = previewRestore(device.path(), archive);
+    const RestorePlan& plan = preview.plan;
+    ASSERT_EQ(plan.added.size(), 1u);
+    EXPECT_EQ(plan.added[0].fileName, "clock.json");
+    ASSERT_EQ(plan.replaced.size(), 1u);
+    EXPECT_EQ(plan.replaced[0].label, "Sunrise");
+    EXPECT_EQ(plan.replaced[0].formerLabel, "Dawn");
+    ASSERT_EQ(plan.unchanged.size(), 1u);
+    EXPECT_EQ(plan.unchanged[0].fileName, "notes.txt");
+    ASSERT_EQ(plan.removable.size(), 1u);
+    EXPECT_EQ(plan.removable[0].label, "Extra");
+    EXPECT_EQ(plan.playlistBefore, std::vector<std::string>{"Extra"});
+    EXPECT_EQ(plan.playlistAfter, (std::vector<std::string>{"Sunrise", "Clock"}));
+
+    const RestoreOutcome outcome = applyRestore(device.path(), preview.backup, plan, true);
+    ASSERT_FALSE(outcome.failure) << *outcome.failure;
+    EXPECT_EQ(deviceFiles(device.path()), before);
+    EXPECT_EQ(outcome.done.back(), "Removed extra.json");
+}
+
+TEST(BackupRestoreTest, ScenesNotInTheBackupStayUnlessTheUserAsks) {
+    TempDir device, home;
+    makeDevice(device);
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    device.write("animations/extra.json", "{}");
+    const RestorePreview preview = previewRestore(device.path(), home / "b.zip");
+    const RestoreOutcome outcome = applyRestore(device.path(), preview.backup, preview.plan, false);
+    ASSERT_FALSE(outcome.failure);
+    EXPECT_TRUE(outcome.done.empty());  // everything else was the same already
+    EXPECT_TRUE(std::filesystem::exists(device / "animations/extra.json"));
+}
+
+TEST(BackupRestoreTest, RestoresOntoAnotherDeviceAndMakesItsScenesFolder) {
+    TempDir source, target, home;
+    makeDevice(source);
+    writeDeviceBackup(source.path(), home / "b.zip", kStamp);
+    target.write("showcard.json", R"({"scenes": "other", "order": []})");
+    const RestorePreview preview = previewRestore(target.path(), home / "b.zip");
+    EXPECT_EQ(preview.plan.added.size(), 3u);
+    const RestoreOutcome outcome = applyRestore(target.path(), preview.backup, preview.plan, false);
+    ASSERT_FALSE(outcome.failure) << *outcome.failure;
+    auto expected = deviceFiles(source.path());
+    expected.erase("elsewhere.txt");
+    EXPECT_EQ(deviceFiles(target.path()), expected);
+}
+
+TEST(BackupRestoreTest, AFailedBackupLeavesNoArchiveAndKeepsAnOldOne) {
+    TempDir device, home;
+    home.write("old.zip", "the user's old file");
+    EXPECT_NE(failureOf([&] { writeDeviceBackup(device.path(), home / "old.zip", kStamp); }),
+              "no failure");  // no playlist
+    EXPECT_EQ(testing::readFile(home / "old.zip"), "the user's old file");
+    EXPECT_EQ(testing::listFolder(home.path()), "old.zip");
+}
+
+// A zip made entry by entry, for archives this app would never write.
+struct Entry {
+    std::string path;
+    std::string bytes;
+    unsigned type = AE_IFREG;
+};
+
+void writeZip(const std::string& path, const std::vector<Entry>& entries) {
+    archive* zip = archive_write_new();
+    archive_write_set_format_zip(zip);
+    ASSERT_EQ(archive_write_open_filename(zip, path.c_str()), ARCHIVE_OK);
+    for (const Entry& e : entries) {
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.path.c_str());
+        archive_entry_set_filetype(entry, e.type);
+        archive_entry_set_perm(entry, 0644);
+        if (e.type == AE_IFLNK)
+            archive_entry_set_symlink(entry, e.bytes.c_str());
+        else
+            archive_entry_set_size(entry, static_cast<la_int64_t>(e.bytes.size()));
+        archive_write_header(zip, entry);
+        if (e.type == AE_IFREG && !e.bytes.empty())
+            archive_write_data(zip, e.bytes.data(), e.bytes.size());
+        archive_entry_free(entry);
+    }
+    archive_write_close(zip);
+    archive_write_free(zip);
+}
+
+// A sound backup's entries (the manifest lists `listed`, which defaults to the files).
+std::vector<Entry> backupEntries(std::vector<Entry> files, std::vector<Entry> listed = {}) {
+    if (listed.empty())
+        listed = files;
+    BackupManifest manifest{"1", "2024-05-01T12:00:00Z", "animations", {}};
+    for (const Entry& e : listed)
+        if (e.type == AE_IFREG)
+            manifest.files.push_back({e.path, e.bytes.size(), sha256Hex(e.bytes)});
+    files.insert(files.begin(), Entry{"lanternmoth-backup.json", manifest.toText()});
+    return files;
+}
+
+const Entry kPlaylist{"showcard.json", R"({"scenes": "animations", "order": []})"};
+const Entry kScene{"animations/new.json", R"({"name": "New"})"};
+
+TEST(BackupRestoreTest, BadArchivesAreRefusedAndWriteNothing) {
+    TempDir device, home;
+    makeDevice(device);
+    const auto before = deviceFiles(device.path());
+    writeDeviceBackup(device.path(), home / "good.zip", kStamp);
+    const std::string good = testing::readFile(home / "good.zip");
+
+    std::vector<Entry> tooMany = {kPlaylist};
+    for (int i = 0; i < 10001; ++i)
+        tooMany.push_back({"animations/s" + std::to_string(i) + ".json", ""});
+
+    struct Case {
+        std::string name;
+        std::function<void(const std::string& path)> make;
+        std::string says;
+    };
+    const auto zip = [](std::vector<Entry> entries) {
+        return [entries](const std::string& path) { writeZip(path, entries); };
+    };
+    const auto bytes = [](std::string content) {
+        return [content](const std::string& path) { std::ofstream(path) << content; };
+    };
+    const std::vector<Case> cases = {
+        {"not a zip", bytes("just some text"), "not a zip archive"},
+        {"empty file", bytes(""), "not a zip archive"},
+        {"truncated", bytes(good.substr(0, good.size() / 2)), "damaged or incomplete"},
+        {"last bytes missing", bytes(good.substr(0, good.size() - 10)), "damaged or incomplete"},
+        {"manifest missing", zip({kPlaylist, kScene}), "no manifest"},
+        {"file not in manifest", zip(backupEntries({kPlaylist, kScene}, {kPlaylist})),
+         "does not match its manifest"},
+        {"file changed", zip(backupEntries({kPlaylist, {kScene.path, "{}"}}, {kPlaylist, kScene})),
+         "does not match its manifest"},
+        {"dot dot", zip(backupEntries({kPlaylist, {"animations/../../x.json", "{}"}})),
+         "outside the device"},
+        {"absolute", zip(backupEntries({kPlaylist, {"/tmp/x.json", "{}"}})), "outside the device"},
+        {"link", zip(backupEntries({kPlaylist, {"animations/l.json", "/etc/passwd", AE_IFLNK}})),
+         "holds a link"},
+        {"nested folder", zip(backupEntries({kPlaylist, {"animations/a/b.json", "{}"}})),
+         "nested folder"},
+        {"outside scenes folder", zip(backupEntries({kPlaylist, {"other/b.json", "{}"}})),
+         "outside its scenes folder"},
+        {"over the size limit",
+         zip(backupEntries({kPlaylist, {"animations/big.json", std::string(8 * 1024 * 1024 + 1, ' ')}})),
+         "larger than 8 MB"},
+        {"too many files", zip(backupEntries(tooMany)), "more than 10000 files"},
+        {"no playlist", zip(backupEntries({kScene})), "no playlist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string archive = home / "bad.zip";
+        c.make(archive);
+        const std::string said = failureOf([&] { previewRestore(device.path(), archive); });
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(deviceFiles(device.path()), before);
+    }
+}
+
+TEST(BackupRestoreTest, AWriteFailurePartWayLeavesEveryFileOldOrNew) {
+    TempDir device, home;
+    makeDevice(device);
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    const auto backedUp = deviceFiles(device.path());
+    device.write("animations/sunrise.json", R"({"name": "Dawn"})");
+    device.write("animations/clock.json", R"({"name": "Tick"})");
+    std::filesystem::remove(device / "animations/notes.txt");
+    device.write("showcard.json", R"({"order": ["clock"]})");
+    const auto changed = deviceFiles(device.path());
+
+    for (int failAt = 1; failAt <= 4; ++failAt) {
+        SCOPED_TRACE(failAt);
+        for (const auto& [path, content] : changed)
+            device.write(path, content);
+        std::filesystem::remove(device / "animations/notes.txt");
+        const RestorePreview preview = previewRestore(device.path(), home / "b.zip");
+        // The drive is pulled just before the failAt-th rename.
+        FileReplaceSteps steps = FileReplaceSteps::system();
+        int renames = 0;
+        const auto failing = [&](auto real) {
+            return [&renames, failAt, real](const char* from, const char* to) {
+                if (++renames == failAt) {
+                    errno = EIO;
+                    return -1;
+                }
+                return real(from, to);
+            };
+        };
+        steps.rename = failing(FileReplaceSteps::system().rename);
+        steps.renameNoReplace = failing(FileReplaceSteps::system().renameNoReplace);
+        const RestoreOutcome outcome = applyRestore(device.path(), preview.backup, preview.plan, false, steps);
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_NE(outcome.failure->find("Input/output error"), std::string::npos);
+        EXPECT_EQ(outcome.done.size(), static_cast<std::size_t>(failAt - 1));
+        const auto now = deviceFiles(device.path());
+        for (const auto& [path, content] : now) {
+            const bool old = changed.count(path) && changed.at(path) == content;
+            const bool restored = backedUp.count(path) && backedUp.at(path) == content;
+            EXPECT_TRUE(old || restored) << path << " is torn or left over: " << content;
+        }
+        // The playlist is written last: it still names only scenes the device holds.
+        EXPECT_EQ(now.at("showcard.json"), changed.at("showcard.json"));
+    }
+}
+
+}  // namespace
+}  // namespace lanternmoth

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "common_detail_view_state.h"
-#include "content/content_error.h"
 #include "content/scene_scan.h"
 #include "device/device_failure_message.h"
 #include "device_attempt.h"
@@ -20,6 +19,11 @@ namespace {
 struct OfferedCheck {
     std::vector<SceneFileCheck> files;
     std::vector<std::string> namesOnDevice;
+};
+
+// A failure already in the user's words.
+class WordedFailure : public std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 struct CopyMade {
@@ -39,10 +43,20 @@ QString sceneCountText(std::size_t count) {
 }  // namespace
 
 template <typename Work, typename Then>
-void CommonDetailViewState::changeFiles(Work work, Then then) {
+void CommonDetailViewState::changeFiles(const char* failurePrefix, Work work, Then then) {
     _changingFiles = true;
     emit isChangingFilesChanged();
-    whenReady(this, attemptOnDevice(_devicePath.toStdString(), std::move(work)),
+    const std::string device = _devicePath.toStdString();
+    whenReady(this, attemptOnDevice(device, [device, failurePrefix, work = std::move(work)] {
+                  try {
+                      return work();
+                  } catch (const WordedFailure&) {
+                      throw;  // worded already: it is not the device's
+                  } catch (const std::exception& e) {
+                      // Worded here: telling a removed device apart looks at the device.
+                      throw WordedFailure(failureWords(failurePrefix, e, device));
+                  }
+              }),
               [this, then](const auto& result) {
         _changingFiles = false;
         emit isChangingFilesChanged();
@@ -128,13 +142,7 @@ void CommonDetailViewState::writeOfferedFiles() {
     _offered.reset();
     const std::string device = _devicePath.toStdString();
     changeFiles(
-        [files, device] {
-            try {
-                return lanternmoth::addSceneFiles(device, files);
-            } catch (const std::exception& e) {
-                throw ContentError(failureWords("Failed to add scenes: ", e, device));
-            }
-        },
+        "Failed to add scenes: ", [files, device] { return lanternmoth::addSceneFiles(device, files); },
         [this](const AddOutcome& outcome) {
             const std::string notAdded = notAddedMessage(outcome);
             if (!notAdded.empty())
@@ -167,16 +175,13 @@ void CommonDetailViewState::duplicateScene(const QString& fileName) {
     const std::string device = _devicePath.toStdString();
     const std::string file = fileName.toStdString();
     changeFiles(
+        "Failed to copy scene: ",
         [device, file] {
-            try {
-                CopyMade copy{duplicateSceneFile(device, file)};
-                SceneScan scan(device);
-                const SceneFacts* facts = scan.presentFacts(copy.fileName);
-                copy.textScene = facts && facts->lead == SceneFacts::Lead::Text;
-                return copy;
-            } catch (const std::exception& e) {
-                throw ContentError(failureWords("Failed to copy scene: ", e, device));
-            }
+            CopyMade copy{duplicateSceneFile(device, file)};
+            SceneScan scan(device);
+            const SceneFacts* facts = scan.presentFacts(copy.fileName);
+            copy.textScene = facts && facts->lead == SceneFacts::Lead::Text;
+            return copy;
         },
         [this](const CopyMade& copy) {
             reloadAvailableScenes();
@@ -208,13 +213,10 @@ void CommonDetailViewState::deleteScene(const QString& fileName) {
     const std::string device = _devicePath.toStdString();
     const std::string file = fileName.toStdString();
     changeFiles(
+        "Failed to delete scene: ",
         [device, file] {
-            try {
-                deleteSceneFile(device, file);
-                return true;
-            } catch (const std::exception& e) {
-                throw ContentError(failureWords("Failed to delete scene: ", e, device));
-            }
+            deleteSceneFile(device, file);
+            return true;
         },
         [this, fileName](bool) {
             refreshSceneData();
@@ -229,20 +231,16 @@ void CommonDetailViewState::saveSceneCopy(const QString& fileName, const QUrl& d
     const std::string file = fileName.toStdString();
     const QString target = destination.toLocalFile();
     changeFiles(
+        "Failed to save a copy: ",
         [device, file, target] {
-            std::string bytes;
-            try {
-                bytes = sceneFileBytes(device, file);
-            } catch (const std::exception& e) {
-                throw ContentError(failureWords("Failed to save a copy: ", e, device));
-            }
+            const std::string bytes = sceneFileBytes(device, file);
             // The copy goes onto the computer's own disk, replacing a file there in one step.
             QSaveFile copy(target);
             if (!copy.open(QIODevice::WriteOnly) ||
                 copy.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
                     static_cast<qint64>(bytes.size()) ||
                 !copy.commit()) {
-                throw ContentError("Failed to save a copy: " + copy.errorString().toStdString());
+                throw WordedFailure("Failed to save a copy: " + copy.errorString().toStdString());
             }
             return target;
         },

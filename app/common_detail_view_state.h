@@ -233,9 +233,10 @@ private:
     // What a look at the device said about its playlist.
     void takePlaylistState(const LoadedOrder& loaded);
     void requestEdit(std::function<SceneEditStart()> lookUp);
-    // Runs one change of the device's scene files; `done` gets its result on the UI thread.
+    // Runs one change of the device's scene files; `then` gets its result on the UI thread.
+    // A failure is worded for the user behind `failurePrefix`.
     template <typename Work, typename Then>
-    void changeFiles(Work work, Then then);
+    void changeFiles(const char* failurePrefix, Work work, Then then);
     void askNextNameClash();
     // The scenes folder's files read again after files were added; the order stays.
     void reloadAvailableScenes();

@@ -80,24 +80,10 @@ void requireExistingTarget(const std::string& path) {
 }
 
 // The temporary file takes the new content's size, in whole blocks, while the old file
-// still holds its own until the rename: the file system must have that much free. Asked
-// before anything is written, so a full device refuses with the figures instead of
-// failing part-way through the write.
+// still holds its own until the rename: the file system must have that much free.
 void requireRoomFor(std::string_view content, const std::string& folder, const std::string& target,
                     const FileReplaceSteps& steps) {
-    if (!steps.room)
-        return;
-    const std::optional<FileReplaceSteps::Room> room = steps.room(folder.c_str());
-    if (!room)
-        return;
-    const std::uint64_t block = std::max<std::uint64_t>(room->blockBytes, 1);
-    const std::uint64_t needed = (content.size() + block - 1) / block * block;
-    if (needed <= room->availableBytes)
-        return;
-    throw ContentError("Cannot write file " + target + ": No space left on device: " +
-                       FormatUtils::formatBytes(static_cast<std::int64_t>(needed)) + " needed, " +
-                       FormatUtils::formatBytes(static_cast<std::int64_t>(room->availableBytes)) +
-                       " free");
+    requireRoomForFiles(folder, {content.size()}, "Cannot write file " + target, steps);
 }
 
 std::optional<FileReplaceSteps::Room> fileSystemRoom(const char* folder) {
@@ -146,6 +132,24 @@ void writeBeside(const std::string& target, std::string_view content, const File
 }
 
 }  // namespace
+
+void requireRoomForFiles(const std::string& folder, const std::vector<std::size_t>& sizes,
+                         const std::string& what, const FileReplaceSteps& steps) {
+    const std::optional<FileReplaceSteps::Room> room =
+        steps.room ? steps.room(folder.c_str()) : std::nullopt;
+    if (!room)
+        return;
+    const std::uint64_t block = std::max<std::uint64_t>(room->blockBytes, 1);
+    std::uint64_t needed = 0;
+    for (const std::size_t size : sizes)
+        needed += (size + block - 1) / block * block;
+    if (needed <= room->availableBytes)
+        return;
+    throw ContentError(what + ": No space left on device: " +
+                       FormatUtils::formatBytes(static_cast<std::int64_t>(needed)) + " needed, " +
+                       FormatUtils::formatBytes(static_cast<std::int64_t>(room->availableBytes)) +
+                       " free");
+}
 
 const FileReplaceSteps& FileReplaceSteps::system() {
     static const FileReplaceSteps steps{

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lanternmoth {
 
@@ -44,6 +45,13 @@ struct FileReplaceSteps {
 // text. When `path` is a link, the file it points to is replaced and the link stays.
 void replaceFileAtomically(const std::string& path, std::string_view content,
                            const FileReplaceSteps& steps = FileReplaceSteps::system());
+
+// Refuses, before anything is written, files of `sizes` bytes that the file system holding
+// `folder` has no room for (each takes whole blocks): throws ContentError
+// "<what>: No space left on device: <needed> needed, <free> free". Nothing is checked when
+// the file system cannot tell.
+void requireRoomForFiles(const std::string& folder, const std::vector<std::size_t>& sizes,
+                         const std::string& what, const FileReplaceSteps& steps);
 
 // Makes a new file at `path` the same way (the same checks, temporary file, flushes and
 // room), but only where nothing is: a file that appears there meanwhile is never replaced,

@@ -16,7 +16,6 @@
 #include "content/scene_scan.h"
 #include "content/showcard.h"
 #include "editor/playlist_entry_match.h"
-#include "util/format_utils.h"
 
 namespace lanternmoth {
 
@@ -35,27 +34,6 @@ std::string pathIn(const std::string& folder, const std::string& fileName) {
     if (!path)
         throw ContentError("Cannot write file " + folder + "/" + fileName + ": Invalid argument");
     return *path;
-}
-
-// The room a batch takes, counted in the folder's blocks, against what the file system
-// has free; nothing is checked when it cannot tell.
-void requireRoomForAll(const std::string& folder, const std::vector<const std::string*>& contents,
-                       const FileReplaceSteps& steps) {
-    if (!steps.room)
-        return;
-    const auto room = steps.room(folder.c_str());
-    if (!room)
-        return;
-    const std::uint64_t block = std::max<std::uint64_t>(room->blockBytes, 1);
-    std::uint64_t needed = 0;
-    for (const std::string* content : contents)
-        needed += (content->size() + block - 1) / block * block;
-    if (needed <= room->availableBytes)
-        return;
-    throw ContentError("Cannot write files in " + folder + ": No space left on device: " +
-                       FormatUtils::formatBytes(static_cast<std::int64_t>(needed)) + " needed, " +
-                       FormatUtils::formatBytes(static_cast<std::int64_t>(room->availableBytes)) +
-                       " free");
 }
 
 // "name-copy.json", "name-copy-2.json" … the first the folder does not have.
@@ -97,7 +75,7 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
         bool replace;
     };
     std::vector<Write> writes;
-    std::vector<const std::string*> contents;
+    std::vector<std::size_t> sizes;
     for (const SceneFileToAdd& offered : files) {
         if (!offered.file.ok()) {
             outcome.notAdded.push_back(offered.file.fileName + " " + offered.file.problem);
@@ -111,9 +89,10 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
         const bool replace = clashes && choice == NameClash::Replace;
         Write& write = writes.emplace_back(Write{&offered, replace ? name : keepBothName(taken, name), replace});
         taken.push_back(write.name);
-        contents.push_back(&offered.file.content);
+        sizes.push_back(offered.file.content.size());
     }
-    requireRoomForAll(folder, contents, steps);
+    // The whole batch must fit before the first file is written.
+    requireRoomForFiles(folder, sizes, "Cannot write files in " + folder, steps);
     for (const Write& write : writes) {
         const std::string path = pathIn(folder, write.name);
         try {

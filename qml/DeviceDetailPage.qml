@@ -340,6 +340,9 @@ Page {
         active: pageState.status === DeviceDetailPageState.Ready
         sourceComponent: Flickable {
             id: scroller
+            // The pinned unsaved-changes bar covers the bottom of the view: what is brought
+            // into view must end above it.
+            readonly property real revealInset: page.bottomBarHeight
             objectName: "detailScroller"
 
             readonly property int margin: 24

@@ -13,11 +13,13 @@ function reveal(item, margin) {
         const bottom = top + item.height
         const first = p.originY
         const last = p.originY + Math.max(0, p.contentHeight - p.height)
+        // A flickable may have part of its view covered (a bar pinned over its bottom).
+        const height = p.height - (p.revealInset !== undefined ? p.revealInset : 0)
         let y = p.contentY
         if (top - spare < y)
             y = top - spare
-        else if (bottom + spare > y + p.height)
-            y = Math.min(top - spare, bottom + spare - p.height)
+        else if (bottom + spare > y + height)
+            y = Math.min(top - spare, bottom + spare - height)
         p.contentY = Math.max(first, Math.min(last, y))
     }
 }

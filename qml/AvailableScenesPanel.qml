@@ -26,8 +26,9 @@ Item {
     // Files dragged in from the file manager.
     signal filesDropped(var urls)
 
-    // The rows are built and on screen (or there are none to show).
-    readonly property bool rowsReady: !boxLoader.active || boxLoader.status === Loader.Ready
+    // The scene files are read and their rows built and on screen (or there are none).
+    readonly property bool rowsReady: editorState.availableLoadState !== CommonDetailViewState.Pending
+                                      && (!boxLoader.active || boxLoader.status === Loader.Ready)
 
     implicitHeight: {
         switch (editorState.availableLoadState) {

@@ -120,8 +120,9 @@ Item {
 
     readonly property bool orderListWanted: editor.orderLoadState === CommonDetailViewState.Done
                                             && editor.hasOrder && editor.entryCount > 0
-    // Both lists are built and on screen.
-    readonly property bool listsReady: orderListArea.visible === orderListWanted
+    // Both lists are read from the device, built and on screen.
+    readonly property bool listsReady: editor.orderLoadState !== CommonDetailViewState.Pending
+                                       && orderListArea.visible === orderListWanted
                                        && availablePanel.rowsReady
 
 

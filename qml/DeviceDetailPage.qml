@@ -52,6 +52,9 @@ Page {
     // The scene order editor, once the device's body is shown.
     readonly property var editor: body.item ? body.item.detailView.editorState : null
     readonly property bool hasUnsavedChanges: editor !== null && editor.hasUnsavedChanges
+    // The width from which the app bar shows "Back up…" and "Restore…" beside the title;
+    // a narrower window leaves the title the room, and the ⋮ menu holds them either way.
+    readonly property int roomForTextActions: 1000
     // A dialog or popup of this screen is open: Esc is its own then.
     readonly property bool popupOpen: leaveQuestion.visible || reloadQuestion.visible
         || backupRestore.popupOpen
@@ -119,6 +122,7 @@ Page {
             }
             AppBarAction {
                 objectName: "backUpButton"
+                visible: page.width >= page.roomForTextActions
                 display: AbstractButton.TextOnly
                 font.capitalization: Font.MixedCase
                 toolTip: "Back up…"
@@ -127,6 +131,7 @@ Page {
             }
             AppBarAction {
                 objectName: "restoreButton"
+                visible: page.width >= page.roomForTextActions
                 display: AbstractButton.TextOnly
                 font.capitalization: Font.MixedCase
                 toolTip: "Restore…"

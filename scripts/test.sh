@@ -8,8 +8,9 @@
 # has stretches that cannot keep the cores busy: a precompiled header that later files
 # wait for, the last links); the development tests (mostly waiting on the views' timers)
 # and the package check (packing, validating, one start of the app) run while the
-# sanitizer tree builds. The sanitizer tests and the fuzzing runs have the machine to
-# themselves: a fuzzing run lasts ten seconds whatever it gets done in them.
+# sanitizer tree builds and then runs its tests and fuzzing harnesses. When nothing needs
+# building, that leaves the tests of all three side by side. A fuzzing run lasts ten
+# seconds whatever it gets done in them.
 # Each phase prints a timing line ("-- phase ...": wall time and the CPU time of everything
 # it ran); the phases that run side by side print theirs as they end.
 set -euo pipefail
@@ -63,19 +64,27 @@ beside "dev build" dev-build cmake --build --preset dev -j"$jobs"
 beside "release build" release-build cmake --build --preset release --target lanternmoth -j"$jobs"
 await_all
 
-echo "== Build the sanitizer tree (core, its tests, fuzzing harnesses; output in" \
-     "build/sanitize-build.log); meanwhile test the development build and check the package"
-beside "sanitize build" sanitize-build cmake --build --preset sanitize -j"$jobs"
-beside "dev tests" dev-tests ctest --preset dev -j"$jobs"
+# sanitize_build_and_test: builds the sanitizer tree, then runs the core tests under the
+# sanitizers and each fuzzing harness for 10 s.
+sanitize_build_and_test() {
+  phase "sanitize build" cmake --build --preset sanitize -j"$jobs" &&
+    phase "sanitize tests+fuzz" ctest --preset sanitize -j"$jobs"
+}
+
+echo "== Build the sanitizer tree and run the core tests under AddressSanitizer and" \
+     "UndefinedBehaviorSanitizer and each fuzzing harness for 10 s (output in" \
+     "build/sanitize.log); meanwhile test the development build and check the package"
+beside "sanitize" sanitize sanitize_build_and_test
+# The view tests spend most of their time waiting on their own timers, so more of them
+# run at once than there are cores.
+beside "dev tests" dev-tests ctest --preset dev -j"$(( jobs * 3 ))"
 beside "package check" check-package scripts/check-package.sh
 await_all
-echo "== Development tests (ran beside the sanitizer build)"
+echo "== Development tests"
 tail -n 3 build/dev-tests.log
-echo "== Package check (ran beside the sanitizer build)"
+echo "== Package check"
 grep -v '^-- phase' build/check-package.log
-
-echo "== The core tests with AddressSanitizer and UndefinedBehaviorSanitizer, and each" \
-     "fuzzing harness for 10 s"
-phase "sanitize tests+fuzz" ctest --preset sanitize -j"$jobs"
+echo "== Sanitizer tests and fuzzing runs"
+tail -n 3 build/sanitize.log
 
 echo "All tests passed in $(( $(date +%s) - test_start )) s."

@@ -63,12 +63,23 @@ echo "$output"
 
 echo "== Check the package's dependencies"
 # The package that installed a file; with /lib merged into /usr/lib, dpkg may know a
-# library by either path.
+# library by either path. (dpkg is asked once for all of them: each question reads its
+# whole database.)
+declare -A owners
+aliases() { printf '%s\n' "$1" "$(realpath "$1")" "${1#/usr}" "/usr$1"; }
+find_owners() {
+  local line path package
+  while IFS= read -r line; do
+    path=${line#*: } package=${line%%: *}
+    package=${package%%,*}
+    [ -n "${owners[$path]:-}" ] || owners[$path]=${package%%:*}
+  done < <(dpkg -S "$@" 2>/dev/null | grep -v '^diversion ')
+}
 owner() {
   local path
-  for path in "$1" "$(realpath "$1")" "${1#/usr}" "/usr$1"; do
-    dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1 | grep . && return 0
-  done
+  while IFS= read -r path; do
+    [ -n "${owners[$path]:-}" ] && { echo "${owners[$path]}"; return 0; }
+  done < <(aliases "$1")
   return 1
 }
 # Every package that holds a library the app links or a QML module it loaded must be a
@@ -81,6 +92,8 @@ mapfile -t loaded < <(
       'BEGIN { split(needed, n, "\n"); for (i in n) want[n[i]] = 1 } $1 in want { print $3 }'
   } | sort -u)
 [ ${#loaded[@]} -gt 5 ] || fail "found too few loaded libraries and QML modules"
+mapfile -t candidates < <(for file in "${loaded[@]}"; do aliases "$file"; done | sort -u)
+find_owners "${candidates[@]}"
 for file in "${loaded[@]}"; do
   package=$(owner "$file") || fail "no package holds $file"
   printf '%s\n' "${depends[@]}" | grep -qx "$package" ||

@@ -65,10 +65,11 @@ beside "release build" release-build cmake --build --preset release --target lan
 await_all
 
 # sanitize_build_and_test: builds the sanitizer tree, then runs the core tests under the
-# sanitizers and each fuzzing harness for 10 s.
+# sanitizers and each fuzzing harness for 10 s. (One test more than there are cores: the
+# kill soak spends most of its time asleep between its kills.)
 sanitize_build_and_test() {
   phase "sanitize build" cmake --build --preset sanitize -j"$jobs" &&
-    phase "sanitize tests+fuzz" ctest --preset sanitize -j"$jobs"
+    phase "sanitize tests+fuzz" ctest --preset sanitize -j"$(( jobs + 1 ))"
 }
 
 echo "== Build the sanitizer tree and run the core tests under AddressSanitizer and" \

@@ -108,8 +108,7 @@ TestCase {
         const s = openDevice()
         let view = null
         tryVerify(() => (view = Helpers.findByName(s.page, "commonDetailView")) !== null, 5000)
-        tryCompare(view.editorState, "orderLoadState", CommonDetailViewState.Done)
-        tryCompare(view.editorState, "availableLoadState", CommonDetailViewState.Done)
+        tryCompare(view, "listsReady", true)
         waitForRendering(s.window.contentItem)
 
         // An unsaved edit: Beta deleted with two taps on its badge.

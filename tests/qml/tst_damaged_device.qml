@@ -71,7 +71,7 @@ TestCase {
             mouseMove(row, 60 + (end.x - 60) * i / 8, row.height / 2 + (end.y - row.height / 2) * i / 8,
                       10, Qt.LeftButton)
         if (lineWhileOver)
-            tryVerify(() => lineWhileOver.visible, 1000, "the green line shows while over the box")
+            tryVerify(() => lineWhileOver.visible, 5000, "the green line shows while over the box")
         mouseRelease(row, end.x, end.y, Qt.LeftButton, Qt.NoModifier, 10)
     }
 

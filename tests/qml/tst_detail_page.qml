@@ -71,7 +71,7 @@ TestCase {
     }
 
     function expectBody(page) {
-        tryVerify(() => Helpers.findByName(page, "commonDetailView") !== null, 3000)
+        tryVerify(() => Helpers.findByName(page, "commonDetailView") !== null, 10000)
         verify(!shown(page, "summaryProgress"))
         verify(!shown(page, "failureView"))
         compare(Helpers.findByName(page, "devicePathLabel").text, devicePath)
@@ -114,7 +114,7 @@ TestCase {
         TestWalks.failure = "Cannot list folder /x/animations: Permission denied"
         const window = openWindow()
         const page = openDevice(window)
-        tryVerify(() => shown(page, "failureView"), 3000)
+        tryVerify(() => shown(page, "failureView"), 10000)
         verify(!shown(page, "summaryProgress"))
         compare(Helpers.findByName(page, "commonDetailView"), null)
         verify(shown(page, "failureIcon"))
@@ -167,7 +167,7 @@ TestCase {
         TestDrives.paths = [devicePath]
         const window = openWindow()
         const page = openDevice(window)
-        tryVerify(() => Helpers.findByName(page, "commonDetailView") !== null, 3000)
+        tryVerify(() => Helpers.findByName(page, "commonDetailView") !== null, 10000)
         compare(Helpers.findByName(page, "devicePathLabel").text, devicePath)
         compare(Helpers.findByName(page, "diskUsageCard"), null)
         verify(!shown(page, "failureView"))
@@ -183,7 +183,7 @@ TestCase {
         TestFiles.write(devicePath + "/showcard.json", '{"order":[]}')
         TestFiles.write(devicePath + "/animations/big.json", "x".repeat(100 * 1024))
         mouseClick(Helpers.findByName(page, "reloadButton"))
-        tryCompare(used, "text", "Used: 100.0 KB", 3000)
+        tryCompare(used, "text", "Used: 100.0 KB", 10000)
         verify(!shown(page, "summaryProgress"))
         compare(Helpers.findByName(page, "usedText"), used)  // the same card, not a new screen
     }

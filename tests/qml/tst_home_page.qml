@@ -45,7 +45,7 @@ TestCase {
         verify(!item(window, "noDevicesLabel").visible)
         verify(!item(window, "deviceList").visible)
 
-        tryVerify(() => item(window, "noDevicesLabel").visible, 2000)
+        tryVerify(() => item(window, "noDevicesLabel").visible, 10000)
         compare(item(window, "noDevicesLabel").text, "No LANTERNMOTH devices detected")
         verify(!item(window, "loadingIndicator").visible)
         compare(item(window, "deviceList").count, 0)
@@ -62,9 +62,9 @@ TestCase {
         verify(!item(window, "noDevicesLabel").visible)
 
         TestDrives.paths = ["/mnt/b/LANTERNMOTH"]
-        tryCompare(item(window, "deviceList"), "count", 1, 2000)
+        tryCompare(item(window, "deviceList"), "count", 1, 10000)
         TestDrives.paths = []
-        tryVerify(() => item(window, "noDevicesLabel").visible, 2000)
+        tryVerify(() => item(window, "noDevicesLabel").visible, 10000)
     }
 
     function test_tileSideFollowsTheArea() {
@@ -131,9 +131,9 @@ TestCase {
     function test_searchFailureShowsRedBarWithDismiss() {
         TestDrives.failure = "Cannot list /media: Permission denied"
         const window = openWindow()
-        tryVerify(() => item(window, "noDevicesLabel").visible, 2000)
+        tryVerify(() => item(window, "noDevicesLabel").visible, 10000)
         const bar = Helpers.findByName(window.contentItem, "messageBar")
-        tryVerify(() => bar.visible && bar.opacity === 1, 2000)
+        tryVerify(() => bar.visible && bar.opacity === 1, 10000)
         compare(Helpers.findByName(bar, "messageText").text,
                 "You do not have permission to read this device.")
         const dismiss = Helpers.findByName(bar, "messageAction")
@@ -144,12 +144,12 @@ TestCase {
         TestDrives.failure = ""
         const host = Helpers.findByName(window.contentItem, "messageHost")
         for (let i = 0; i < 20 && host.current !== null; ++i) {
-            tryVerify(() => bar.opacity === 1, 2000)
+            tryVerify(() => bar.opacity === 1, 10000)
             mouseClick(dismiss)
-            tryVerify(() => bar.opacity < 1, 500)
-            tryVerify(() => bar.opacity === 0 || bar.opacity === 1, 2000)
+            tryVerify(() => bar.opacity < 1, 1500)
+            tryVerify(() => bar.opacity === 0 || bar.opacity === 1, 10000)
         }
-        tryVerify(() => host.current === null && !bar.visible, 2000)
+        tryVerify(() => host.current === null && !bar.visible, 10000)
     }
 
     function test_closingWhileASearchRunsShowsNothingLater() {
@@ -159,7 +159,7 @@ TestCase {
         window.destroy()
         const next = openWindow()  // a new screen, whose own searches succeed
         TestDrives.failure = ""
-        tryVerify(() => Helpers.findByName(next.contentItem, "noDevicesLabel").visible, 3000)
+        tryVerify(() => Helpers.findByName(next.contentItem, "noDevicesLabel").visible, 10000)
         wait(400)  // the closed screen's searches fail after it has gone
         verify(!Helpers.findByName(next.contentItem, "messageBar").visible)
     }

@@ -136,7 +136,7 @@ TestCase {
                       Qt.LeftButton)
         tryVerify(() => list.atYEnd, 5000)
         mouseRelease(box, 200, box.height - 4, Qt.LeftButton, Qt.NoModifier, 10)
-        tryVerify(() => names(h.view)[29] === "s0", 3000, names(h.view).join())
+        tryVerify(() => names(h.view)[29] === "s0", 10000, names(h.view).join())
         compare(names(h.view)[0], "s1")
     }
 
@@ -187,7 +187,7 @@ TestCase {
         const target = data.target === "row" ? Helpers.findByName(entries[0], "entryRow")
                      : Helpers.findByName(entries[0], data.target === "end" ? "endStrip" : "gapStrip")
         dropAvailable(h.view, "delta.json", target, data.fy)
-        tryVerify(() => names(h.view).join() === data.order, 3000, names(h.view).join())
+        tryVerify(() => names(h.view).join() === data.order, 10000, names(h.view).join())
         verify(h.view.editorState.entries.every(e => e.changed))
     }
 

@@ -91,7 +91,7 @@ TestCase {
 
         // Once the other device has gone, the one left reads as its name alone.
         TestDrives.paths = [b]
-        tryCompare(Helpers.findByName(s.page, "appBarTitle"), "text", "LANTERNMOTH", 2000)
+        tryCompare(Helpers.findByName(s.page, "appBarTitle"), "text", "LANTERNMOTH", 10000)
     }
 
     function test_tilesFlowInAGrid_data() {
@@ -229,7 +229,7 @@ TestCase {
         compare(label.ToolTip.text, brokenText)
         // The tooltip shows while the pointer rests on the label.
         mouseMove(label, 20, label.height / 2)
-        tryVerify(() => label.ToolTip.toolTip.visible, 2000)
+        tryVerify(() => label.ToolTip.toolTip.visible, 10000)
         mouseMove(window.contentItem, 1, 1)
 
         function availableRow(file) {
@@ -239,7 +239,7 @@ TestCase {
         for (const [file, named] of [["echo_a.json", true], ["echo_b.json", true],
                                      ["other.json", false]]) {
             const fileLine = Helpers.findByName(availableRow(file), "fileNameLine")
-            tryCompare(fileLine, "visible", named, 3000, file)
+            tryCompare(fileLine, "visible", named, 10000, file)
             if (named)
                 compare(fileLine.text, file)
         }

@@ -126,8 +126,10 @@ private:
     void reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
                            std::vector<FolderId>& added);
     void markFailed(FolderId folder);
+    struct SharedParent;
     void stampIfUnwatched(FolderId folder, int folderFd);
-    bool isUnchangedSinceListed(FolderId folder) const;
+    bool isUnchangedSinceListed(FolderId folder, SharedParent& shared) const;
+    bool openParent(FolderId folder, SharedParent& shared) const;
     void forgetContent(FolderId folder);
     void watch(FolderId folder, int folderFd, const std::string& path, bool renew);
     void leaveUnwatched(FolderId folder);

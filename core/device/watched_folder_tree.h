@@ -126,10 +126,8 @@ private:
     void reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
                            std::vector<FolderId>& added);
     void markFailed(FolderId folder);
-    struct SharedParent;
     void stampIfUnwatched(FolderId folder, int folderFd);
-    bool isUnchangedSinceListed(FolderId folder, SharedParent& shared) const;
-    bool openParent(FolderId folder, SharedParent& shared) const;
+    bool isUnchangedSinceListed(FolderId folder) const;
     void forgetContent(FolderId folder);
     void watch(FolderId folder, int folderFd, const std::string& path, bool renew);
     void leaveUnwatched(FolderId folder);

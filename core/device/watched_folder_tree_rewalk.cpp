@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -18,25 +17,6 @@ constexpr std::size_t kLooksBetweenAsks = 16;
 
 }  // namespace
 
-// The folder the pass looks up names in while the folders it looks at one after the other
-// share it as their parent (siblings were left unwatched together): one path lookup for all
-// of them instead of one each. Kept for one slice of the pass only.
-struct WatchedFolderTree::SharedParent {
-    FolderRef folder{kNoFolder, 0};
-    int fd = -1;
-
-    SharedParent() = default;
-    SharedParent(const SharedParent&) = delete;
-    SharedParent& operator=(const SharedParent&) = delete;
-    ~SharedParent() { reset(); }
-    void reset() {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-        folder = {kNoFolder, 0};
-    }
-};
-
 void WatchedFolderTree::stampIfUnwatched(FolderId folder, int folderFd) {
     Folder& entry = _folders[folder];
     entry.stamp = kUnknownStamp;
@@ -49,45 +29,18 @@ void WatchedFolderTree::stampIfUnwatched(FolderId folder, int folderFd) {
         entry.stamp = folderStamp(info, _wallClock());
 }
 
-bool WatchedFolderTree::isUnchangedSinceListed(FolderId folder, SharedParent& shared) const {
+bool WatchedFolderTree::isUnchangedSinceListed(FolderId folder) const {
     const Folder& entry = _folders[folder];
     if (entry.stamp == kUnknownStamp || (entry.flags & kFailed))
         return false;
     // By the path the tree knows: a folder moved away, or another one in its place, gives
     // another stamp or none. A link in its place is not followed, as its listing would not
     // follow it.
+    const int follow = entry.parent == kNoFolder ? 0 : AT_SYMLINK_NOFOLLOW;
     struct stat info {};
-    const int looked =
-        openParent(folder, shared)
-            ? ::fstatat(shared.fd, std::string(nameOf(folder)).c_str(), &info, AT_SYMLINK_NOFOLLOW)
-            : ::fstatat(AT_FDCWD, pathOf(folder).c_str(), &info,
-                        entry.parent == kNoFolder ? 0 : AT_SYMLINK_NOFOLLOW);
-    if (looked != 0 || !S_ISDIR(info.st_mode))
+    if (::fstatat(AT_FDCWD, pathOf(folder).c_str(), &info, follow) != 0 || !S_ISDIR(info.st_mode))
         return false;  // gone, refused or no folder now: listing it again sorts that out
     return folderStamp(info, _wallClock()) == entry.stamp;
-}
-
-// True when `shared` holds the folder's parent: kept from the folder before, or opened now
-// because the next folder of the pass has the same parent.
-bool WatchedFolderTree::openParent(FolderId folder, SharedParent& shared) const {
-    const FolderId parent = _folders[folder].parent;
-    if (parent == kNoFolder)
-        return false;
-    if (shared.fd >= 0 && shared.folder.folder == parent && isCurrent(shared.folder))
-        return true;
-    if (!isRewalking())
-        return false;
-    const FolderRef next = _pass[_passNext];
-    if (!isCurrent(next) || _folders[next.folder].parent != parent)
-        return false;
-    shared.reset();
-    const int flags =
-        O_PATH | O_DIRECTORY | O_CLOEXEC | (_folders[parent].parent == kNoFolder ? 0 : O_NOFOLLOW);
-    shared.fd = ::open(pathOf(parent).c_str(), flags);
-    if (shared.fd < 0)
-        return false;
-    shared.folder = refTo(parent);
-    return true;
 }
 
 // Each unwatched folder is looked at on its own: the folders above them (watched, or looked
@@ -115,7 +68,6 @@ bool WatchedFolderTree::rewalkUnwatched(bool tryWatching, const std::function<bo
             _watchesRanOut = false;
         }
     }
-    SharedParent shared;
     bool first = true;
     bool listedSinceAsked = false;
     std::size_t looksSinceAsked = 0;
@@ -133,7 +85,7 @@ bool WatchedFolderTree::rewalkUnwatched(bool tryWatching, const std::function<bo
         ++_rewalkLooks;
         // While no watch is to be had (else it is listed to be watched), a folder whose
         // stamp still matches holds the folders it held when it was listed.
-        if (_watchesRanOut && isUnchangedSinceListed(ref.folder, shared)) {
+        if (_watchesRanOut && isUnchangedSinceListed(ref.folder)) {
             ++looksSinceAsked;
             _unwatched.push_back(ref);
             continue;

@@ -217,9 +217,9 @@ struct StaleStampCase {
     Paths devices;  // relative to the temporary folder
 };
 
-// Below the watched folders, b, c, c2, d, f, g and g/LANTERNMOTH are seen by the paced pass
+// Below the watched folders, b, c, d, f, g and g/LANTERNMOTH are seen by the paced pass
 // alone, each folder by its own stamp: a change deep down moves the times of its own folder
-// and of no folder above it. (c and c2 are looked up in their parent one after the other.)
+// and of no folder above it.
 TEST(UnwatchedStampsTest, APassListsAgainTheFoldersWhoseTimesMovedAndFindsEveryChange) {
     const std::vector<StaleStampCase> cases = {
         {"a device made deep down",
@@ -251,19 +251,19 @@ TEST(UnwatchedStampsTest, APassListsAgainTheFoldersWhoseTimesMovedAndFindsEveryC
     };
     for (const StaleStampCase& stale : cases) {
         TempDir root;
-        for (const char* folder : {"media/a/b/c/d", "media/a/b/c2", "media/e/f/g/LANTERNMOTH",
-                                   "outside/t/x/LANTERNMOTH"})
+        for (const char* folder :
+             {"media/a/b/c/d", "media/e/f/g/LANTERNMOTH", "outside/t/x/LANTERNMOTH"})
             root.makeDir(folder);
         StampedSearch stamped(root);
         WatchedDriveSearch& watched = stamped.watched;
         watched.search();
-        ASSERT_EQ(watched.unwatchedCount(), 7u) << stale.what;
+        ASSERT_EQ(watched.unwatchedCount(), 6u) << stale.what;
 
         // Nothing changed: the pass looks at every unwatched folder and lists none.
         const std::size_t looks = watched.unwatchedLooks();
         const std::size_t listings = watched.unwatchedListings();
         stamped.searchAfterAPeriod();
-        EXPECT_EQ(watched.unwatchedLooks(), looks + 7) << stale.what;
+        EXPECT_EQ(watched.unwatchedLooks(), looks + 6) << stale.what;
         EXPECT_EQ(watched.unwatchedListings(), listings) << stale.what;
 
         letTheFileClockStepOn();

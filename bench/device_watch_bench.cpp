@@ -2,9 +2,14 @@
 // share while nothing changes, next to a complete search every 2 seconds (the yardstick);
 // how long a new, renamed or removed deep LANTERNMOTH folder takes to reach the list;
 // what the remembered folders and their watches take in memory; and, when it may mount
-// (root), how long a disk mounted in the tree with a LANTERNMOTH on it takes.
+// (root), how long a disk mounted in the tree with a LANTERNMOTH on it takes. Then the same
+// with the watch budget cut to 10,000: the paced pass over the unwatched folders (its period
+// is the bound for a change there), the idle share beside the other two, and how soon a
+// change in the watched part, in the unwatched part and a LANTERNMOTH mount point show.
 //
-// Usage: bench_device_watch [IDLE_SECONDS (60)] [YARDSTICK_SECONDS (20)]
+// Usage (as root, in a mount namespace of its own so that its mounts stay private):
+//   unshare -m --propagation private bench_device_watch [IDLE_SECONDS (60)] [YARDSTICK_SECONDS
+//   (20)]
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -67,6 +72,11 @@ long meminfoKb(const std::string& key) {
     }
     return -1;
 }
+
+// No wait of the run lasts longer, whatever it waits for.
+constexpr int kLongestWaitMs = 240000;
+// The share of a core the search's paced pass over the unwatched folders may take.
+const double kRewalkShare = WatchedSearchOptions().unwatchedRewalkShare;
 
 void runEventsFor(int ms) {
     QEventLoop loop;
@@ -179,10 +189,12 @@ void mkdirOrDie(const std::string& path) {
 }
 
 // The watch budget cut to a tenth of the tree, as when other programs of the user hold most
-// of the quota: the watches go to the shallow folders, the rest is listed again at a pace
-// that keeps that within 1 % of a core.
-void runWithShortQuota(const DriveSearchSources& sources, const std::string& tree,
-                       int idleSeconds) {
+// of the quota: the watches go to the shallow folders, the rest is looked at again (a stat
+// each, a listing for those whose times moved) at a pace that keeps that within 1 % of a
+// core. Every wait is bounded, so that the run ends whatever it meets; returns the idle
+// share.
+double runWithShortQuota(const DriveSearchSources& sources, const std::string& tree,
+                         int idleSeconds) {
     constexpr std::size_t kBudget = 10000;
     WatchedSearchOptions options;
     options.watchBudget = kBudget;
@@ -197,25 +209,42 @@ void runWithShortQuota(const DriveSearchSources& sources, const std::string& tre
         "%zu folders unwatched\n",
         kBudget, firstPoll.nsecsElapsed() / 1e6, (cpuSeconds() - cpuBefore) * 1000,
         watching.latest.size(), watched->watchCount(), watched->unwatchedCount());
-    // Past the first whole pass over the unwatched folders, which measures what one costs.
-    // Asked on the search's own thread, between polls.
-    const auto passes = [&] {
-        return runSearchWork([watched] { return watched->unwatchedPasses(); }).result();
+    // The paced pass's own figures, asked on the search's own thread, between polls.
+    struct PassFigures {
+        std::size_t passes, looks, listings;
+        double periodS;
     };
-    const auto periodSeconds = [&] {
+    const auto passFigures = [&] {
         return runSearchWork([watched] {
-                   return std::chrono::duration<double>(watched->unwatchedRewalkPeriod()).count();
+                   return PassFigures{
+                       watched->unwatchedPasses(), watched->unwatchedLooks(),
+                       watched->unwatchedListings(),
+                       std::chrono::duration<double>(watched->unwatchedRewalkPeriod()).count()};
                })
             .result();
     };
+    // Past the first whole pass over the unwatched folders, which measures what one costs.
     QElapsedTimer firstPass;
     firstPass.start();
-    waitUntil([&] { return passes() > 0; }, 1800000);
-    const double periodS = periodSeconds();
+    const bool passed = waitUntil([&] { return passFigures().passes > 0; }, kLongestWaitMs);
+    const PassFigures first = passFigures();
     std::printf(
-        "  first whole pass over the unwatched folders after %.0f s; a pass takes %.1f s "
-        "at 1 %% of a core (bound for a change there: that plus one 2 s poll)\n",
-        firstPass.nsecsElapsed() / 1e9, periodS);
+        "  first whole pass over the unwatched folders %s after %.0f s (%zu looked at, "
+        "%zu listed again)\n",
+        passed ? "ended" : "NOT ended", firstPass.nsecsElapsed() / 1e9, first.looks,
+        first.listings);
+    // A second pass shows the steady state: a stat for every folder, a listing for none.
+    QElapsedTimer secondPass;
+    secondPass.start();
+    waitUntil([&] { return passFigures().passes > first.passes; }, kLongestWaitMs);
+    const PassFigures second = passFigures();
+    const double periodS = second.periodS;
+    std::printf(
+        "  a whole pass (%zu passes so far) took %.1f s: %zu folders looked at, %zu listed "
+        "again; it costs %.0f ms of CPU at %.1f %% of a core (bound for a change there: "
+        "the pass plus one 2 s poll)\n",
+        second.passes, secondPass.nsecsElapsed() / 1e9, second.looks - first.looks,
+        second.listings - first.listings, periodS * kRewalkShare * 1000, kRewalkShare * 100);
     const int idleS = std::max(idleSeconds, static_cast<int>(periodS) + 2);
     const Share share = idleShare(watching, idleS);
     std::printf(
@@ -236,7 +265,7 @@ void runWithShortQuota(const DriveSearchSources& sources, const std::string& tre
     std::snprintf(goal, sizeof goal, "bound: %.1f s", boundMs / 1000.0);
     printTimes("short quota: new LANTERNMOTH, unwatched part",
                latencies([&] { mkdirOrDie(deep); }, [&] { return watching.lists(deep); },
-                         [&] { ::rmdir(deep.c_str()); }, [&] { return !watching.lists(deep); }, 1,
+                         [&] { ::rmdir(deep.c_str()); }, [&] { return !watching.lists(deep); }, 3,
                          2 * boundMs),
                goal);
 
@@ -282,6 +311,7 @@ void runWithShortQuota(const DriveSearchSources& sources, const std::string& tre
     }
     std::error_code ignored;
     fs::remove_all(disk, ignored);
+    return share.percentOfACore;
 }
 
 }  // namespace
@@ -295,11 +325,13 @@ int main(int argc, char* argv[]) {
     const std::string tree = bench::buildFolderTree();
     const DriveSearchSources sources{runMountCommand, {tree}};
     std::printf("complete search finds %zu devices\n", findLanternMothDrives(sources).size());
+    double completeShare = 0;
 
     {
         Watching complete([sources] { return findLanternMothDrives(sources); });
         waitUntil([&] { return complete.emissions > 0; }, 60000);
         const Share share = idleShare(complete, yardstickSeconds);
+        completeShare = share.percentOfACore;
         std::printf(
             "complete search every 2 s, %d s idle:        CPU %6.2f %% of a core (%d polls)\n",
             yardstickSeconds, share.percentOfACore, share.polls);
@@ -405,7 +437,11 @@ int main(int argc, char* argv[]) {
     watched.reset();
     waitForDeviceWork(120000);
 
-    runWithShortQuota(sources, tree, idleSeconds);
+    const double shortQuotaShare = runWithShortQuota(sources, tree, idleSeconds);
+    std::printf(
+        "\nidle CPU share, %% of a core: complete search every 2 s %.2f | watched, no limit "
+        "%.2f | watched, budget 10,000 %.2f (goal: 1)\n",
+        completeShare, share.percentOfACore, shortQuotaShare);
 
     std::error_code ignored;
     fs::remove_all(disk, ignored);

@@ -110,7 +110,7 @@ void WatchedDriveSearch::startWatching(std::optional<std::vector<MountEntry>> mo
     if (!_notifier)
         return;
     _tree = std::make_unique<WatchedFolderTree>(_sources.scanRoots, *_notifier,
-                                                _options.watchBudget, *mounts);
+                                                _options.watchBudget, *mounts, _options.wallClock);
     _found.reset();
 }
 

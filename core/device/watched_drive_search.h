@@ -4,9 +4,10 @@
 // command runs again only when a mount came or went, so mount points are listed at once.
 //
 // When the watches run short (the quota is shared with every program of the user), the
-// folders that got one stay watched and the rest are listed again, a slice at each search,
-// at a pace that keeps the search within 1 % of a core: a change there is seen within
-// unwatchedRewalkPeriod() and one poll, a change anywhere else at the next search. More watches are
+// folders that got one stay watched and the rest are looked at again (a stat each, a listing
+// for those that changed), a slice at each search, at a pace that keeps the search within
+// 1 % of a core: a change there is seen within unwatchedRewalkPeriod() and one poll, a
+// change anywhere else at the next search. More watches are
 // tried for only when some may have come free. Where watching is not possible at all (no change
 // notifications, no mount table) every search is a complete one.
 #pragma once
@@ -41,6 +42,8 @@ struct WatchedSearchOptions {
     // Without news of watches given back, more are tried for this seldom.
     std::chrono::milliseconds watchRetryPeriod{5 * 60 * 1000};
     std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
+    // What file times are compared with: a folder changed this recently is listed again.
+    WallClock wallClock = &std::chrono::system_clock::now;
 };
 
 class WatchedDriveSearch {
@@ -62,8 +65,11 @@ public:
     // the next poll).
     std::size_t unwatchedCount() const { return _tree ? _tree->unwatchedCount() : 0; }
     RewalkPace::Clock::duration unwatchedRewalkPeriod() const { return _pace.period(); }
-    // Whole passes over the unwatched folders so far.
+    // Whole passes over the unwatched folders so far, the folders they looked at and those
+    // of them they listed again.
     std::size_t unwatchedPasses() const { return _unwatchedPasses; }
+    std::size_t unwatchedLooks() const { return _tree ? _tree->rewalkLooks() : 0; }
+    std::size_t unwatchedListings() const { return _tree ? _tree->rewalkListings() : 0; }
     std::size_t memoryBytes() const { return _tree ? _tree->memoryBytes() : 0; }
 
 private:

@@ -19,14 +19,6 @@ namespace lanternmoth {
 
 namespace {
 
-
-bool isSameOrBelow(std::string_view path, std::string_view ancestor) {
-    if (!path.starts_with(ancestor))
-        return false;
-    return path.size() == ancestor.size() || ancestor.ends_with('/') ||
-           path[ancestor.size()] == '/';
-}
-
 std::string canonical(const std::string& path) {
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
@@ -40,8 +32,9 @@ struct WatchedFolderTree::ListedFolder {
 };
 
 WatchedFolderTree::WatchedFolderTree(std::vector<std::string> roots, FolderNotifier& notifier,
-                                     std::size_t watchBudget, const std::vector<MountEntry>& mounts)
-    : _notifier(notifier), _watchBudget(watchBudget) {
+                                     std::size_t watchBudget, const std::vector<MountEntry>& mounts,
+                                     WallClock wallClock)
+    : _notifier(notifier), _watchBudget(watchBudget), _wallClock(std::move(wallClock)) {
     for (std::string& root : roots) {
         Root entry;
         entry.path = std::move(root);
@@ -76,62 +69,6 @@ void WatchedFolderTree::update() {
     processQueue();
     if (_unusedNameBytes > (1u << 20) && _unusedNameBytes * 2 > _names.size())
         compactNames();
-}
-
-void WatchedFolderTree::setMounts(const std::vector<MountEntry>& mounts) {
-    // Any mount point in one table and not in the other changed what lies below it.
-    const auto missingFrom = [](const std::vector<MountEntry>& table, const MountEntry& entry) {
-        return std::find(table.begin(), table.end(), entry) == table.end();
-    };
-    for (const MountEntry& entry : _mounts) {
-        if (missingFrom(mounts, entry))
-            queueCoveredBy(entry.mountPoint);
-    }
-    for (const MountEntry& entry : mounts) {
-        if (missingFrom(_mounts, entry))
-            queueCoveredBy(entry.mountPoint);
-    }
-    _mounts = mounts;
-    _devicesChangedElsewhere.clear();
-    for (const MountEntry& entry : _mounts) {
-        if (isChangedElsewhere(entry.fileSystemType))
-            _devicesChangedElsewhere.insert(entry.device);
-    }
-}
-
-void WatchedFolderTree::queueCoveredBy(const std::string& mountPoint) {
-    for (const Root& root : _roots) {
-        if (root.folder == kNoFolder)
-            continue;
-        if (isSameOrBelow(root.canonicalPath, mountPoint)) {
-            queue(root.folder, true);
-            continue;
-        }
-        if (!isSameOrBelow(mountPoint, root.canonicalPath))
-            continue;
-        // Follow the mount point's path down the remembered folders; where it leaves
-        // them, the last one reached is listed again.
-        FolderId folder = root.folder;
-        std::string_view rest = std::string_view(mountPoint).substr(root.canonicalPath.size());
-        bool reached = true;
-        while (!rest.empty()) {
-            while (rest.starts_with('/'))
-                rest.remove_prefix(1);
-            const std::string_view name = rest.substr(0, rest.find('/'));
-            rest.remove_prefix(name.size());
-            if (name.empty())
-                break;
-            FolderId child = _folders[folder].firstChild;
-            while (child != kNoFolder && nameOf(child) != name)
-                child = _folders[child].nextSibling;
-            if (child == kNoFolder) {
-                reached = false;
-                break;
-            }
-            folder = child;
-        }
-        queue(folder, reached);
-    }
 }
 
 void WatchedFolderTree::checkRoots() {
@@ -271,6 +208,7 @@ void WatchedFolderTree::list(FolderId folder, const std::string& path, Depth dep
         _folders[folder].flags &= ~kChangedElsewhere;
         // Watched before reading, so that no change after the listing goes unseen.
         watch(folder, fd, path, depth == Depth::Everything);
+        stampIfUnwatched(folder, fd);
     }
 
     std::vector<ListedFolder> listed;
@@ -373,6 +311,7 @@ void WatchedFolderTree::markFailed(FolderId folder) {
     if (!(entry.flags & kFailed))
         ++_changeCount;
     entry.flags |= kFailed;
+    entry.stamp = kUnknownStamp;
     _failed.push_back(refTo(folder));
 }
 

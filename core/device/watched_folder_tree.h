@@ -6,8 +6,9 @@
 // Watches are a quota shared by every program of the user, so the tree watches what it
 // can: breadth-first from the scan folders, so that shallow folders (where drives are
 // mounted) are watched first. When a watch cannot be placed, the watches already placed
-// stay; the folders left unwatched are listed again only by rewalkUnwatched(), which the
-// owner calls at a pace of its choosing.
+// stay; the folders left unwatched are looked at again only by rewalkUnwatched(), which the
+// owner calls at a pace of its choosing: one stat each, and a listing only for those whose
+// change time moved since they were listed.
 #pragma once
 
 #include <sys/types.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "device/folder_notifier.h"
+#include "device/folder_stamp.h"
 #include "device/mount_table.h"
 #include "device/watch_index.h"
 
@@ -30,23 +32,29 @@ class WatchedFolderTree {
 public:
     // The watches taken go back when `notifier` ends, which must outlive the tree.
     WatchedFolderTree(std::vector<std::string> roots, FolderNotifier& notifier,
-                      std::size_t watchBudget, const std::vector<MountEntry>& mounts);
+                      std::size_t watchBudget, const std::vector<MountEntry>& mounts,
+                      WallClock wallClock = &std::chrono::system_clock::now);
 
     // Lists again whatever changed since the last update: everything the first time and
     // after lost notifications, folders that could not be listed, folders on file systems
     // that change elsewhere. Folders left unwatched are not listed again here.
     void update();
 
-    // Lists the folders left unwatched again, one after the other while `keepGoing` says
-    // so (at least one), continuing the pass under way or starting one. A pass started
-    // with `tryWatching` goes shallowest first and tries to watch each folder again, until
-    // the first watch that cannot be placed. True when the pass ended.
+    // Looks at the folders left unwatched again, one after the other while `keepGoing` says
+    // so (at least one; it is asked after each listing and after every few stats),
+    // continuing the pass under way or starting one. A folder is listed again when its
+    // stamp no longer matches (it changed, moved, went, or was too fresh to tell). A pass
+    // started with `tryWatching` goes shallowest first and lists each folder to watch it
+    // again, until the first watch that cannot be placed. True when the pass ended.
     bool rewalkUnwatched(bool tryWatching, const std::function<bool()>& keepGoing);
     bool isRewalking() const { return _passNext < _pass.size(); }
     // Some folders are not watched for lack of watches: only rewalkUnwatched() sees their
     // changes.
     bool hasUnwatched() const { return _unwatchedCount > 0; }
     std::size_t unwatchedCount() const { return _unwatchedCount; }
+    // Unwatched folders looked at and listed again by rewalkUnwatched() so far.
+    std::size_t rewalkLooks() const { return _rewalkLooks; }
+    std::size_t rewalkListings() const { return _rewalkListings; }
     // The tree gave back watches since it ran out of them: trying again may place more.
     bool watchesMayHaveComeFree() const {
         return _watchesRanOut && _watches.watchCount() < _watchesWhenRanOut;
@@ -84,7 +92,8 @@ private:
         FolderId firstChild = kNoFolder;
         FolderId nextSibling = kNoFolder;
         int watch = -1;
-        std::uint32_t generation = 0;  // grows when the slot is given up
+        std::uint32_t generation = 0;       // grows when the slot is given up
+        FolderStamp stamp = kUnknownStamp;  // as last listed, while unwatched
     };
     struct Root {
         std::string path;  // as given: found paths start with it
@@ -117,6 +126,8 @@ private:
     void reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
                            std::vector<FolderId>& added);
     void markFailed(FolderId folder);
+    void stampIfUnwatched(FolderId folder, int folderFd);
+    bool isUnchangedSinceListed(FolderId folder) const;
     void forgetContent(FolderId folder);
     void watch(FolderId folder, int folderFd, const std::string& path, bool renew);
     void leaveUnwatched(FolderId folder);
@@ -145,6 +156,7 @@ private:
 
     FolderNotifier& _notifier;
     std::size_t _watchBudget;
+    WallClock _wallClock;
     std::vector<Root> _roots;
     std::vector<Folder> _folders;
     std::vector<FolderId> _freeFolders;
@@ -157,6 +169,8 @@ private:
     std::vector<FolderRef> _pass;       // the unwatched folders of the pass under way
     std::size_t _passNext = 0;
     std::size_t _unwatchedCount = 0;
+    std::size_t _rewalkLooks = 0;
+    std::size_t _rewalkListings = 0;
     bool _watchesRanOut = false;  // no more tries until rewalkUnwatched(true)
     std::size_t _watchesWhenRanOut = 0;
     std::vector<FolderRef> _failed;            // tried again at every update

@@ -21,7 +21,8 @@ fail() {
 }
 
 rm -f build/release/lanternmoth_*.deb
-(cd build/release && cpack -G DEB) >"$work/cpack.log" 2>&1 ||
+pack() { (cd build/release && cpack -G DEB) >"$work/cpack.log" 2>&1; }
+phase "pack" pack ||
   { cat "$work/cpack.log" >&2; fail "cpack did not build the package"; }
 deb=$(echo build/release/lanternmoth_*.deb)
 echo "built $deb"
@@ -55,8 +56,11 @@ grep -q "<release version=\"$version\"" "$metainfo" ||
 
 echo "== Start the unpacked app from another folder"
 trace="$work/qml-imports.txt"
-output=$(cd "$work" && QT_QPA_PLATFORM=offscreen QML_IMPORT_TRACE=1 \
-  timeout 60 "$root/usr/bin/lanternmoth" --check-start 2>"$trace") ||
+start_app() {
+  (cd "$work" && QT_QPA_PLATFORM=offscreen QML_IMPORT_TRACE=1 \
+    timeout 60 "$root/usr/bin/lanternmoth" --check-start 2>"$trace")
+}
+output=$(phase "app start" start_app) ||
   { cat "$trace" >&2; fail "the app did not start and quit cleanly"; }
 echo "$output"
 [[ "$output" == *"icon sizes: ${icon_sizes[*]}" ]] || fail "the window has not the app icon"
@@ -93,7 +97,7 @@ mapfile -t loaded < <(
   } | sort -u)
 [ ${#loaded[@]} -gt 5 ] || fail "found too few loaded libraries and QML modules"
 mapfile -t candidates < <(for file in "${loaded[@]}"; do aliases "$file"; done | sort -u)
-find_owners "${candidates[@]}"
+phase "find the packages" find_owners "${candidates[@]}"
 for file in "${loaded[@]}"; do
   package=$(owner "$file") || fail "no package holds $file"
   printf '%s\n' "${depends[@]}" | grep -qx "$package" ||

@@ -19,13 +19,20 @@ struct HeldWork {
 // The UI thread's view of the start: open unless a window is awaited.
 struct FirstFrameGate {
     bool open = true;
-    bool awaited = false;
     std::vector<HeldWork> held;
-    QObject anchor;  // receives the window's frame and the fallback on the UI thread
+    QObject anchor;  // receives the window's frame on the UI thread
+    QTimer fallback;
 };
 
+void openFirstFrameGate();
+
 FirstFrameGate& firstFrameGate() {
-    static auto* gate = new FirstFrameGate;  // outlives every context
+    static auto* gate = [] {
+        auto* made = new FirstFrameGate;  // outlives every context
+        made->fallback.setSingleShot(true);
+        QObject::connect(&made->fallback, &QTimer::timeout, &made->anchor, openFirstFrameGate);
+        return made;
+    }();
     return *gate;
 }
 
@@ -34,6 +41,7 @@ void openFirstFrameGate() {
     if (gate.open)
         return;
     gate.open = true;
+    gate.fallback.stop();
     for (HeldWork& held : std::exchange(gate.held, {})) {
         if (held.context)
             held.work();
@@ -50,13 +58,10 @@ void afterFirstFrame(QObject* context, std::function<void()> work) {
         gate.held.push_back({context, std::move(work)});
 }
 
-void awaitFirstFrame() {
+void awaitFirstFrame(int fallbackMs) {
     FirstFrameGate& gate = firstFrameGate();
-    if (gate.awaited)
-        return;
-    gate.awaited = true;
     gate.open = false;
-    QTimer::singleShot(kFirstFrameFallbackMs, &gate.anchor, openFirstFrameGate);
+    gate.fallback.start(fallbackMs);
 }
 
 void firstFrameOf(QQuickWindow& window) {

@@ -18,15 +18,15 @@ namespace lanternmoth {
 // destroyed first.
 void afterFirstFrame(QObject* context, std::function<void()> work);
 
-// From now on, afterFirstFrame() holds its work until the first frame of the window given
-// to firstFrameOf()...
-void awaitFirstFrame();
-// ...which is the app's window. Its frames are drawn on the render thread; the work runs on
-// the UI thread after it.
-void firstFrameOf(QQuickWindow& window);
-
 // A window that is never drawn (started minimised, a display that never exposes it) must
 // not keep the device list empty: the held work runs after this long in any case.
 inline constexpr int kFirstFrameFallbackMs = 2000;
+
+// From now on, afterFirstFrame() holds its work until the first frame of the window given
+// to firstFrameOf() (or until `fallbackMs` have passed)...
+void awaitFirstFrame(int fallbackMs = kFirstFrameFallbackMs);
+// ...which is the app's window. Its frames are drawn on the render thread; the work runs on
+// the UI thread after it.
+void firstFrameOf(QQuickWindow& window);
 
 }  // namespace lanternmoth

@@ -63,6 +63,10 @@ int main(int argc, char* argv[]) {
                          if (auto* window = qobject_cast<QQuickWindow*>(root))
                              lanternmoth::firstFrameOf(*window);
                      });
+    if (checkingStart)
+        lanternmoth::quitAfterFirstFrame(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/LanternMoth/Main.qml")));
+    // Held behind the device search, which the home screen asked for while it was built.
     // Every size of the icon is decoded and, on X11, converted and sent to the window
     // system: tens of milliseconds that the first frame need not wait for.
     lanternmoth::afterFirstFrame(&app,
@@ -74,8 +78,5 @@ int main(int argc, char* argv[]) {
         new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/LanternMoth/DeviceDetailPage.qml")),
                           QQmlComponent::Asynchronous, &engine);
     });
-    if (checkingStart)
-        lanternmoth::quitAfterFirstFrame(engine);
-    engine.load(QUrl(QStringLiteral("qrc:/LanternMoth/Main.qml")));
     return QGuiApplication::exec();
 }

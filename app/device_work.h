@@ -2,7 +2,11 @@
 // global thread pool, which Qt needs for itself (the window icon's conversion waits for a
 // thread of it before the first frame). Each device has threads of its own, so a device
 // whose file system hangs holds only its own work; the device search and watch have one
-// thread of their own. Workers give way to the UI thread when they compete for a core.
+// thread of their own. A device's workers give way to the UI thread when they compete for a
+// core. The search's thread does not: its first walk starts only once the window has shown
+// its first frame (first_frame.h), and from then on the home screen waits for nothing else;
+// at a lower priority the walk of a large tree went at the pace of whatever else ran,
+// down to a tenth of a core beside a window that keeps redrawing a busy indicator.
 #pragma once
 
 #include <QThreadPool>
@@ -50,10 +54,7 @@ auto runDeviceWork(const std::string& devicePath, F work) {
 
 template <typename F>
 auto runSearchWork(F work) {
-    return QtConcurrent::run(&searchThread(), [work = std::move(work)]() mutable {
-        yieldToTheWindow();
-        return work();
-    });
+    return QtConcurrent::run(&searchThread(), std::move(work));
 }
 
 }  // namespace lanternmoth

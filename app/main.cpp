@@ -1,6 +1,7 @@
 // Starts the LanternMoth companion app.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QUrl>
@@ -10,6 +11,7 @@
 
 #include "app_icon.h"
 #include "display_check.h"
+#include "first_frame.h"
 #include "paced_incubation.h"
 #include "qt_log_sink.h"
 #include "single_instance.h"
@@ -29,7 +31,6 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("LanternMoth"));
     QGuiApplication::setOrganizationName(QStringLiteral("LanternMoth"));
     QGuiApplication::setDesktopFileName(lanternmoth::kAppId);
-    QGuiApplication::setWindowIcon(lanternmoth::appIcon());
 
     lanternmoth::routeLogToQt();
     lanternmoth::log().info("LanternMoth " LANTERNMOTH_VERSION " is starting");
@@ -54,8 +55,28 @@ int main(int argc, char* argv[]) {
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+
+    // The window's first frame comes before what it does not need (first_frame.h).
+    lanternmoth::awaitFirstFrame();
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
+                     [](QObject* root, const QUrl&) {
+                         if (auto* window = qobject_cast<QQuickWindow*>(root))
+                             lanternmoth::firstFrameOf(*window);
+                     });
     if (checkingStart)
         lanternmoth::quitAfterFirstFrame(engine);
     engine.load(QUrl(QStringLiteral("qrc:/LanternMoth/Main.qml")));
+    // Held behind the device search, which the home screen asked for while it was built.
+    // Every size of the icon is decoded and, on X11, converted and sent to the window
+    // system: tens of milliseconds that the first frame need not wait for.
+    lanternmoth::afterFirstFrame(&app,
+                                 [] { QGuiApplication::setWindowIcon(lanternmoth::appIcon()); });
+    // The device screen's views are compiled on QML's loader thread once the home screen is
+    // up, so that the first device opens as quickly as before; kept, so that they stay
+    // compiled.
+    lanternmoth::afterFirstFrame(&engine, [&engine] {
+        new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/LanternMoth/DeviceDetailPage.qml")),
+                          QQmlComponent::Asynchronous, &engine);
+    });
     return QGuiApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "device/device_titles.h"
 #include "device/tile_layout.h"
 #include "device_manager.h"
+#include "first_frame.h"
 #include "util/error_handler.h"
 
 namespace lanternmoth {
@@ -19,12 +20,16 @@ double MyHomePageState::tileSide(double areaWidth, double areaHeight, double lab
 }
 
 // The watcher's first poll walks the scan folders once and gives the first list; a
-// separate one-time search beside it would walk the same tree again at start.
+// separate one-time search beside it would walk the same tree again at start. That walk
+// starts once the window shows its first frame: walking a large tree meanwhile would take
+// a core from the window's start, and the list shows only once the walk is done anyway.
 void MyHomePageState::componentComplete() {
-    _subscription = DeviceManager::instance().watchDevices(this);
-    connect(_subscription, &DeviceWatcher::devicesChanged, this, &MyHomePageState::showDevices);
-    connect(_subscription, &DeviceWatcher::searchFailed, this, &MyHomePageState::showFailure);
-    _subscription->addListener();
+    afterFirstFrame(this, [this] {
+        _subscription = DeviceManager::instance().watchDevices(this);
+        connect(_subscription, &DeviceWatcher::devicesChanged, this, &MyHomePageState::showDevices);
+        connect(_subscription, &DeviceWatcher::searchFailed, this, &MyHomePageState::showFailure);
+        _subscription->addListener();
+    });
 }
 
 void MyHomePageState::showDevices(const QList<DeviceInfo>& devices) {

@@ -1,6 +1,7 @@
 // The home screen's state: the devices shown as tiles and whether the first result is
-// still awaited. Follows the watcher from the moment the screen is complete until it is
-// destroyed; the watcher's first poll gives the first list.
+// still awaited. Follows the watcher from the moment the screen is complete (and the
+// window has shown its first frame) until it is destroyed; the watcher's first poll gives
+// the first list.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "first_frame.h"
+
 namespace lanternmoth {
 
 namespace {
@@ -33,9 +35,14 @@ void quitAfterFirstFrame(QQmlApplicationEngine& engine) {
                          QObject::connect(
                              window, &QQuickWindow::frameSwapped, window,
                              [window] {
-                                 std::printf("%s\n", qPrintable(describe(*window)));
+                                 std::puts("first frame");  // the start-up benchmark's mark
                                  std::fflush(stdout);
-                                 QCoreApplication::exit(0);
+                                 // The window icon is set after the first frame.
+                                 afterFirstFrame(window, [window] {
+                                     std::printf("%s\n", qPrintable(describe(*window)));
+                                     std::fflush(stdout);
+                                     QCoreApplication::exit(0);
+                                 });
                              },
                              Qt::SingleShotConnection);
                      });

@@ -1,6 +1,7 @@
 // A start-up self-check for the packaging test: with "--check-start" the app starts as
-// usual, says what its window shows once the first frame is drawn, and quits with 0. A
-// window that cannot be created (a QML module not found) still ends the app with 1.
+// usual, says when the first frame is drawn and then what its window shows once the work
+// held for the first frame has run, and quits with 0. A window that cannot be created (a
+// QML module not found) still ends the app with 1.
 #pragma once
 
 #include <QStringList>
@@ -11,7 +12,8 @@ namespace lanternmoth {
 
 bool startCheckRequested(const QStringList& arguments);
 
-// Prints "started: <window title>; icon sizes: 16 22 ..." and quits after the first frame.
+// Prints "first frame" at the first frame, then "started: <window title>; icon sizes: 16
+// 22 ..." once the work held for it has run, and quits.
 void quitAfterFirstFrame(QQmlApplicationEngine& engine);
 
 }  // namespace lanternmoth

@@ -19,6 +19,32 @@ ToolBar {
     Material.foreground: Theme.appBarText
     height: 64
 
+    // The bar's shadow, the one Material's elevation 4 casts, drawn as one gradient:
+    // Material draws it by rendering the bar and three blurred shadows through two
+    // offscreen layers, which on a software renderer made the shadow the costliest part of
+    // the window's first frame. The stops are that shadow's darkness at each pixel row
+    // below the bar, read from the screen.
+    Material.elevation: 0
+    Rectangle {
+        parent: bar.background
+        anchors.top: parent.bottom
+        width: parent.width
+        height: 10
+        gradient: Gradient {
+            GradientStop { position: 0.05; color: Qt.rgba(0, 0, 0, 0.28) }
+            GradientStop { position: 0.15; color: Qt.rgba(0, 0, 0, 0.228) }
+            GradientStop { position: 0.25; color: Qt.rgba(0, 0, 0, 0.168) }
+            GradientStop { position: 0.35; color: Qt.rgba(0, 0, 0, 0.116) }
+            GradientStop { position: 0.45; color: Qt.rgba(0, 0, 0, 0.08) }
+            GradientStop { position: 0.55; color: Qt.rgba(0, 0, 0, 0.052) }
+            GradientStop { position: 0.65; color: Qt.rgba(0, 0, 0, 0.032) }
+            GradientStop { position: 0.75; color: Qt.rgba(0, 0, 0, 0.016) }
+            GradientStop { position: 0.85; color: Qt.rgba(0, 0, 0, 0.008) }
+            GradientStop { position: 0.95; color: Qt.rgba(0, 0, 0, 0.004) }
+        }
+        Accessible.ignored: true
+    }
+
     ToolButton {
         id: backButton
         objectName: "backButton"

@@ -28,7 +28,9 @@ ApplicationWindow {
         initialItem: MyHomePage {
             id: homePage
             title: "LANTERNMOTH™"
-            onOpenDevice: (path, name) => stack.push(deviceDetailPage, {
+            // By address rather than by type: a type named here would be compiled, with
+            // everything the device screen uses, before the window's first frame.
+            onOpenDevice: (path, name) => stack.push(Qt.resolvedUrl("DeviceDetailPage.qml"), {
                 devicePath: path,
                 deviceName: name,
                 homeDevices: Qt.binding(() => homePage.devices)
@@ -52,11 +54,6 @@ ApplicationWindow {
     Shortcut {
         sequence: StandardKey.Quit
         onActivated: window.close()
-    }
-
-    Component {
-        id: deviceDetailPage
-        DeviceDetailPage {}
     }
 
     MessageBarHost {

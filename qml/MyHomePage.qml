@@ -22,6 +22,10 @@ Page {
     header: AppBar {
         title: page.title
     }
+    // The window behind is painted in the same colour already; a page background would
+    // paint every pixel of the window a second time, which a software renderer pays for in
+    // the first frame.
+    background: null
 
     MyHomePageState {
         id: state

@@ -5,8 +5,8 @@
 //
 // Run it on a display of its own and, because it mounts the tree at /mnt, in a mount
 // namespace of its own so that nothing outside sees it (as root):
-//   unshare -m --propagation private \
-//     xvfb-run -a -s "-screen 0 1280x800x24" bench_start_up APP BARE_WINDOW [ROUNDS (7)]
+//   unshare -m --propagation private bash    # a shell in a mount namespace of its own
+//   xvfb-run -a -s "-screen 0 1280x800x24" bench_start_up APP BARE_WINDOW [ROUNDS (7)]
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>

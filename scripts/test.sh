@@ -82,10 +82,10 @@ beside "dev tests" dev-tests ctest --preset dev -j"$(( jobs * 3 ))"
 beside "package check" check-package scripts/check-package.sh
 await_all
 echo "== Development tests"
-tail -n 3 build/dev-tests.log
+grep -E '^[0-9]+% tests passed|^Total Test time' build/dev-tests.log
 echo "== Package check"
 grep -v '^-- phase' build/check-package.log
 echo "== Sanitizer tests and fuzzing runs"
-tail -n 3 build/sanitize.log
+grep -E '^[0-9]+% tests passed|^Total Test time' build/sanitize.log
 
 echo "All tests passed in $(( $(date +%s) - test_start )) s."

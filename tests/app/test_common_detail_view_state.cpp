@@ -11,22 +11,13 @@
 
 #include "common_detail_view_state.h"
 #include "content/json_file.h"
+#include "device_files.h"
 
 using namespace lanternmoth;
+using lanternmoth::testing::readFile;
+using lanternmoth::testing::writeFile;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList entryNames(const CommonDetailViewState& state) {
     QStringList names;

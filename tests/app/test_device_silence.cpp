@@ -18,8 +18,11 @@
 #include "device_manager.h"
 #include "device_watcher.h"
 #include "device_work.h"
+#include "device_files.h"
 
 using namespace lanternmoth;
+using lanternmoth::testing::readFile;
+using lanternmoth::testing::writeFile;
 
 namespace {
 
@@ -56,18 +59,6 @@ private:
     std::condition_variable _released;
     std::set<std::string> _hung;
 };
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void makeDevice(const QString& root) {
     writeFile(root + "/showcard.json", R"({"scenes":"animations","order":["a","b"]})");

@@ -7,118 +7,68 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <memory>
-#include <unordered_map>
+#include <utility>
 
 #include "device/folder_entry.h"
 #include "device/open_folder.h"
 
 namespace lanternmoth {
 
-namespace {
-
-std::string canonical(const std::string& path) {
-    char resolved[PATH_MAX];
-    return ::realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
-
-}  // namespace
-
-struct WatchedFolderTree::ListedFolder {
-    std::string name;
-    std::uint64_t inode;
-};
-
 WatchedFolderTree::WatchedFolderTree(std::vector<std::string> roots, FolderNotifier& notifier,
                                      std::size_t watchBudget, const std::vector<MountEntry>& mounts,
                                      WallClock wallClock)
-    : _notifier(notifier), _watchBudget(watchBudget), _wallClock(std::move(wallClock)) {
-    for (std::string& root : roots) {
-        Root entry;
-        entry.path = std::move(root);
-        _roots.push_back(std::move(entry));
-    }
+    : _folders([this](FolderId folder) { release(folder); }),
+      _roots(std::move(roots), _folders),
+      _watches(_folders, notifier, watchBudget),
+      _unwatched(_folders, _watches, std::move(wallClock)) {
     setMounts(mounts);
-}
-
-std::size_t WatchedFolderTree::memoryBytes() const {
-    return _folders.capacity() * sizeof(Folder) + _freeFolders.capacity() * sizeof(FolderId) +
-           _names.capacity() + _watches.memoryBytes();
 }
 
 void WatchedFolderTree::update() {
     applyEvents();
     checkRoots();
     if (std::exchange(_relistEverything, false)) {
-        for (const Root& root : _roots) {
-            if (root.folder != kNoFolder)
-                walk(root.folder, Depth::Everything);
-        }
+        for (const FolderId root : _roots.folders())
+            walk(root, Depth::Everything);
         finishWalk();
     }
     for (const FolderRef ref : std::exchange(_failed, {})) {
-        if (isCurrent(ref))
+        if (_folders.isCurrent(ref))
             queue(ref.folder, false);
     }
     for (const FolderRef ref : std::exchange(_changedElsewhere, {})) {
-        if (isCurrent(ref))
+        if (_folders.isCurrent(ref))
             queue(ref.folder, true);
     }
     processQueue();
-    if (_unusedNameBytes > (1u << 20) && _unusedNameBytes * 2 > _names.size())
-        compactNames();
+    _folders.compactNames();
+}
+
+bool WatchedFolderTree::rewalkUnwatched(bool tryWatching, const std::function<bool()>& keepGoing) {
+    applyEvents();
+    processQueue();
+    const bool passEnded = _unwatched.rewalk(tryWatching, keepGoing, [this](FolderId folder) {
+        walk(folder, Depth::Changed);
+        finishWalk();
+    });
+    processQueue();
+    return passEnded;
 }
 
 void WatchedFolderTree::checkRoots() {
-    for (Root& root : _roots) {
-        struct stat info {};
-        const bool isFolder = ::stat(root.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-        if (root.folder != kNoFolder && isFolder && info.st_dev == root.device &&
-            info.st_ino == root.inode)
-            continue;  // the same folder as before
-        if (root.folder != kNoFolder) {
-            releaseSubtree(root.folder);
-            root.folder = kNoFolder;
-            ++_changeCount;
-        }
-        if (!isFolder)
-            continue;  // missing or not a folder: passed over
-        root.folder = newFolder(kNoFolder, root.path, 0);
-        root.device = info.st_dev;
-        root.inode = info.st_ino;
-        root.canonicalPath = canonical(root.path);
-        walk(root.folder, Depth::Changed);
-        ++_changeCount;
-    }
+    std::vector<FolderId> added;
+    _changeCount += _roots.check(added);
+    for (const FolderId root : added)
+        walk(root, Depth::Changed);
     // All scan folders in one breadth-first walk: their shallow folders are watched first.
     finishWalk();
 }
 
 void WatchedFolderTree::applyEvents() {
-    bool overflow = false;
-    for (const FolderEvent& event : _notifier.takeEvents()) {
-        switch (event.kind) {
-            case FolderEvent::Kind::Overflow:
-                overflow = true;
-                break;
-            case FolderEvent::Kind::WatchLost:
-                // The kernel dropped it by itself: whatever happened meanwhile went
-                // unseen, so the folder is listed again and watched anew.
-                for (const FolderId folder : _watches.foldersOf(event.watch)) {
-                    _watches.remove(event.watch, folder);
-                    _folders[folder].watch = -1;
-                    queue(folder, false);
-                }
-                break;
-            case FolderEvent::Kind::ChildFoldersChanged:
-            case FolderEvent::Kind::FolderChanged:
-                for (const FolderId folder : _watches.foldersOf(event.watch))
-                    queue(folder, false);
-                break;
-        }
-    }
+    std::vector<FolderId> changed;
+    const bool overflow = _watches.takeChanges(changed);
+    for (const FolderId folder : changed)
+        queue(folder, false);
     // Changes were lost, and maybe the news of a dropped watch with them: every folder is
     // listed and watched again, a complete walk that keeps the watches still in place.
     _relistEverything = _relistEverything || overflow;
@@ -131,7 +81,7 @@ void WatchedFolderTree::queue(FolderId folder, bool rewalk) {
     if (entry.flags & kQueued)
         return;
     entry.flags |= kQueued;
-    _queued.push_back(refTo(folder));
+    _queued.push_back(_folders.refTo(folder));
 }
 
 void WatchedFolderTree::processQueue() {
@@ -140,18 +90,18 @@ void WatchedFolderTree::processQueue() {
         // Outer folders first: listing one may settle the folders queued below it.
         std::vector<std::pair<std::size_t, FolderRef>> byDepth;
         for (const FolderRef ref : batch)
-            byDepth.emplace_back(depthOf(ref.folder), ref);
+            byDepth.emplace_back(_folders.depthOf(ref.folder), ref);
         std::stable_sort(byDepth.begin(), byDepth.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [depth, ref] : byDepth) {
-            if (!isCurrent(ref))
+            if (!_folders.isCurrent(ref))
                 continue;
             Folder& folder = _folders[ref.folder];
             const bool rewalk = folder.flags & kRewalkQueued;
             folder.flags &= ~(kQueued | kRewalkQueued);
             if (rewalk) {
-                releaseChildren(ref.folder);
-                unwatch(ref.folder);
+                _folders.releaseChildren(ref.folder);
+                _watches.unwatch(ref.folder);
                 ++_changeCount;
             }
             walk(ref.folder, Depth::Changed);
@@ -161,7 +111,7 @@ void WatchedFolderTree::processQueue() {
 }
 
 void WatchedFolderTree::walk(FolderId folder, Depth depth) {
-    _walk.push_back({refTo(folder), depth});
+    _walk.push_back({_folders.refTo(folder), depth});
 }
 
 // Breadth-first: a folder's children are listed after every folder queued before them,
@@ -170,8 +120,8 @@ void WatchedFolderTree::finishWalk() {
     while (!_walk.empty()) {
         const WalkStep step = _walk.front();
         _walk.pop_front();
-        if (isCurrent(step.ref))
-            list(step.ref.folder, pathOf(step.ref.folder), step.depth);
+        if (_folders.isCurrent(step.ref))
+            list(step.ref.folder, _folders.pathOf(step.ref.folder), step.depth);
     }
 }
 
@@ -193,22 +143,23 @@ void WatchedFolderTree::list(FolderId folder, const std::string& path, Depth dep
         forgetContent(folder);
         return;
     }
-    struct stat info {};
     const FolderId parent = _folders[folder].parent;
     const bool changedElsewhere =
         (parent != kNoFolder && (_folders[parent].flags & kChangedElsewhere)) ||
-        (!_devicesChangedElsewhere.empty() && ::fstat(fd, &info) == 0 &&
-         _devicesChangedElsewhere.contains(info.st_dev));
+        _mounts.changesElsewhere(fd);
     if (changedElsewhere) {
         // Notifications would miss changes made on the other side: list it every time.
         _folders[folder].flags |= kChangedElsewhere;
         if (parent == kNoFolder || !(_folders[parent].flags & kChangedElsewhere))
-            _changedElsewhere.push_back(refTo(folder));
+            _changedElsewhere.push_back(_folders.refTo(folder));
     } else {
         _folders[folder].flags &= ~kChangedElsewhere;
         // Watched before reading, so that no change after the listing goes unseen.
-        watch(folder, fd, path, depth == Depth::Everything);
-        stampIfUnwatched(folder, fd);
+        if (_watches.watch(folder, fd, path, depth == Depth::Everything))
+            _unwatched.watched(folder);
+        else
+            _unwatched.leave(folder);
+        _unwatched.stamp(folder, fd);
     }
 
     std::vector<ListedFolder> listed;
@@ -224,7 +175,8 @@ void WatchedFolderTree::list(FolderId folder, const std::string& path, Depth dep
         failed = true;
 
     std::vector<FolderId> added;
-    reconcileChildren(folder, listed, added);
+    if (_folders.reconcileChildren(folder, listed, added))
+        ++_changeCount;
     if (((_folders[folder].flags & kFailed) != 0) != failed)
         ++_changeCount;
     _folders[folder].flags &= ~kFailed;
@@ -242,65 +194,12 @@ void WatchedFolderTree::list(FolderId folder, const std::string& path, Depth dep
         markFailed(folder);
 }
 
-void WatchedFolderTree::reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
-                                          std::vector<FolderId>& added) {
-    std::vector<FolderId> before;
-    for (FolderId child = _folders[folder].firstChild; child != kNoFolder;
-         child = _folders[child].nextSibling)
-        before.push_back(child);
-
-    // A child stays when its name and its folder are both unchanged.
-    std::vector<FolderId> kept(listed.size(), kNoFolder);
-    std::vector<bool> stays(before.size(), false);
-    std::unordered_map<std::string_view, std::size_t> position;
-    for (std::size_t i = 0; i < before.size(); ++i)
-        position.emplace(nameOf(before[i]), i);
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        const auto found = position.find(listed[i].name);
-        if (found != position.end() &&
-            _folders[before[found->second]].listedInode == listed[i].inode) {
-            kept[i] = before[found->second];
-            stays[found->second] = true;
-        }
-    }
-    position.clear();  // its names point into _names, which may move from here on
-
-    bool changed = false;
-    for (std::size_t i = 0; i < before.size(); ++i) {
-        if (!stays[i]) {
-            releaseSubtree(before[i]);
-            changed = true;
-        }
-    }
-    std::vector<FolderId> order;
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (kept[i] == kNoFolder) {
-            kept[i] = newFolder(folder, listed[i].name, listed[i].inode);
-            added.push_back(kept[i]);
-            changed = true;
-        }
-        order.push_back(kept[i]);
-    }
-    FolderId* link = &_folders[folder].firstChild;
-    std::size_t keptIndex = 0;
-    for (const FolderId child : order) {
-        if (!changed && (keptIndex >= before.size() || before[keptIndex] != child))
-            changed = true;  // the same children in another order
-        ++keptIndex;
-        *link = child;
-        link = &_folders[child].nextSibling;
-    }
-    *link = kNoFolder;
-    if (changed)
-        ++_changeCount;
-}
-
 void WatchedFolderTree::forgetContent(FolderId folder) {
     // A complete walk would not list anything below a folder it cannot open.
     if (_folders[folder].firstChild != kNoFolder)
         ++_changeCount;
-    releaseChildren(folder);
-    unwatch(folder);
+    _folders.releaseChildren(folder);
+    _watches.unwatch(folder);
     markFailed(folder);
 }
 
@@ -312,32 +211,21 @@ void WatchedFolderTree::markFailed(FolderId folder) {
         ++_changeCount;
     entry.flags |= kFailed;
     entry.stamp = kUnknownStamp;
-    _failed.push_back(refTo(folder));
+    _failed.push_back(_folders.refTo(folder));
 }
 
-void WatchedFolderTree::appendFound(std::vector<std::string>& found) const {
-    for (const Root& root : _roots) {
-        if (root.folder == kNoFolder)
-            continue;
-        std::string path = root.path;
-        if (!appendBelow(root.folder, path, found))
-            return;  // a folder that cannot be listed ends the walk
-    }
+void WatchedFolderTree::release(FolderId folder) {
+    _watches.unwatch(folder);
+    _unwatched.released(folder);
 }
 
-bool WatchedFolderTree::appendBelow(FolderId folder, std::string& path,
-                                    std::vector<std::string>& found) const {
-    for (FolderId child = _folders[folder].firstChild; child != kNoFolder;
-         child = _folders[child].nextSibling) {
-        const std::size_t length = path.size();
-        path.append("/").append(nameOf(child));
-        if (_folders[child].flags & kLabel)
-            found.push_back(path);
-        if (!appendBelow(child, path, found))
-            return false;
-        path.resize(length);
+// A mount that comes or goes changes what lies below its mount point without a word from
+// the watches.
+void WatchedFolderTree::setMounts(const std::vector<MountEntry>& mounts) {
+    for (const std::string& mountPoint : _mounts.replace(mounts)) {
+        for (const auto& [folder, rewalk] : _roots.coveredBy(mountPoint))
+            queue(folder, rewalk);
     }
-    return !(_folders[folder].flags & kFailed);
 }
 
 }  // namespace lanternmoth

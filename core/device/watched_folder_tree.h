@@ -11,20 +11,22 @@
 // change time moved since they were listed.
 #pragma once
 
-#include <sys/types.h>
-
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "device/folder_notifier.h"
 #include "device/folder_stamp.h"
+#include "device/folder_watches.h"
+#include "device/known_mounts.h"
 #include "device/mount_table.h"
-#include "device/watch_index.h"
+#include "device/remembered_folders.h"
+#include "device/scan_roots.h"
+#include "device/unwatched_folders.h"
 
 namespace lanternmoth {
 
@@ -34,6 +36,9 @@ public:
     WatchedFolderTree(std::vector<std::string> roots, FolderNotifier& notifier,
                       std::size_t watchBudget, const std::vector<MountEntry>& mounts,
                       WallClock wallClock = &std::chrono::system_clock::now);
+    // Not copied: the folders it remembers call back into the tree that made them.
+    WatchedFolderTree(const WatchedFolderTree&) = delete;
+    WatchedFolderTree& operator=(const WatchedFolderTree&) = delete;
 
     // Lists again whatever changed since the last update: everything the first time and
     // after lost notifications, folders that could not be listed, folders on file systems
@@ -47,67 +52,34 @@ public:
     // started with `tryWatching` goes shallowest first and lists each folder to watch it
     // again, until the first watch that cannot be placed. True when the pass ended.
     bool rewalkUnwatched(bool tryWatching, const std::function<bool()>& keepGoing);
-    bool isRewalking() const { return _passNext < _pass.size(); }
+    bool isRewalking() const { return _unwatched.isRewalking(); }
     // Some folders are not watched for lack of watches: only rewalkUnwatched() sees their
     // changes.
-    bool hasUnwatched() const { return _unwatchedCount > 0; }
-    std::size_t unwatchedCount() const { return _unwatchedCount; }
+    bool hasUnwatched() const { return _unwatched.count() > 0; }
+    std::size_t unwatchedCount() const { return _unwatched.count(); }
     // Unwatched folders looked at and listed again by rewalkUnwatched() so far.
-    std::size_t rewalkLooks() const { return _rewalkLooks; }
-    std::size_t rewalkListings() const { return _rewalkListings; }
+    std::size_t rewalkLooks() const { return _unwatched.looks(); }
+    std::size_t rewalkListings() const { return _unwatched.listings(); }
     // The tree gave back watches since it ran out of them: trying again may place more.
-    bool watchesMayHaveComeFree() const {
-        return _watchesRanOut && _watches.watchCount() < _watchesWhenRanOut;
-    }
+    bool watchesMayHaveComeFree() const { return _watches.mayHaveComeFree(); }
 
     // A mount came or went: the next update walks again what it covers or uncovers.
     void setMounts(const std::vector<MountEntry>& mounts);
 
     // Appends the LanternMoth folders as a complete walk of the scan folders in order
     // would find them.
-    void appendFound(std::vector<std::string>& found) const;
+    void appendFound(std::vector<std::string>& found) const { _roots.appendFound(found); }
 
     // Grows whenever an update changed what appendFound() would give.
     std::uint64_t changeCount() const { return _changeCount; }
     std::size_t watchCount() const { return _watches.watchCount(); }
-    std::size_t folderCount() const { return _folders.size() - _freeFolders.size(); }
-    std::size_t memoryBytes() const;
+    std::size_t folderCount() const { return _folders.count(); }
+    std::size_t memoryBytes() const { return _folders.memoryBytes() + _watches.memoryBytes(); }
 
 private:
-    enum FolderFlag : std::uint8_t {
-        kInUse = 1,
-        kLabel = 2,             // named LANTERNMOTH
-        kFailed = 4,            // its listing failed after the children it has
-        kChangedElsewhere = 8,  // on a file system that changes without notifications
-        kQueued = 16,
-        kRewalkQueued = 32,  // forget everything below and walk it afresh
-        kUnwatched = 64,     // no watch to be had: only a re-walk sees its changes
-    };
-    struct Folder {
-        std::uint64_t listedInode = 0;  // as its parent's listing gave it
-        std::uint32_t nameStart = 0;    // in _names
-        std::uint16_t nameLength = 0;
-        std::uint8_t flags = 0;
-        FolderId parent = kNoFolder;
-        FolderId firstChild = kNoFolder;
-        FolderId nextSibling = kNoFolder;
-        int watch = -1;
-        std::uint32_t generation = 0;       // grows when the slot is given up
-        FolderStamp stamp = kUnknownStamp;  // as last listed, while unwatched
-    };
-    struct Root {
-        std::string path;  // as given: found paths start with it
-        std::string canonicalPath;
-        FolderId folder = kNoFolder;
-        dev_t device = 0;
-        ino_t inode = 0;
-    };
-    // A folder to list again, unless its slot was given up meanwhile.
-    struct FolderRef {
-        FolderId folder;
-        std::uint32_t generation;
-    };
-    struct ListedFolder;
+    using enum RememberedFolders::Flag;
+    using Folder = RememberedFolders::Folder;
+    using ListedFolder = RememberedFolders::ListedFolder;
 
     enum class Depth {
         Changed,     // below the folder, only new children are walked
@@ -123,60 +95,25 @@ private:
     void list(FolderId folder, const std::string& path, Depth depth);
     void walk(FolderId folder, Depth depth);
     void finishWalk();
-    void reconcileChildren(FolderId folder, std::vector<ListedFolder>& listed,
-                           std::vector<FolderId>& added);
     void markFailed(FolderId folder);
-    void stampIfUnwatched(FolderId folder, int folderFd);
-    bool isUnchangedSinceListed(FolderId folder) const;
     void forgetContent(FolderId folder);
-    void watch(FolderId folder, int folderFd, const std::string& path, bool renew);
-    void leaveUnwatched(FolderId folder);
-    // One folder fewer is unwatched (it is watched now, or gone).
-    void forgetUnwatched();
-    void setWatched(FolderId folder, int watch);
-    void unwatch(FolderId folder);
-    std::size_t depthOf(FolderId folder) const;
-
-    FolderId newFolder(FolderId parent, std::string_view name, std::uint64_t listedInode);
-    void releaseChildren(FolderId folder);
-    void releaseSubtree(FolderId folder);
+    // What goes with a folder whose slot is given up.
+    void release(FolderId folder);
 
     void checkRoots();
     void applyEvents();
     void queue(FolderId folder, bool rewalk);
     void processQueue();
-    void queueCoveredBy(const std::string& mountPoint);
 
-    bool appendBelow(FolderId folder, std::string& path, std::vector<std::string>& found) const;
-    std::string_view nameOf(FolderId folder) const;
-    std::string pathOf(FolderId folder) const;
-    FolderRef refTo(FolderId folder) const { return {folder, _folders[folder].generation}; }
-    bool isCurrent(FolderRef ref) const;
-    void compactNames();
-
-    FolderNotifier& _notifier;
-    std::size_t _watchBudget;
-    WallClock _wallClock;
-    std::vector<Root> _roots;
-    std::vector<Folder> _folders;
-    std::vector<FolderId> _freeFolders;
-    std::string _names;  // every folder's name, end to end
-    std::size_t _unusedNameBytes = 0;
-    WatchIndex _watches;
+    RememberedFolders _folders;
+    ScanRoots _roots;
+    FolderWatches _watches;
+    UnwatchedFolders _unwatched;
+    KnownMounts _mounts;
     std::vector<FolderRef> _queued;
     std::deque<WalkStep> _walk;
-    std::vector<FolderRef> _unwatched;  // flagged ones only; others are left-overs
-    std::vector<FolderRef> _pass;       // the unwatched folders of the pass under way
-    std::size_t _passNext = 0;
-    std::size_t _unwatchedCount = 0;
-    std::size_t _rewalkLooks = 0;
-    std::size_t _rewalkListings = 0;
-    bool _watchesRanOut = false;  // no more tries until rewalkUnwatched(true)
-    std::size_t _watchesWhenRanOut = 0;
     std::vector<FolderRef> _failed;            // tried again at every update
     std::vector<FolderRef> _changedElsewhere;  // walked again at every update
-    std::vector<MountEntry> _mounts;
-    std::unordered_set<dev_t> _devicesChangedElsewhere;
     std::uint64_t _changeCount = 0;
     bool _relistEverything = false;
 };

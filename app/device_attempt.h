@@ -8,9 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "device/device_failure_message.h"
 #include "device_work.h"
 
 namespace lanternmoth {
+
+// "The device is not responding.", for a place where an answer did not come in time.
+inline QString deviceNotRespondingText() {
+    return QString::fromUtf8(kDeviceNotResponding.data(), kDeviceNotResponding.size());
+}
 
 template <typename T>
 struct Attempt {

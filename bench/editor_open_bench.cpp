@@ -30,8 +30,10 @@
 #include <vector>
 
 #include "bench_device.h"
-#include "common_detail_view_state.h"
+#include "device_session.h"
 #include "paced_incubation.h"
+#include "scene_order_state.h"
+#include "scene_row_answers.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
@@ -199,7 +201,9 @@ int main(int argc, char** argv) {
     lanternmoth::PacedIncubationController incubation;
     engine.setIncubationController(&incubation);
     auto* view = window->property("view").value<QObject*>();
-    auto* state = view->property("editorState").value<lanternmoth::CommonDetailViewState*>();
+    auto* session = view->property("session").value<lanternmoth::DeviceSession*>();
+    auto* order = view->property("order").value<lanternmoth::SceneOrderState*>();
+    auto* rows = view->property("rows").value<lanternmoth::SceneRowAnswers*>();
     // The window is built and drawn before the clock starts: what is measured is the
     // editor loading and answering its rows, not QML starting up.
     if (!QTest::qWaitForWindowExposed(qobject_cast<QWindow*>(window)))
@@ -208,14 +212,13 @@ int main(int argc, char** argv) {
     clock.start();
     app.clock = &clock;
     heartbeat.start();
-    state->setDevicePath(QString::fromStdString(device));
+    session->setDevicePath(QString::fromStdString(device));
 
     qint64 answeredMs = -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        const bool loaded = state->orderLoadState() == lanternmoth::CommonDetailViewState::Done &&
-                            state->availableLoadState() == lanternmoth::CommonDetailViewState::Done;
-        if (loaded && state->rowsAnswered() && state->entryCount() == scenes) {
+        const bool loaded = session->loadState() == lanternmoth::DeviceSession::Done;
+        if (loaded && rows->rowsAnswered() && order->entryCount() == scenes) {
             answeredMs = clock.elapsed();
             app.quit();
         }
@@ -236,7 +239,7 @@ int main(int argc, char** argv) {
     }
     if (const auto found = opened.find(device + "/showcard.json"); found != opened.end())
         playlistOpens = found->second;
-    std::printf("editor on %d scene files, %d order entries\n", scenes, state->entryCount());
+    std::printf("editor on %d scene files, %d order entries\n", scenes, order->entryCount());
     std::printf("  every row answered after:  %lld ms\n", static_cast<long long>(answeredMs));
     std::printf("  longest UI-thread stall:   %.1f ms (1 ms heartbeat's worst lateness)\n",
                 worstLatenessUs / 1000.0);

@@ -9,7 +9,9 @@ import "reveal.js" as Reveal
 Item {
     id: panel
 
-    required property CommonDetailViewState editorState
+    required property DeviceSession session
+    required property SceneOrderState order
+    required property SceneRowAnswers rows
     // Where the drag card is drawn: over everything else in the window.
     property Item dragLayer: panel
 
@@ -27,17 +29,17 @@ Item {
     signal filesDropped(var urls)
 
     // The scene files are read and their rows built and on screen (or there are none).
-    readonly property bool rowsReady: editorState.availableLoadState !== CommonDetailViewState.Pending
+    readonly property bool rowsReady: session.loadState !== DeviceSession.Pending
                                       && (!boxLoader.active || boxLoader.status === Loader.Ready)
 
     implicitHeight: {
-        switch (editorState.availableLoadState) {
-        case CommonDetailViewState.Pending:
+        switch (session.loadState) {
+        case DeviceSession.Pending:
             return progress.implicitHeight
-        case CommonDetailViewState.Failed:
+        case DeviceSession.Failed:
             return failure.implicitHeight
         default:
-            return editorState.availableScenes.length === 0 ? empty.implicitHeight
+            return session.availableScenes.length === 0 ? empty.implicitHeight
                  : rowsReady ? boxLoader.height : progress.implicitHeight
         }
     }
@@ -46,7 +48,7 @@ Item {
         id: progress
         objectName: "availableProgress"
         anchors.horizontalCenter: parent.horizontalCenter
-        visible: panel.editorState.availableLoadState === CommonDetailViewState.Pending
+        visible: panel.session.loadState === DeviceSession.Pending
                  || !panel.rowsReady
         running: visible
         Accessible.ignored: !visible
@@ -56,8 +58,8 @@ Item {
         id: failure
         objectName: "availableError"
         width: parent.width
-        visible: panel.editorState.availableLoadState === CommonDetailViewState.Failed
-        text: "Error loading available scenes: " + panel.editorState.availableLoadError
+        visible: panel.session.loadState === DeviceSession.Failed
+        text: "Error loading available scenes: " + panel.session.loadError
         color: Theme.errorText
         wrapMode: Text.Wrap
         Accessible.ignored: !visible
@@ -66,8 +68,8 @@ Item {
     Label {
         id: empty
         objectName: "availableEmpty"
-        visible: panel.editorState.availableLoadState === CommonDetailViewState.Done
-                 && panel.editorState.availableScenes.length === 0
+        visible: panel.session.loadState === DeviceSession.Done
+                 && panel.session.availableScenes.length === 0
         text: "No bundled scenes found in on_device/mk_I/animations"
         color: Theme.mutedText
         Accessible.ignored: !visible
@@ -80,9 +82,9 @@ Item {
         objectName: "availableBoxLoader"
         width: parent.width
         asynchronous: true
-        active: panel.editorState.availableScenes.length > 0
+        active: panel.session.availableScenes.length > 0
         visible: status === Loader.Ready
-                 && panel.editorState.availableLoadState === CommonDetailViewState.Done
+                 && panel.session.loadState === DeviceSession.Done
         sourceComponent: box
     }
 
@@ -111,7 +113,7 @@ Item {
                 anchors.margins: 1
                 clip: true
                 interactive: false  // rows take presses for their drag; scroll by wheel or bar
-                model: panel.editorState.availableScenes
+                model: panel.session.availableScenes
                 spacing: 0
                 Accessible.role: Accessible.List
                 Accessible.name: "Available scenes"
@@ -124,8 +126,8 @@ Item {
                     required property string modelData
                     required property int index
                     readonly property var answer: {
-                        panel.editorState.answersRevision  // asked again after every update
-                        return panel.editorState.availableAnswer(modelData)
+                        panel.rows.answersRevision  // asked again after every update
+                        return panel.rows.availableAnswer(modelData)
                     }
 
                     objectName: "available_" + modelData
@@ -156,7 +158,7 @@ Item {
                         width: parent.width - 12
                         fileName: item.modelData
                         answer: item.answer
-                        editEnabled: !panel.editorState.isSaving
+                        editEnabled: !panel.order.isSaving
                         border.color: item.activeFocus ? Theme.seed : EditorPalette.cardBorder
                         border.width: item.activeFocus ? 2 : 1
                         // A copy stays in place, half transparent, while the scene is dragged.
@@ -223,15 +225,15 @@ Item {
     // there is none); Shift+Enter replaces that entry. Either way the entry takes the focus.
     function placeByKey(fileName, event) {
         event.accepted = true
-        if (editorState.isSaving)
+        if (order.isSaving)
             return
-        const count = editorState.entryCount
+        const count = order.entryCount
         const known = focusedEntry >= 0 && focusedEntry < count
         if (event.modifiers & Qt.ShiftModifier) {
             if (known)
-                editorState.handleExternalReplace(fileName, focusedEntry)
+                order.handleExternalReplace(fileName, focusedEntry)
         } else {
-            editorState.handleExternalDrop(fileName, known ? focusedEntry + 1 : count)
+            order.handleExternalDrop(fileName, known ? focusedEntry + 1 : count)
         }
     }
 

@@ -3,13 +3,14 @@ import QtQuick.Dialogs
 import LanternMoth
 
 // Back up… and Restore… for one device: the native file dialogs, the change list shown
-// before a restore writes, the messages after, and the editor reloaded once the device
+// before a restore writes, the messages after, and the scene order reloaded once the device
 // was written (keeping its undo history).
 Item {
     id: actions
 
     property string devicePath
-    property var editor: null
+    // The scene order, reloaded once a restore wrote the device.
+    property var order: null
 
     readonly property alias restoreState: backupState
     readonly property alias previewDialog: previewDialog
@@ -38,7 +39,7 @@ Item {
         onRestoreRefused: (message) => ErrorHandler.showError(actions, message)
         onRestoreFinished: (message) => actions.showMessage(message, EditorPalette.successBar)
         onRestoreFailed: (message) => ErrorHandler.showError(actions, message)
-        onDeviceRestored: if (actions.editor) actions.editor.reloadAfterRestore()
+        onDeviceRestored: if (actions.order) actions.order.reloadAfterRestore()
     }
 
     FileDialog {
@@ -62,7 +63,7 @@ Item {
         objectName: "restorePreview"
         preview: backupState.preview
         removeAbsent: backupState.removeAbsent
-        hasUnsavedChanges: actions.editor !== null && actions.editor.hasUnsavedChanges
+        hasUnsavedChanges: actions.order !== null && actions.order.hasUnsavedChanges
         onRemoveAbsentToggled: (remove) => backupState.removeAbsent = remove
         onRestoreRequested: backupState.restore()
         onCancelled: backupState.closeBackup()

@@ -17,7 +17,11 @@ Item {
     // Whether the device is there to be written; while it is not, Save waits for it.
     property bool deviceAvailable: true
 
-    readonly property alias editorState: editor
+    readonly property alias session: deviceSession
+    readonly property alias order: sceneOrder
+    readonly property alias rows: rowAnswers
+    readonly property alias textEdit: sceneTextEdit
+    readonly property alias sceneFiles: sceneFileChanges
 
     // A save, a text edit or a reload went to the device.
     signal usageMayHaveChanged()
@@ -56,27 +60,56 @@ Item {
     Accessible.role: Accessible.Pane
     Accessible.name: "Scene editor"
 
-    CommonDetailViewState {
-        id: editor
+    // The page's state, one job each: the device and its looks, the order with its save,
+    // what the rows show, the text edit and the scene files' changes.
+    DeviceSession {
+        id: deviceSession
         devicePath: view.devicePath
-        tapArea: view
-        listArea: orderListArea.visible ? orderListArea.item
-                : orderArea.item && orderArea.item.objectName === "orderBox" ? orderArea.item : null
+        present: view.deviceAvailable
+    }
+    SceneOrderState {
+        id: sceneOrder
+        session: deviceSession
         onSaveSucceeded: (message) => view.showMessage(message, EditorPalette.successBar)
         onSaveFailed: (message) => view.showMessage(message, Theme.errorBar)
+        onPlaylistChangedOnDevice: playlistChangedDialog.open()
+        onDamagedPlaylistReplaceAsked: replaceDamagedDialog.open()
+        onUsageMayHaveChanged: view.usageMayHaveChanged()
+    }
+    SceneRowAnswers {
+        id: rowAnswers
+        session: deviceSession
+        order: sceneOrder
+    }
+    SceneTextEdit {
+        id: sceneTextEdit
+        session: deviceSession
+        order: sceneOrder
         onUpdateFailed: (message) => view.showMessage(message, Theme.errorBar)
         onEditRequested: (initialName, currentText) => {
             // The control that asked may have left the screen meanwhile.
             if (view.visible && view.Window.window)
                 editDialog.openFor(initialName, currentText)
             else
-                editor.cancelEdit()
+                sceneTextEdit.cancelEdit()
         }
         onEditFinished: editDialog.close()
         onEditFailed: (message) => editDialog.failure = message
-        onPlaylistChangedOnDevice: playlistChangedDialog.open()
-        onDamagedPlaylistReplaceAsked: replaceDamagedDialog.open()
         onUsageMayHaveChanged: view.usageMayHaveChanged()
+    }
+    SceneFilesState {
+        id: sceneFileChanges
+        session: deviceSession
+        order: sceneOrder
+        onCopyToEdit: (fileName) => sceneTextEdit.editAvailableScene(fileName)
+        onUsageMayHaveChanged: view.usageMayHaveChanged()
+    }
+    // A press in the editor beside the order list disarms an entry armed for deletion.
+    PressOutsideFilter {
+        area: view
+        box: orderListArea.visible ? orderListArea.item
+             : orderArea.item && orderArea.item.objectName === "orderBox" ? orderArea.item : null
+        onPressedOutside: sceneOrder.clearPendingDelete()
     }
 
     function showMessage(message, colour) {
@@ -86,8 +119,8 @@ Item {
 
     Shortcut {
         sequence: StandardKey.Save
-        enabled: editor.hasUnsavedChanges && !editor.isSaving && view.deviceAvailable
-        onActivated: editor.saveChanges()
+        enabled: sceneOrder.hasUnsavedChanges && !sceneOrder.isSaving && view.deviceAvailable
+        onActivated: sceneOrder.saveChanges()
     }
 
     Column {
@@ -118,10 +151,10 @@ Item {
         }
     }
 
-    readonly property bool orderListWanted: editor.orderLoadState === CommonDetailViewState.Done
-                                            && editor.hasOrder && editor.entryCount > 0
+    readonly property bool orderListWanted: deviceSession.loadState === DeviceSession.Done
+                                            && sceneOrder.hasOrder && sceneOrder.entryCount > 0
     // Both lists are read from the device, built and on screen.
-    readonly property bool listsReady: editor.orderLoadState !== CommonDetailViewState.Pending
+    readonly property bool listsReady: deviceSession.loadState !== DeviceSession.Pending
                                        && orderListArea.visible === orderListWanted
                                        && availablePanel.rowsReady
 
@@ -163,8 +196,8 @@ Item {
                 id: playlistProblem
                 objectName: "playlistProblem"
                 width: parent.width
-                visible: editor.playlistProblem !== ""
-                text: "The playlist on this device cannot be read: " + editor.playlistProblem
+                visible: deviceSession.playlistProblem !== ""
+                text: "The playlist on this device cannot be read: " + deviceSession.playlistProblem
                 Accessible.ignored: !visible
                 color: Theme.errorText
                 wrapMode: Text.Wrap
@@ -181,11 +214,11 @@ Item {
                 sourceComponent: {
                     if (view.orderListWanted)
                         return orderListArea.visible ? null : orderProgress
-                    if (editor.orderLoadState === CommonDetailViewState.Pending)
+                    if (deviceSession.loadState === DeviceSession.Pending)
                         return orderProgress
-                    if (editor.orderLoadState === CommonDetailViewState.Failed)
+                    if (deviceSession.loadState === DeviceSession.Failed)
                         return orderError
-                    return editor.hasOrder || editor.playlistRead || editor.playlistReplaceable
+                    return sceneOrder.hasOrder || deviceSession.playlistRead || deviceSession.playlistReplaceable
                            ? emptyOrderList : noScenes
                 }
             }
@@ -228,7 +261,7 @@ Item {
                     flat: true
                     highlighted: true
                     font.capitalization: Font.MixedCase
-                    enabled: !editor.isChangingFiles && editor.availableLoadState === CommonDetailViewState.Done
+                    enabled: !sceneFileChanges.busy && deviceSession.loadState === DeviceSession.Done
                              && view.deviceAvailable
                     Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
@@ -240,21 +273,23 @@ Item {
                 id: availablePanel
                 objectName: "availablePanel"
                 width: parent.width
-                editorState: editor
+                session: deviceSession
+                order: sceneOrder
+                rows: rowAnswers
                 dragLayer: Overlay.overlay
                 fillHeight: view.wideLayout
                             ? view.columnHeight - addScenesButton.parent.height - availableSection.spacing : 0
                 focusedEntry: orderListArea.item ? orderListArea.item.focusedIndex : -1
-                onEditRequested: (fileName) => editor.editAvailableScene(fileName)
+                onEditRequested: (fileName) => sceneTextEdit.editAvailableScene(fileName)
                 onMenuRequested: (fileName, label, item, x, y) => rowMenu.openFor(fileName, label, item, x, y)
-                onFilesDropped: (urls) => editor.addSceneFiles(urls)
+                onFilesDropped: (urls) => sceneFileChanges.addSceneFiles(urls)
             }
         }
     }
 
     UnsavedChangesBar {
         id: unsavedLine
-        editorState: editor
+        order: sceneOrder
         deviceAvailable: view.deviceAvailable
         asBar: view.pinned
         z: 5
@@ -280,7 +315,7 @@ Item {
         id: orderError
         Label {
             objectName: "orderError"
-            text: "Error loading scenes: " + editor.orderLoadError
+            text: "Error loading scenes: " + deviceSession.loadError
             color: Theme.errorText
             wrapMode: Text.Wrap
         }
@@ -289,9 +324,10 @@ Item {
         id: orderList
         SceneOrderList {
             objectName: "orderBox"
-            editorState: editor
+            order: sceneOrder
+            rows: rowAnswers
             fillHeight: view.wideLayout ? view.orderBoxFill : 0
-            onEditRequested: (index) => editor.editEntry(index)
+            onEditRequested: (index) => sceneTextEdit.editEntry(index)
         }
     }
     // No entry to show, but a playlist to add to: one read as empty, one emptied by the
@@ -300,8 +336,8 @@ Item {
         id: emptyOrderList
         EmptyOrderBox {
             objectName: "orderBox"
-            editorState: editor
-            hint: editor.playlistProblem !== ""
+            order: sceneOrder
+            hint: deviceSession.playlistProblem !== ""
                   ? "Drag scenes here to make a new playlist."
                   : "This playlist is empty. Drag scenes here to add them."
         }
@@ -319,7 +355,7 @@ Item {
             DropStrip {
                 objectName: "emptyOrderStrip"
                 width: parent.width
-                onDropped: (fileName) => editor.handleExternalDrop(fileName, 0)
+                onDropped: (fileName) => sceneOrder.handleExternalDrop(fileName, 0)
             }
         }
     }
@@ -327,7 +363,7 @@ Item {
     SceneFileActions {
         id: fileActions
         objectName: "sceneFileActions"
-        editorState: editor
+        files: sceneFileChanges
         onMessage: (text, failed) => view.showMessage(text, failed ? Theme.errorBar
                                                                    : EditorPalette.successBar)
     }
@@ -335,17 +371,18 @@ Item {
         id: rowMenu
         objectName: "sceneRowMenu"
         actions: fileActions
-        editorState: editor
+        files: sceneFileChanges
+        order: sceneOrder
     }
 
     TextEditDialog {
         id: editDialog
         objectName: "textEditDialog"
         parent: Overlay.overlay
-        busy: editor.isUpdatingScene
+        busy: sceneTextEdit.busy
         onSaveRequested: (name, text, nameEdited, textEdited) =>
-                         editor.saveEdit(name, text, nameEdited, textEdited)
-        onClosed: editor.cancelEdit()
+                         sceneTextEdit.saveEdit(name, text, nameEdited, textEdited)
+        onClosed: sceneTextEdit.cancelEdit()
     }
 
     // Save found another playlist on the device than the one this editor loaded: nothing
@@ -361,9 +398,9 @@ Item {
         ]
         onAnswered: (name) => {
             if (name === "loadFromDeviceButton")
-                editor.loadOrderFromDevice()
+                sceneOrder.loadOrderFromDevice()
             else if (name === "overwriteButton")
-                editor.overwriteDeviceOrder()
+                sceneOrder.overwriteDeviceOrder()
         }
     }
 
@@ -378,7 +415,7 @@ Item {
         ]
         onAnswered: (name) => {
             if (name === "replaceButton")
-                editor.replaceDamagedPlaylist()
+                sceneOrder.replaceDamagedPlaylist()
         }
     }
 
@@ -391,7 +428,7 @@ Item {
         modal: true
         closePolicy: Popup.NoAutoClose
         // Gives way when the device does not answer; Save stays disabled meanwhile.
-        visible: editor.isSaving && !editor.saveUnanswered
+        visible: sceneOrder.isSaving && !sceneOrder.saveUnanswered
         padding: 24
         contentItem: BusyIndicator { running: true }
     }

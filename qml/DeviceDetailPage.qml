@@ -49,9 +49,9 @@ Page {
     }
     // The room the pinned Save line takes at the bottom (message bars show above it).
     readonly property real bottomBarHeight: body.item ? body.item.detailView.barRoom : 0
-    // The scene order editor, once the device's body is shown.
-    readonly property var editor: body.item ? body.item.detailView.editorState : null
-    readonly property bool hasUnsavedChanges: editor !== null && editor.hasUnsavedChanges
+    // The scene order, once the device's body is shown.
+    readonly property var order: body.item ? body.item.detailView.order : null
+    readonly property bool hasUnsavedChanges: order !== null && order.hasUnsavedChanges
     // The width from which the app bar shows "Back up…" and "Restore…" beside the title;
     // a narrower window leaves the title the room, and the ⋮ menu holds them either way.
     readonly property int roomForTextActions: 1000
@@ -84,12 +84,12 @@ Page {
     }
 
     function reload() {
-        if (!editor)
+        if (!order)
             return
         if (hasUnsavedChanges)
             reloadQuestion.open()
         else
-            editor.loadOrderFromDevice()
+            order.loadOrderFromDevice()
     }
 
     header: Column {
@@ -102,21 +102,21 @@ Page {
             AppBarAction {
                 objectName: "undoButton"
                 iconKind: "undo"
-                enabled: page.editor !== null && page.editor.canUndo && !page.editor.isSaving
-                toolTip: page.editor && page.editor.canUndo ? page.editor.undoText : "Undo"
-                onClicked: page.editor.undo()
+                enabled: page.order !== null && page.order.canUndo && !page.order.isSaving
+                toolTip: page.order && page.order.canUndo ? page.order.undoText : "Undo"
+                onClicked: page.order.undo()
             }
             AppBarAction {
                 objectName: "redoButton"
                 iconKind: "redo"
-                enabled: page.editor !== null && page.editor.canRedo && !page.editor.isSaving
-                toolTip: page.editor && page.editor.canRedo ? page.editor.redoText : "Redo"
-                onClicked: page.editor.redo()
+                enabled: page.order !== null && page.order.canRedo && !page.order.isSaving
+                toolTip: page.order && page.order.canRedo ? page.order.redoText : "Redo"
+                onClicked: page.order.redo()
             }
             AppBarAction {
                 objectName: "reloadButton"
                 iconKind: "refresh"
-                enabled: page.editor !== null && !page.editor.isSaving && page.devicePresent
+                enabled: page.order !== null && !page.order.isSaving && page.devicePresent
                 toolTip: "Reload from the device"
                 onClicked: page.reload()
             }
@@ -136,7 +136,7 @@ Page {
                 font.capitalization: Font.MixedCase
                 toolTip: "Restore…"
                 enabled: page.devicePresent && !backupRestore.busy
-                         && !(page.editor !== null && page.editor.isSaving)
+                         && !(page.order !== null && page.order.isSaving)
                 onClicked: backupRestore.restore()
             }
             AppBarAction {
@@ -160,7 +160,7 @@ Page {
                         objectName: "restoreMenuItem"
                         text: "Restore…"
                         enabled: page.devicePresent && !backupRestore.busy
-                                 && !(page.editor !== null && page.editor.isSaving)
+                                 && !(page.order !== null && page.order.isSaving)
                         onTriggered: backupRestore.restore()
                     }
                 }
@@ -192,17 +192,17 @@ Page {
 
     Shortcut {
         sequences: ["Ctrl+Z"]
-        enabled: page.editor !== null && !page.popupOpen
-        onActivated: page.editor.undo()
+        enabled: page.order !== null && !page.popupOpen
+        onActivated: page.order.undo()
     }
     Shortcut {
         sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]  // each key once: a key bound twice does nothing
-        enabled: page.editor !== null && !page.popupOpen
-        onActivated: page.editor.redo()
+        enabled: page.order !== null && !page.popupOpen
+        onActivated: page.order.redo()
     }
     Shortcut {
         sequences: ["F5", "Ctrl+R"]
-        enabled: page.editor !== null && !page.popupOpen && page.devicePresent
+        enabled: page.order !== null && !page.popupOpen && page.devicePresent
         onActivated: page.reload()
     }
     Shortcut {
@@ -219,7 +219,7 @@ Page {
     }
 
     Connections {
-        target: page.editor
+        target: page.order
         function onSaveSucceeded() {
             if (!page.leaveAfterSave)
                 return
@@ -250,7 +250,7 @@ Page {
         onAnswered: (name) => {
             if (name === "saveAnswer") {
                 page.leaveAfterSave = true
-                page.editor.saveChanges()
+                page.order.saveChanges()
             } else if (name === "discardAnswer") {
                 const leave = page.pendingLeave
                 page.pendingLeave = null
@@ -271,14 +271,14 @@ Page {
         ]
         onAnswered: (name) => {
             if (name === "reloadAnswer")
-                page.editor.loadOrderFromDevice()
+                page.order.loadOrderFromDevice()
         }
     }
 
     BackupRestoreActions {
         id: backupRestore
         devicePath: page.devicePath
-        editor: page.editor
+        order: page.order
     }
 
     DeviceDetailPageState {

@@ -7,7 +7,7 @@ import LanternMoth
 Rectangle {
     id: box
 
-    required property CommonDetailViewState editorState
+    required property SceneOrderState order
     property string hint: "This playlist is empty. Drag scenes here to add them."
 
     implicitHeight: 96
@@ -26,7 +26,7 @@ Rectangle {
         width: parent.width - 24
         height: 3
         color: EditorPalette.hover
-        visible: dropArea.containsDrag || box.editorState.hoverInsertIndex === 0
+        visible: dropArea.containsDrag || box.order.hoverInsertIndex === 0
     }
 
     Label {
@@ -44,11 +44,11 @@ Rectangle {
         objectName: "emptyOrderDropArea"
         anchors.fill: parent
         keys: ["lanternmoth/scene-file"]
-        onEntered: box.editorState.hoverInsertIndex = 0
-        onExited: box.editorState.hoverInsertIndex = -1
+        onEntered: box.order.hoverInsertIndex = 0
+        onExited: box.order.hoverInsertIndex = -1
         onDropped: (drop) => {
-            box.editorState.hoverInsertIndex = -1
-            box.editorState.handleExternalDrop(drop.source.fileName, 0)
+            box.order.hoverInsertIndex = -1
+            box.order.handleExternalDrop(drop.source.fileName, 0)
             drop.accept()
         }
     }

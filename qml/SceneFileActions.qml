@@ -4,12 +4,12 @@ import QtQuick.Dialogs
 import LanternMoth
 
 // The panel's actions on the device's scene files, with their dialogs: add files from the
-// computer, copy one, delete one, save a copy elsewhere. What they write is the editor
-// state's work; this holds the questions and the file dialogs.
+// computer, copy one, delete one, save a copy elsewhere. What they write is the scene
+// files state's work; this holds the questions and the file dialogs.
 Item {
     id: actions
 
-    required property CommonDetailViewState editorState
+    required property SceneFilesState files
 
     readonly property alias addDialog: addDialog
     readonly property alias saveCopyDialog: saveCopyDialog
@@ -24,12 +24,12 @@ Item {
         addDialog.open()
     }
     function duplicate(fileName) {
-        editorState.duplicateScene(fileName)
+        files.duplicateScene(fileName)
     }
     function askDelete(fileName, label) {
         deleteQuestion.fileName = fileName
         deleteQuestion.label = label
-        editorState.askDeleteScene(fileName)
+        files.askDeleteScene(fileName)
     }
     function saveCopy(fileName) {
         saveCopyDialog.sceneFile = fileName
@@ -38,7 +38,7 @@ Item {
     }
 
     Connections {
-        target: actions.editorState
+        target: actions.files
         function onNameClashAsked(fileName, clashesLeft) { clashDialog.ask(fileName, clashesLeft) }
         function onDeleteSceneAsked(fileName, playlistUses) {
             if (fileName !== deleteQuestion.fileName)
@@ -55,7 +55,7 @@ Item {
         title: "Add scenes"
         fileMode: FileDialog.OpenFiles
         nameFilters: ["Scene files (*.json)", "All files (*)"]
-        onAccepted: actions.editorState.addSceneFiles(selectedFiles)
+        onAccepted: actions.files.addSceneFiles(selectedFiles)
     }
 
     FileDialog {
@@ -65,13 +65,13 @@ Item {
         title: "Save a copy"
         fileMode: FileDialog.SaveFile
         nameFilters: ["Scene files (*.json)"]
-        onAccepted: actions.editorState.saveSceneCopy(sceneFile, selectedFile)
+        onAccepted: actions.files.saveSceneCopy(sceneFile, selectedFile)
     }
 
     NameClashDialog {
         id: clashDialog
         objectName: "nameClashDialog"
-        onAnswered: (choice, forTheRest) => actions.editorState.answerNameClash(choice, forTheRest)
+        onAnswered: (choice, forTheRest) => actions.files.answerNameClash(choice, forTheRest)
     }
 
     QuestionDialog {
@@ -91,7 +91,7 @@ Item {
         ]
         onAnswered: (name) => {
             if (name === "deleteButton")
-                actions.editorState.deleteScene(fileName)
+                actions.files.deleteScene(fileName)
         }
     }
 }

@@ -9,7 +9,8 @@ import "reveal.js" as Reveal
 Rectangle {
     id: box
 
-    required property CommonDetailViewState editorState
+    required property SceneOrderState order
+    required property SceneRowAnswers rows
     readonly property int maxHeight: 400
     readonly property int stripHeight: 8
     readonly property int rowHeight: 48
@@ -52,7 +53,7 @@ Rectangle {
         clip: true
         interactive: false  // entries take presses for their own drag; scroll by wheel or bar
         boundsBehavior: Flickable.StopAtBounds
-        model: box.editorState.orderModel
+        model: box.rows.orderModel
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         Accessible.role: Accessible.List
         Accessible.name: "Scene order"
@@ -78,7 +79,7 @@ Rectangle {
             Accessible.name: (index + 1) + ": " + label + (missing ? ", not on the device" : "")
                              + (damage !== "" ? ", cannot be read" : "")
             Accessible.description: {
-                const armed = box.editorState.pendingDeleteIndex === index
+                const armed = box.order.pendingDeleteIndex === index
                                   ? "Press Delete again to remove" : ""
                 const unreadable = damage !== "" ? "Cannot be read: " + damage : ""
                 return [armed, unreadable].filter(part => part !== "").join(". ")
@@ -91,7 +92,7 @@ Rectangle {
             }
             // Alt+Up and Alt+Down move the entry, Delete arms it and then deletes it.
             Keys.onPressed: (event) => {
-                if (box.editorState.isSaving)
+                if (box.order.isSaving)
                     return
                 const alt = event.modifiers & Qt.AltModifier
                 if (alt && event.key === Qt.Key_Up && index > 0) {
@@ -101,7 +102,7 @@ Rectangle {
                     box.moveByKey(index, index + 2)
                     event.accepted = true
                 } else if (event.key === Qt.Key_Delete) {
-                    box.editorState.toggleOrDeleteAt(index)
+                    box.order.toggleOrDeleteAt(index)
                     event.accepted = true
                 }
             }
@@ -124,10 +125,10 @@ Rectangle {
                 objectName: "gapStrip"
                 width: parent.width
                 height: box.stripHeight
-                lit: box.editorState.hoverInsertIndex === entry.index
-                onEntered: box.editorState.hoverInsertIndex = entry.index
-                onExited: box.editorState.hoverInsertIndex = -1
-                onDropped: (fileName) => box.editorState.handleExternalDrop(fileName, entry.index)
+                lit: box.order.hoverInsertIndex === entry.index
+                onEntered: box.order.hoverInsertIndex = entry.index
+                onExited: box.order.hoverInsertIndex = -1
+                onDropped: (fileName) => box.order.handleExternalDrop(fileName, entry.index)
             }
 
             MouseArea {
@@ -141,7 +142,7 @@ Rectangle {
                 y: row.y
                 width: row.width
                 height: row.height
-                enabled: !box.editorState.isSaving
+                enabled: !box.order.isSaving
                 preventStealing: true
 
                 onPressed: (mouse) => {
@@ -172,12 +173,12 @@ Rectangle {
                         box.dragTo = -1
                         dragging = false
                         const keyboardHere = list.activeFocus
-                        box.editorState.onReorder(from, to)
+                        box.order.onReorder(from, to)
                         if (keyboardHere)
                             box.focusEntry(from < to ? to - 1 : to)
-                    } else if (box.editorState.pendingDeleteIndex >= 0 &&
-                               box.editorState.pendingDeleteIndex !== entry.index) {
-                        box.editorState.clearPendingDelete()
+                    } else if (box.order.pendingDeleteIndex >= 0 &&
+                               box.order.pendingDeleteIndex !== entry.index) {
+                        box.order.clearPendingDelete()
                     }
                 }
                 onCanceled: {
@@ -199,21 +200,21 @@ Rectangle {
                 index: entry.index
                 label: entry.label
                 changed: entry.changed
-                armed: box.editorState.pendingDeleteIndex === entry.index
+                armed: box.order.pendingDeleteIndex === entry.index
                 editable: entry.editable && !entry.missing && entry.damage === ""
                 missing: entry.missing
                 damaged: entry.damage !== ""
                 jsonNamed: entry.name.endsWith(".json")
-                enabled: !box.editorState.isSaving
-                onBadgeTapped: box.editorState.toggleOrDeleteAt(entry.index)
+                enabled: !box.order.isSaving
+                onBadgeTapped: box.order.toggleOrDeleteAt(entry.index)
                 onEditTapped: box.editRequested(entry.index)
                 onSceneDropped: (fileName, fraction) => {
                     if (fraction < 0.25)
-                        box.editorState.handleExternalDrop(fileName, entry.index)
+                        box.order.handleExternalDrop(fileName, entry.index)
                     else if (fraction > 0.75)
-                        box.editorState.handleExternalDrop(fileName, entry.index + 1)
+                        box.order.handleExternalDrop(fileName, entry.index + 1)
                     else
-                        box.editorState.handleExternalReplace(fileName, entry.index)
+                        box.order.handleExternalReplace(fileName, entry.index)
                 }
             }
 
@@ -224,7 +225,7 @@ Rectangle {
                 y: row.y + row.height
                 width: parent.width
                 height: box.stripHeight
-                onDropped: (fileName) => box.editorState.handleExternalDrop(fileName, list.count)
+                onDropped: (fileName) => box.order.handleExternalDrop(fileName, list.count)
             }
         }
     }
@@ -255,7 +256,7 @@ Rectangle {
 
     // A keyboard move, reported like a drag; the focus follows the entry.
     function moveByKey(from, to) {
-        editorState.onReorder(from, to)
+        order.onReorder(from, to)
         focusEntry(from < to ? to - 1 : to)
     }
 
@@ -278,11 +279,11 @@ Rectangle {
     // a removed one's place, and where it was (at the same scroll position) when the
     // whole order is read anew.
     Connections {
-        target: box.editorState
+        target: box.order
         function onEntryPlaced(index) { box.focusEntry(index) }
     }
     Connections {
-        target: box.editorState.orderModel
+        target: box.rows.orderModel
         property bool hadFocus: false
         property real savedY: 0
         function onRowsAboutToBeRemoved() { hadFocus = list.activeFocus }

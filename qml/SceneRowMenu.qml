@@ -8,7 +8,8 @@ Menu {
     id: menu
 
     required property SceneFileActions actions
-    required property CommonDetailViewState editorState
+    required property SceneFilesState files
+    required property SceneOrderState order
     property string fileName
     property string label
 
@@ -30,21 +31,21 @@ Menu {
     MenuItem {
         objectName: "duplicateItem"
         text: "Duplicate"
-        enabled: !menu.editorState.isChangingFiles
+        enabled: !menu.files.busy
         onTriggered: menu.actions.duplicate(menu.fileName)
     }
     // Deleting saves the playlist, so the order's own unsaved changes come first.
     MenuItem {
         objectName: "deleteItem"
-        text: menu.editorState.hasUnsavedChanges ? "Delete from device… (save or reset the order first)"
+        text: menu.order.hasUnsavedChanges ? "Delete from device… (save or reset the order first)"
                                                   : "Delete from device…"
-        enabled: !menu.editorState.isChangingFiles && !menu.editorState.hasUnsavedChanges
+        enabled: !menu.files.busy && !menu.order.hasUnsavedChanges
         onTriggered: menu.actions.askDelete(menu.fileName, menu.label)
     }
     MenuItem {
         objectName: "saveCopyItem"
         text: "Save a copy…"
-        enabled: !menu.editorState.isChangingFiles
+        enabled: !menu.files.busy
         onTriggered: menu.actions.saveCopy(menu.fileName)
     }
 }

@@ -8,13 +8,13 @@ import LanternMoth
 Item {
     id: line
 
-    required property CommonDetailViewState editorState
+    required property SceneOrderState order
     // Whether the device is there to be written; while it is not, Save waits for it.
     property bool deviceAvailable: true
     // Drawn as a bar of its own (pinned along the bottom of the screen), or bare in the flow.
     property bool asBar: false
 
-    readonly property bool open: editorState.hasUnsavedChanges
+    readonly property bool open: order.hasUnsavedChanges
 
     readonly property int pad: asBar ? 10 : 0
 
@@ -94,7 +94,7 @@ Item {
             objectName: "saveButton"
             text: "Save"
             font.capitalization: Font.MixedCase
-            enabled: !line.editorState.isSaving && line.deviceAvailable
+            enabled: !line.order.isSaving && line.deviceAvailable
             icon.width: 0
             leftPadding: 40
             Accessible.ignored: !visible
@@ -120,7 +120,7 @@ Item {
             }
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()
-            onClicked: line.editorState.saveChanges()
+            onClicked: line.order.saveChanges()
         }
         Button {
             id: resetButton
@@ -128,7 +128,7 @@ Item {
             text: "Reset"
             flat: true
             font.capitalization: Font.MixedCase
-            enabled: !line.editorState.isSaving
+            enabled: !line.order.isSaving
             leftPadding: 40
             Accessible.ignored: !visible
             contentItem: Label {
@@ -147,7 +147,7 @@ Item {
             }
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()
-            onClicked: line.editorState.resetChanges()
+            onClicked: line.order.resetChanges()
         }
     }
 }

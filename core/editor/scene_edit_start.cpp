@@ -2,6 +2,7 @@
 
 #include "content/scene_lookups.h"
 #include "editor/editor_answers.h"
+#include "util/white_space.h"
 
 namespace lanternmoth {
 
@@ -39,6 +40,17 @@ SceneEditStart editStartForFile(SceneScan& scan, std::string_view fileName) {
     if (const SceneFacts* facts = scan.presentFacts(fileName))
         start.text = textOf(*facts);
     return start;
+}
+
+EditResultParts editedParts(const SceneEditStart& start, const std::string& name,
+                            const std::string& text, bool nameEdited, bool textEdited) {
+    EditResultParts parts;
+    const std::string typedName(trimWhiteSpace(name));
+    if (nameEdited && !typedName.empty() && typedName != trimWhiteSpace(start.name))
+        parts.newName = typedName;
+    if (textEdited && text != start.text)
+        parts.newText = text;
+    return parts;
 }
 
 }  // namespace lanternmoth

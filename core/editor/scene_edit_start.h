@@ -26,4 +26,11 @@ SceneEditStart editStartForEntry(SceneScan& scan, const StockScenes& stock,
 // A file of the scenes folder, shown under the same name as its row in the panel.
 SceneEditStart editStartForFile(SceneScan& scan, std::string_view fileName);
 
+// What the dialog's fields ask to write over what it opened on: only what the user
+// changed (`nameEdited`, `textEdited`), so that a name or text the fields show in their own
+// form (a multi-line field turns "\r\n" into a line break) stays exactly as stored. A
+// name that is blank, or the same but for white space around it, is not a change.
+EditResultParts editedParts(const SceneEditStart& start, const std::string& name,
+                            const std::string& text, bool nameEdited, bool textEdited);
+
 }  // namespace lanternmoth

@@ -11,16 +11,17 @@
 #include <mutex>
 #include <set>
 
-#include "common_detail_view_state.h"
 #include "device/drive_finder.h"
 #include "device/watched_drive_search.h"
 #include "device_detail_page_state.h"
+#include "device_files.h"
 #include "device_manager.h"
 #include "device_watcher.h"
 #include "device_work.h"
-#include "device_files.h"
+#include "page_state.h"
 
 using namespace lanternmoth;
+using lanternmoth::testing::PageState;
 using lanternmoth::testing::readFile;
 using lanternmoth::testing::writeFile;
 
@@ -80,17 +81,11 @@ class DeviceSilenceTest : public QObject {
     QString _silent;
     QString _working;
 
-    std::unique_ptr<CommonDetailViewState> editorOn(const QString& device) {
-        auto state = std::make_unique<CommonDetailViewState>();
-        state->setDevicePath(device);
-        state->componentComplete();
-        return state;
+    std::unique_ptr<PageState> editorOn(const QString& device) {
+        return std::make_unique<PageState>(device);
     }
 
-    static bool loaded(const CommonDetailViewState& state) {
-        return state.orderLoadState() == CommonDetailViewState::Done &&
-               state.availableLoadState() == CommonDetailViewState::Done;
-    }
+    static bool loaded(const PageState& state) { return state.loaded(); }
 
 private slots:
     void initTestCase() {
@@ -143,9 +138,9 @@ private slots:
         // None of it waits on Qt's global pool, which Qt needs for drawing.
         QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
 
-        QSignalSpy saved(working.get(), &CommonDetailViewState::saveSucceeded);
-        working->onReorder(0, 2);
-        working->saveChanges();
+        QSignalSpy saved(&working->order, &SceneOrderState::saveSucceeded);
+        working->order.onReorder(0, 2);
+        working->order.saveChanges();
         QTRY_COMPARE(saved.count(), 1);
         QCOMPARE(readFile(_working + "/showcard.json").contains(R"("b",)"), true);
 
@@ -163,19 +158,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(silentPage.status(), DeviceDetailPageState::Status::Failed,
                                   kShownWithinMs);
         QCOMPARE(silentPage.errorMessage(), kNotResponding);
-        QTRY_COMPARE_WITH_TIMEOUT(silentEditor->orderLoadState(), CommonDetailViewState::Failed,
+        QTRY_COMPARE_WITH_TIMEOUT(silentEditor->session.loadState(), DeviceSession::Failed,
                                   kShownWithinMs);
-        QCOMPARE(silentEditor->orderLoadError(), kNotResponding);
-        QTRY_COMPARE_WITH_TIMEOUT(silentEditor->availableLoadState(), CommonDetailViewState::Failed,
-                                  kShownWithinMs);
-        QCOMPARE(silentEditor->availableLoadError(), kNotResponding);
+        QCOMPARE(silentEditor->session.loadError(), kNotResponding);
 
         // The answers that come at last are dropped: what the user was told stays.
         hung.releaseAll();
         QVERIFY(waitForDeviceWork(5000));
         QTest::qWait(50);
         QCOMPARE(silentPage.status(), DeviceDetailPageState::Status::Failed);
-        QCOMPARE(silentEditor->orderLoadState(), CommonDetailViewState::Failed);
+        QCOMPARE(silentEditor->session.loadState(), DeviceSession::Failed);
         watcher.removeListener();
     }
 
@@ -183,25 +175,26 @@ private slots:
         HungDevices hung;
         auto editor = editorOn(_silent);
         QTRY_VERIFY_WITH_TIMEOUT(loaded(*editor), 5000);
-        editor->onReorder(0, 2);
-        QSignalSpy failed(editor.get(), &CommonDetailViewState::saveFailed);
-        QSignalSpy succeeded(editor.get(), &CommonDetailViewState::saveSucceeded);
+        SceneOrderState& order = editor->order;
+        order.onReorder(0, 2);
+        QSignalSpy failed(&order, &SceneOrderState::saveFailed);
+        QSignalSpy succeeded(&order, &SceneOrderState::saveSucceeded);
 
         hung.hang(_silent);
-        editor->saveChanges();
+        order.saveChanges();
         QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kShownWithinMs);
         QCOMPARE(failed.at(0).at(0).toString(), kNotResponding);
-        QVERIFY(editor->isSaving());        // Save stays disabled...
-        QVERIFY(editor->saveUnanswered());  // ...while its progress gives way
-        editor->saveChanges();              // not a second write behind the first
+        QVERIFY(order.isSaving());        // Save stays disabled...
+        QVERIFY(order.saveUnanswered());  // ...while its progress gives way
+        order.saveChanges();              // not a second write behind the first
         QTest::qWait(2 * kLimitMs);
         QCOMPARE(failed.count(), 1);
 
         hung.releaseAll();
-        QTRY_VERIFY(!editor->isSaving());
-        QVERIFY(!editor->saveUnanswered());
+        QTRY_VERIFY(!order.isSaving());
+        QVERIFY(!order.saveUnanswered());
         QCOMPARE(succeeded.count(), 0);  // the late outcome goes untold
-        QVERIFY(editor->hasUnsavedChanges());
+        QVERIFY(order.hasUnsavedChanges());
     }
 };
 

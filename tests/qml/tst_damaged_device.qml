@@ -47,16 +47,15 @@ TestCase {
         device = TestFiles.makeDevice(playlist, scenes)
         const h = createTemporaryObject(harness, testCase, { devicePath: device })
         ErrorHandler.host = h.host
-        const state = h.view.editorState
-        tryCompare(state, "orderLoadState", CommonDetailViewState.Done)
+        tryCompare(h.view.session, "loadState", DeviceSession.Done)
         tryCompare(h.view, "listsReady", true)
-        tryCompare(state, "rowsAnswered", true)
+        tryCompare(h.view.rows, "rowsAnswered", true)
         waitForRendering(h)
         return h
     }
 
     function names(view) {
-        return view.editorState.entries.map(e => e.name)
+        return view.rows.entries.map(e => e.name)
     }
 
     // Drags the panel's row of `fileName` onto `target` at the fraction `fy` of its height,
@@ -103,7 +102,7 @@ TestCase {
         mouseClick(Helpers.findByName(question.footer, "replaceCancelButton"))
         tryCompare(question, "visible", false)
         compare(TestFiles.read(device + "/showcard.json"), damaged)
-        verify(h.view.editorState.hasUnsavedChanges)
+        verify(h.view.order.hasUnsavedChanges)
 
         keyClick(Qt.Key_S, Qt.ControlModifier)
         tryCompare(question, "opened", true)

@@ -70,7 +70,7 @@ TestCase {
     }
 
     function names(view) {
-        return view.editorState.entries.map(e => e.name).join()
+        return view.rows.entries.map(e => e.name).join()
     }
 
     function rows(view) {
@@ -114,11 +114,11 @@ TestCase {
         // An unsaved edit: Beta deleted with two taps on its badge.
         mouseClick(Helpers.findByName(rows(view)[1], "badgeArea"))
         mouseClick(Helpers.findByName(rows(view)[1], "badgeArea"))
-        tryCompare(view.editorState, "hasUnsavedChanges", true)
+        tryCompare(view.order, "hasUnsavedChanges", true)
         compare(names(view), "Alpha,Gamma")
 
         // The text edit dialog of Alpha is open when the device is pulled.
-        tryVerify(() => view.editorState.entries[0].editable)
+        tryVerify(() => view.rows.entries[0].editable)
         mouseClick(Helpers.findByName(rows(view)[0], "editControl"))
         const dialog = view.editDialog
         tryCompare(dialog, "opened", true)
@@ -150,7 +150,7 @@ TestCase {
         keyClick(Qt.Key_S, Qt.ControlModifier)
         wait(200)
         verify(!TestFiles.exists(device))
-        verify(!view.editorState.isSaving)
+        verify(!view.order.isSaving)
         compare(names(view), "Alpha,Gamma")
         verify(shown(view, "unsavedTag"))
 

@@ -60,13 +60,13 @@ TestCase {
         testCase.Window.window.requestActivate()
         tryCompare(testCase.Window.window, "active", true)
         tryCompare(h.view, "listsReady", true)
-        tryCompare(h.view.editorState, "rowsAnswered", true)
+        tryCompare(h.view.rows, "rowsAnswered", true)
         waitForRendering(h)
         return h
     }
 
     function names(h) {
-        return h.view.editorState.entries.map(e => e.name)
+        return h.view.rows.entries.map(e => e.name)
     }
 
     function list(h) {
@@ -121,20 +121,20 @@ TestCase {
 
         extra.forceActiveFocus()
         keyClick(Qt.Key_Return)  // after the entry the keyboard was on last
-        tryCompare(h.view.editorState, "entryCount", count + 1)
+        tryCompare(h.view.order, "entryCount", count + 1)
         compare(names(h)[21], "Extra")
         tryVerify(() => focusedEntry(h) === 21 && onScreen(h, entryItem(h, 21)))
 
         Helpers.findByName(h.view, "available_s0.json").forceActiveFocus()
         keyClick(Qt.Key_Return, Qt.ShiftModifier)  // in the place of that entry
         tryVerify(() => names(h)[21] === "S0")
-        compare(h.view.editorState.entryCount, count + 1)
+        compare(h.view.order.entryCount, count + 1)
         tryVerify(() => focusedEntry(h) === 21)
 
         keyClick(Qt.Key_Delete)
         compare(entryItem(h, 21).Accessible.description, "Press Delete again to remove")
         keyClick(Qt.Key_Delete)
-        compare(h.view.editorState.entryCount, count)
+        compare(h.view.order.entryCount, count)
         // The entry that took its place has the focus.
         tryVerify(() => focusedEntry(h) === 21 && names(h)[21] === "S21")
         verify(onScreen(h, entryItem(h, 21)))
@@ -154,7 +154,7 @@ TestCase {
         keyClick(Qt.Key_X)
         mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
         tryCompare(dialog, "visible", false)
-        tryVerify(() => h.view.editorState.entries[45].name !== "S45")
+        tryVerify(() => h.view.rows.entries[45].name !== "S45")
         tryVerify(() => focusedEntry(h) >= 0)
         compare(focusedEntry(h), 45)
         compare(list(h).contentY, listY)
@@ -170,8 +170,8 @@ TestCase {
         const order = JSON.parse(TestFiles.read(device + "/showcard.json")).order
         order.push("extra")
         TestFiles.write(device + "/showcard.json", JSON.stringify({ scenes: "animations", order: order }))
-        h.view.editorState.refreshSceneData()
-        tryCompare(h.view.editorState, "entryCount", count + 1)
+        h.view.order.loadOrderFromDevice()
+        tryCompare(h.view.order, "entryCount", count + 1)
         tryVerify(() => focusedEntry(h) === 40)
         compare(list(h).contentY, listY)
     }

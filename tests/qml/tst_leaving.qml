@@ -64,12 +64,12 @@ TestCase {
         tryCompare(stack, "depth", 2)
         tryCompare(stack, "busy", false)
         const page = stack.currentItem
-        tryVerify(() => page.editor !== null, 5000)
+        tryVerify(() => page.order !== null, 5000)
         const view = Helpers.findByName(page, "commonDetailView")
         tryCompare(view, "listsReady", true)
         waitForRendering(root)
         return { window: root.Window.window, root: root, stack: stack, page: page, view: view,
-                 editor: page.editor }
+                 order: page.order, rows: view.rows }
     }
 
     // The whole window with the device's screen open and its lists shown.
@@ -85,7 +85,7 @@ TestCase {
     }
 
     function names(s) {
-        return s.editor.entries.map(e => e.name).join()
+        return s.rows.entries.map(e => e.name).join()
     }
 
     function rows(s) {
@@ -122,11 +122,11 @@ TestCase {
 
         keyClick(Qt.Key_Z, Qt.ControlModifier)
         tryVerify(() => names(s) === "Alpha,Beta,Gamma")
-        verify(!s.editor.hasUnsavedChanges)
+        verify(!s.order.hasUnsavedChanges)
         compare(redo.toolTip, "Redo move of Alpha")
         keyClick(Qt.Key_Y, Qt.ControlModifier)
         tryVerify(() => names(s) === "Beta,Gamma,Alpha")
-        verify(s.editor.hasUnsavedChanges)
+        verify(s.order.hasUnsavedChanges)
         mouseClick(undo)
         tryVerify(() => names(s) === "Alpha,Beta,Gamma")
         keyClick(Qt.Key_Z, Qt.ControlModifier | Qt.ShiftModifier)
@@ -176,7 +176,7 @@ TestCase {
         tryCompare(s.page.leaveQuestion, "visible", false)
         compare(s.stack.depth, 2)
         keyClick(Qt.Key_Z, Qt.ControlModifier)
-        tryVerify(() => !s.editor.hasUnsavedChanges)
+        tryVerify(() => !s.order.hasUnsavedChanges)
         mouseClick(button(s.page, "backButton"))
         tryCompare(s.stack, "depth", 1)
     }
@@ -205,7 +205,7 @@ TestCase {
     function test_aFailedSaveOnTheWayOutKeepsTheScreen() {
         const s = openPage()
         failures.clear()
-        failures.target = s.editor
+        failures.target = s.order
         dragFirstToLast(s)
         TestFiles.remove(device + "/showcard.json")  // the save has no playlist to write
         mouseClick(button(s.page, "backButton"))
@@ -213,7 +213,7 @@ TestCase {
         tryCompare(failures, "count", 1)
         verify(failures.signalArguments[0][0].startsWith("Failed to save changes: "))
         compare(s.stack.depth, 2)
-        verify(s.editor.hasUnsavedChanges)
+        verify(s.order.hasUnsavedChanges)
     }
 
     function test_closingTheWindowAsks_data() {
@@ -241,7 +241,7 @@ TestCase {
         TestFiles.write(device + "/showcard.json", '{"order":["gamma","alpha"]}')
         keyClick(Qt.Key_F5)
         tryVerify(() => names(s) === "Gamma,Alpha")
-        verify(!s.editor.hasUnsavedChanges)
+        verify(!s.order.hasUnsavedChanges)
 
         TestFiles.write(device + "/showcard.json", '{"order":["beta"]}')
         waitForRendering(s.root)

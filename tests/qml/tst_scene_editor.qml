@@ -57,16 +57,14 @@ TestCase {
         // Shortcuts need the window active, which another test's window may have taken.
         testCase.Window.window.requestActivate()
         tryCompare(testCase.Window.window, "active", true)
-        const state = h.view.editorState
-        tryCompare(state, "orderLoadState", CommonDetailViewState.Done)
-        tryCompare(state, "availableLoadState", CommonDetailViewState.Done)
+        tryCompare(h.view.session, "loadState", DeviceSession.Done)
         tryCompare(h.view, "listsReady", true)
         waitForRendering(h)
         return h
     }
 
     function names(view) {
-        return view.editorState.entries.map(e => e.name)
+        return view.rows.entries.map(e => e.name)
     }
 
     function rows(view) {
@@ -106,14 +104,14 @@ TestCase {
         // Entry 0 dragged below the middle of entry 1: reported as (0, 2).
         dragTo(r[0], 200, r[0].height / 2, r[1], 200, r[1].height * 0.75)
         tryVerify(() => names(h.view).join() === "Beta,Alpha,Gamma")
-        verify(h.view.editorState.hasUnsavedChanges)
-        const changed = h.view.editorState.entries.map(e => e.changed)
+        verify(h.view.order.hasUnsavedChanges)
+        const changed = h.view.rows.entries.map(e => e.changed)
         compare(changed, [true, true, false])
         // By its handle, back to the top.
         const handle = Helpers.findByName(rows(h.view)[1], "dragHandle")
         dragTo(handle, 10, 10, rows(h.view)[0], 200, 5)
         tryVerify(() => names(h.view).join() === "Alpha,Beta,Gamma")
-        verify(!h.view.editorState.hasUnsavedChanges)
+        verify(!h.view.order.hasUnsavedChanges)
     }
 
     // A long order: an entry held near the bottom edge scrolls the list on, and stays
@@ -144,13 +142,13 @@ TestCase {
         const h = open()
         const badge = i => Helpers.findByName(rows(h.view)[i], "badgeArea")
         mouseClick(badge(1))
-        compare(h.view.editorState.pendingDeleteIndex, 1)
+        compare(h.view.order.pendingDeleteIndex, 1)
         verify(Helpers.findByName(rows(h.view)[1], "deleteIcon").visible)
         mouseClick(badge(2))
-        compare(h.view.editorState.pendingDeleteIndex, 2)
+        compare(h.view.order.pendingDeleteIndex, 2)
         mouseClick(badge(2))
         compare(names(h.view).join(), "Alpha,Beta")
-        compare(h.view.editorState.pendingDeleteIndex, -1)
+        compare(h.view.order.pendingDeleteIndex, -1)
         verify(Helpers.findByName(h.view, "unsavedTag").visible)
     }
 
@@ -159,14 +157,14 @@ TestCase {
         mouseClick(Helpers.findByName(rows(h.view)[1], "badgeArea"))
         // A tap on the armed entry itself (inside the list) keeps it armed.
         mouseClick(Helpers.findByName(rows(h.view)[1], "entryLabel"))
-        compare(h.view.editorState.pendingDeleteIndex, 1)
+        compare(h.view.order.pendingDeleteIndex, 1)
         // A tap on another entry's row disarms.
         mouseClick(Helpers.findByName(rows(h.view)[0], "entryLabel"))
-        compare(h.view.editorState.pendingDeleteIndex, -1)
+        compare(h.view.order.pendingDeleteIndex, -1)
         // A press outside the list, on the path text, disarms too.
         mouseClick(Helpers.findByName(rows(h.view)[1], "badgeArea"))
         mouseClick(Helpers.findByName(h.view, "devicePathLabel"))
-        compare(h.view.editorState.pendingDeleteIndex, -1)
+        compare(h.view.order.pendingDeleteIndex, -1)
     }
 
     function test_dropsOnStripsAndRows_data() {
@@ -188,7 +186,7 @@ TestCase {
                      : Helpers.findByName(entries[0], data.target === "end" ? "endStrip" : "gapStrip")
         dropAvailable(h.view, "delta.json", target, data.fy)
         tryVerify(() => names(h.view).join() === data.order, 10000, names(h.view).join())
-        verify(h.view.editorState.entries.every(e => e.changed))
+        verify(h.view.rows.entries.every(e => e.changed))
     }
 
     function test_aDroppedStripStaysLit() {
@@ -196,7 +194,7 @@ TestCase {
         const strip = Helpers.findByName(Helpers.findAllByName(h.view, "wrap_Gamma_2")[0], "gapStrip")
         dropAvailable(h.view, "delta.json", strip, 0.5)
         tryVerify(() => names(h.view).length === 4)
-        compare(h.view.editorState.hoverInsertIndex, 2)
+        compare(h.view.order.hoverInsertIndex, 2)
         const lit = Helpers.findAllByName(h.view, "dropLine").filter(l => l.visible)
         compare(lit.length, 1)
     }
@@ -236,7 +234,7 @@ TestCase {
 
     function test_editControlsOnlyOnEditableEntries() {
         const h = open()
-        tryVerify(() => h.view.editorState.entries[0].label === "A text")
+        tryVerify(() => h.view.rows.entries[0].label === "A text")
         const editable = rows(h.view).map(r => Helpers.findByName(r, "editControl").visible)
         compare(editable, [true, false, true])
         const icon = Helpers.findByName(rows(h.view)[1], "typeIcon")
@@ -244,7 +242,7 @@ TestCase {
     }
 
     function editEntry(h, index) {
-        tryVerify(() => h.view.editorState.entries[index].editable)
+        tryVerify(() => h.view.rows.entries[index].editable)
         mouseClick(Helpers.findByName(rows(h.view)[index], "editControl"))
         const dialog = h.view.editDialog
         tryCompare(dialog, "opened", true)
@@ -256,7 +254,7 @@ TestCase {
             "one.json": '{"name":"Twin","frames":[[["text","first"]]]}',
             "two.json": '{"name":"Twin","frames":[[["text","second"]]]}'
         })
-        tryVerify(() => h.view.editorState.entries.map(e => e.label).join() === "first,second")
+        tryVerify(() => h.view.rows.entries.map(e => e.label).join() === "first,second")
         const dialog = editEntry(h, 1)
         const nameField = Helpers.findByName(dialog.contentItem, "nameField")
         const textField = Helpers.findByName(dialog.contentItem, "textField")
@@ -264,7 +262,7 @@ TestCase {
         compare(textField.text, "second")
         textField.text = "zwei"
         mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
-        tryVerify(() => h.view.editorState.entries.map(e => e.label).join() === "first,zwei")
+        tryVerify(() => h.view.rows.entries.map(e => e.label).join() === "first,zwei")
         verify(TestFiles.read(device + "/animations/two.json").indexOf("zwei") >= 0)
         verify(TestFiles.read(device + "/animations/one.json").indexOf("first") >= 0)
     }
@@ -314,7 +312,7 @@ TestCase {
         keyClick(Qt.Key_Return)
         tryCompare(dialog, "visible", false)
         compare(JSON.parse(TestFiles.read(device + "/animations/pipe.json")).name, "Up|Down")
-        tryCompare(h.view.editorState.entries[0], "name", "Up|Down")
+        tryCompare(h.view.rows.entries[0], "name", "Up|Down")
     }
 
     // The text field shows some characters its own way; a name-only edit writes the text
@@ -365,16 +363,16 @@ TestCase {
         const h = open()
         dragTo(rows(h.view)[2], 200, 20, rows(h.view)[0], 200, 5)
         tryVerify(() => names(h.view).join() === "Gamma,Alpha,Beta")
-        const changedBefore = h.view.editorState.entries.map(e => e.changed)
+        const changedBefore = h.view.rows.entries.map(e => e.changed)
         const dialog = editEntry(h, 1)  // Alpha
         typeInto(Helpers.findByName(dialog.contentItem, "nameField"), "Alpha Two")
         typeInto(Helpers.findByName(dialog.contentItem, "textField"), "Fresh")
         mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
         tryCompare(dialog, "visible", false)
-        tryVerify(() => h.view.editorState.entries[1].label === "Fresh")
+        tryVerify(() => h.view.rows.entries[1].label === "Fresh")
         compare(names(h.view).join(), "Gamma,Alpha Two,Beta")
-        compare(h.view.editorState.entries.map(e => e.changed), changedBefore)
-        verify(h.view.editorState.hasUnsavedChanges)
+        compare(h.view.rows.entries.map(e => e.changed), changedBefore)
+        verify(h.view.order.hasUnsavedChanges)
         verify(Helpers.findByName(h.view, "unsavedTag").visible)
         mouseClick(Helpers.findByName(h.view, "saveButton"))
         tryVerify(() => h.host.current && h.host.current.text === "Scene order saved successfully!")
@@ -419,7 +417,7 @@ TestCase {
 
         mouseClick(Helpers.findByName(question.footer, "loadFromDeviceButton"))
         tryVerify(() => names(h.view).join() === "Alpha,Beta,Gamma,wings")
-        verify(!h.view.editorState.hasUnsavedChanges)
+        verify(!h.view.order.hasUnsavedChanges)
         compare(TestFiles.read(device + "/showcard.json"), changed)
 
         // Changed again behind the editor's back; this time the user's order wins.
@@ -439,7 +437,7 @@ TestCase {
     function test_aMissingEntryIsShownAndKept() {
         const h = open('{"order":["Alpha","ghost",3,"beta"]}')
         tryVerify(() => names(h.view).join() === "Alpha,ghost,3,Beta")
-        verify(!h.view.editorState.hasUnsavedChanges)
+        verify(!h.view.order.hasUnsavedChanges)
         const ghost = rows(h.view)[1]
         verify(Helpers.findByName(ghost, "missingNote").visible)
         compare(Helpers.findByName(ghost, "missingNote").text, "Not on the device")
@@ -478,7 +476,7 @@ TestCase {
         keyClick(Qt.Key_Up, Qt.AltModifier)
         compare(names(h.view).join(), "Alpha,Beta,Gamma")
         keyClick(Qt.Key_Delete)
-        compare(h.view.editorState.pendingDeleteIndex, 0)
+        compare(h.view.order.pendingDeleteIndex, 0)
         keyClick(Qt.Key_Delete)
         compare(names(h.view).join(), "Beta,Gamma")
 
@@ -494,7 +492,7 @@ TestCase {
 
     function test_controlsHaveAccessibleNames() {
         const h = open()
-        tryVerify(() => h.view.editorState.entries[0].label === "A text")
+        tryVerify(() => h.view.rows.entries[0].label === "A text")
         compare(entryItem(h.view, 0).Accessible.name, "1: A text")
         const edit = Helpers.findByName(rows(h.view)[1], "editControl")
         verify(edit.Accessible.ignored)  // hidden: not editable
@@ -521,8 +519,7 @@ TestCase {
         tryCompare(stack, "busy", false)
         let view = null
         tryVerify(() => (view = Helpers.findByName(stack.currentItem, "commonDetailView")) !== null)
-        tryCompare(view.editorState, "availableLoadState", CommonDetailViewState.Done)
-        tryCompare(view.editorState, "orderLoadState", CommonDetailViewState.Done)
+        tryCompare(view.session, "loadState", DeviceSession.Done)
         tryCompare(view, "listsReady", true)
         waitForRendering(window.contentItem)
 

@@ -46,7 +46,7 @@ TestCase {
         const h = createTemporaryObject(harness, testCase, { devicePath: device })
         ErrorHandler.host = h.host
         tryCompare(h.view, "listsReady", true)
-        tryCompare(h.view.editorState, "rowsAnswered", true)
+        tryCompare(h.view.rows, "rowsAnswered", true)
         waitForRendering(h)
         return h
     }
@@ -56,7 +56,7 @@ TestCase {
     }
 
     function panelFiles(h) {
-        return h.view.editorState.availableScenes
+        return h.view.session.availableScenes
     }
 
     function test_filesDroppedFromOutsideAreCheckedAndClashesAsked() {
@@ -76,16 +76,16 @@ TestCase {
         mouseClick(Helpers.findByName(clash.footer, "keepBothButton"))
         tryVerify(() => message(h) === "1 of 3 files were not added: bad.json is not a scene file (not valid JSON)")
         compare(h.host.current.color, Theme.errorBar)
-        tryCompare(h.view.editorState, "availableScenes", ["alpha-2.json", "alpha.json", "fresh.json", "greet.json"])
+        tryCompare(h.view.session, "availableScenes", ["alpha-2.json", "alpha.json", "fresh.json", "greet.json"])
         compare(TestFiles.read(device + "/animations/alpha-2.json"), '{"name":"New alpha"}')
-        compare(h.view.editorState.entryCount, 3)  // the order is unchanged
+        compare(h.view.order.entryCount, 3)  // the order is unchanged
     }
 
     function test_aClashAnsweredForTheRestAndTheDialogsHandler() {
         const h = open()
         const folder = TestFiles.makeFolder({ "alpha.json": '{"name":"A2"}', "greet.json": '{"name":"G2"}' })
         // What the file dialog hands over when the user picks two files.
-        h.view.editorState.addSceneFiles(["file://" + folder + "/alpha.json", "file://" + folder + "/greet.json"])
+        h.view.sceneFiles.addSceneFiles(["file://" + folder + "/alpha.json", "file://" + folder + "/greet.json"])
         const clash = h.view.fileActions.clashDialog
         tryCompare(clash, "opened", true)
         const forRest = Helpers.findByName(clash.contentItem, "forTheRestBox")
@@ -139,15 +139,15 @@ TestCase {
         tryVerify(() => message(h) === "alpha.json was deleted from the device.")
         verify(!TestFiles.exists(device + "/animations/alpha.json"))
         compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order, ["greet"])
-        tryVerify(() => h.view.editorState.entries.map(e => e.name).join() === "Greet")
-        verify(!h.view.editorState.hasUnsavedChanges)
+        tryVerify(() => h.view.rows.entries.map(e => e.name).join() === "Greet")
+        verify(!h.view.order.hasUnsavedChanges)
 
         // With unsaved changes the deletion waits for them.
         tryCompare(question, "visible", false)  // its overlay takes presses until it is gone
         waitForRendering(h)
         mouseClick(Helpers.findByName(Helpers.entryRows(h.view)[0], "badgeArea"))
         mouseClick(Helpers.findByName(Helpers.entryRows(h.view)[0], "badgeArea"))
-        tryVerify(() => h.view.editorState.hasUnsavedChanges)
+        tryVerify(() => h.view.order.hasUnsavedChanges)
         const again = openMenu(h, "greet.json")
         verify(!Helpers.findByName(again.contentItem, "deleteItem").enabled)
     }

@@ -177,7 +177,7 @@ TestCase {
                                          .find(r => r.index === 0), "positionBadge")
         mouseClick(badge)
         mouseClick(badge)
-        tryCompare(s.view.editorState, "hasUnsavedChanges", true)
+        tryCompare(s.view.order, "hasUnsavedChanges", true)
         waitForRendering(window.contentItem)
 
         const save = Helpers.findByName(s.page, "saveButton")
@@ -201,7 +201,7 @@ TestCase {
         mouseClick(save)
         tryVerify(() => JSON.parse(TestFiles.read(device + "/showcard.json")).order[0] === "scene1",
                   3000)
-        tryCompare(s.view.editorState, "hasUnsavedChanges", false)
+        tryCompare(s.view.order, "hasUnsavedChanges", false)
         verify(!save.visible)
     }
 

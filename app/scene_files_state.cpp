@@ -1,0 +1,240 @@
+#include "scene_files_state.h"
+
+#include <QSaveFile>
+
+#include "content/scene_scan.h"
+#include "device/device_failure_message.h"
+
+namespace lanternmoth {
+
+namespace {
+
+struct OfferedCheck {
+    std::vector<SceneFileCheck> files;
+    std::vector<std::string> namesOnDevice;
+};
+
+// A failure already in the user's words.
+class WordedFailure : public std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct CopyMade {
+    std::string fileName;
+    bool textScene = false;
+};
+
+QString sceneCountText(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 scene added.")
+                      : QStringLiteral("%1 scenes added.").arg(count);
+}
+
+}  // namespace
+
+SceneFilesState::SceneFilesState(QObject* parent) : QObject(parent) {}
+
+void SceneFilesState::setSession(DeviceSession* session) {
+    if (session == _session)
+        return;
+    _session = session;
+    emit sessionChanged();
+}
+
+void SceneFilesState::setOrder(SceneOrderState* order) {
+    if (order == _order)
+        return;
+    _order = order;
+    emit orderChanged();
+}
+
+void SceneFilesState::setBusy(bool busy) {
+    _busy = busy;
+    emit busyChanged();
+}
+
+// The order on screen must have no unsaved changes: reading the device's order again
+// after the deletion then loses nothing.
+bool SceneFilesState::deletionWaits() const {
+    return _busy || !_session || (_order && _order->hasUnsavedChanges());
+}
+
+template <typename Work, typename Then>
+void SceneFilesState::changeFiles(const char* failurePrefix, Work work, Then then) {
+    setBusy(true);
+    const std::string device = _session->devicePath().toStdString();
+    _session->run(
+        this,
+        [device, failurePrefix, work = std::move(work)] {
+            try {
+                return work();
+            } catch (const WordedFailure&) {
+                throw;  // worded already: it is not the device's
+            } catch (const std::exception& e) {
+                // Worded here: telling a removed device apart looks at the device.
+                throw WordedFailure(failurePrefix + deviceFailureMessage(e.what(), device));
+            }
+        },
+        [this, then](const auto& result) {
+            setBusy(false);
+            if (!result.value) {
+                emit filesMessage(result.failure, true);
+                return;
+            }
+            then(*result.value);
+            emit usageMayHaveChanged();
+        });
+}
+
+void SceneFilesState::addSceneFiles(const QList<QUrl>& files) {
+    if (!_session || _busy || _offered || files.isEmpty())
+        return;
+    std::vector<std::string> paths;
+    for (const QUrl& url : files)
+        paths.push_back(url.isLocalFile() ? url.toLocalFile().toStdString() : std::string());
+    setBusy(true);
+    _session->run(
+        this,
+        [paths, device = _session->devicePath().toStdString()] {
+            OfferedCheck checked;
+            for (const std::string& path : paths) {
+                checked.files.push_back(
+                    path.empty() ? SceneFileCheck{"A file", "is not on this computer", {}}
+                                 : checkSceneFile(path));
+            }
+            checked.namesOnDevice = sceneFileNamesOnDevice(device);
+            return checked;
+        },
+        [this](const Attempt<OfferedCheck>& result) {
+            setBusy(false);
+            if (!result.value) {
+                emit filesMessage(result.failure, true);
+                return;
+            }
+            _offered.emplace(result.value->files, result.value->namesOnDevice);
+            askNextNameClash();
+        });
+}
+
+void SceneFilesState::askNextNameClash() {
+    const std::optional<OfferedSceneFiles::Question> question = _offered->nextQuestion();
+    if (!question) {
+        writeOfferedFiles();
+        return;
+    }
+    emit nameClashAsked(QString::fromStdString(question->fileName), question->clashesLeft);
+}
+
+void SceneFilesState::answerNameClash(const QString& choice, bool forTheRest) {
+    if (!_offered || !_offered->nextQuestion())
+        return;
+    if (choice == QStringLiteral("cancel")) {
+        _offered.reset();
+        return;
+    }
+    _offered->answer(choice == QStringLiteral("replace")    ? NameClash::Replace
+                     : choice == QStringLiteral("keepBoth") ? NameClash::KeepBoth
+                                                            : NameClash::Skip,
+                     forTheRest);
+    askNextNameClash();
+}
+
+void SceneFilesState::writeOfferedFiles() {
+    std::vector<SceneFileToAdd> files = _offered->take();
+    _offered.reset();
+    if (!_session)
+        return;
+    changeFiles(
+        "Failed to add scenes: ",
+        [files = std::move(files), device = _session->devicePath().toStdString()] {
+            return lanternmoth::addSceneFiles(device, files);
+        },
+        [this](const AddOutcome& outcome) {
+            const std::string notAdded = notAddedMessage(outcome);
+            if (!notAdded.empty())
+                emit filesMessage(QString::fromStdString(notAdded), true);
+            else if (!outcome.added.empty())
+                emit filesMessage(sceneCountText(outcome.added.size()), false);
+            if (!outcome.added.empty() && _session)
+                _session->reload();
+        });
+}
+
+void SceneFilesState::duplicateScene(const QString& fileName) {
+    if (!_session || _busy)
+        return;
+    changeFiles(
+        "Failed to copy scene: ",
+        [device = _session->devicePath().toStdString(), file = fileName.toStdString()] {
+            CopyMade copy{duplicateSceneFile(device, file)};
+            SceneScan scan(device);
+            const SceneFacts* facts = scan.presentFacts(copy.fileName);
+            copy.textScene = facts && facts->lead == SceneFacts::Lead::Text;
+            return copy;
+        },
+        [this](const CopyMade& copy) {
+            if (_session)
+                _session->reload();
+            const QString name = QString::fromStdString(copy.fileName);
+            // A new text scene is one action: its text is what the user wants to change.
+            if (copy.textScene)
+                emit copyToEdit(name);
+            else
+                emit filesMessage(QStringLiteral("Copied as %1.").arg(name), false);
+        });
+}
+
+void SceneFilesState::askDeleteScene(const QString& fileName) {
+    if (deletionWaits())
+        return;
+    _session->run(
+        this,
+        [device = _session->devicePath().toStdString(), file = fileName.toStdString()] {
+            return playlistEntriesOnlyFor(device, file);
+        },
+        [this, fileName](const Attempt<int>& uses) {
+            emit deleteSceneAsked(fileName, uses.value.value_or(0));
+        });
+}
+
+void SceneFilesState::deleteScene(const QString& fileName) {
+    if (deletionWaits())
+        return;
+    changeFiles(
+        "Failed to delete scene: ",
+        [device = _session->devicePath().toStdString(), file = fileName.toStdString()] {
+            deleteSceneFile(device, file);
+            return true;
+        },
+        [this, fileName](bool) {
+            // The order follows the playlist the deletion wrote.
+            if (_session)
+                _session->reload();
+            emit filesMessage(QStringLiteral("%1 was deleted from the device.").arg(fileName),
+                              false);
+        });
+}
+
+void SceneFilesState::saveSceneCopy(const QString& fileName, const QUrl& destination) {
+    if (!_session || _busy || !destination.isLocalFile())
+        return;
+    changeFiles(
+        "Failed to save a copy: ",
+        [device = _session->devicePath().toStdString(), file = fileName.toStdString(),
+         target = destination.toLocalFile()] {
+            const std::string bytes = sceneFileBytes(device, file);
+            // The copy goes onto the computer's own disk, replacing a file there in one step.
+            QSaveFile copy(target);
+            if (!copy.open(QIODevice::WriteOnly) ||
+                copy.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+                    static_cast<qint64>(bytes.size()) ||
+                !copy.commit()) {
+                throw WordedFailure("Failed to save a copy: " + copy.errorString().toStdString());
+            }
+            return target;
+        },
+        [this](const QString& saved) {
+            emit filesMessage(QStringLiteral("Saved a copy as %1.").arg(saved), false);
+        });
+}
+
+}  // namespace lanternmoth

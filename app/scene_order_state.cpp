@@ -1,0 +1,255 @@
+#include "scene_order_state.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+#include "content/scene_scan.h"
+#include "device/device_failure_message.h"
+#include "editor/playlist_save.h"
+#include "editor/scene_order_loading.h"
+#include "stock_scenes_instance.h"
+
+namespace lanternmoth {
+
+SceneOrderState::SceneOrderState(QObject* parent) : QObject(parent) {}
+
+void SceneOrderState::setSession(DeviceSession* session) {
+    if (session == _session)
+        return;
+    if (_session)
+        disconnect(_session, nullptr, this, nullptr);
+    _session = session;
+    if (session) {
+        connect(session, &DeviceSession::lookChanged, this, &SceneOrderState::takeLook);
+        connect(session, &DeviceSession::lookFailed, this, &SceneOrderState::lookFailed);
+        if (session->look())
+            takeLook();
+    }
+    emit sessionChanged();
+}
+
+// Which look replaces the order: the first with entries, a reload asked for here, and one
+// whose playlist changed on the device while nothing here is unsaved (a scene file's
+// deletion took entries out of it). Unsaved work is never replaced unasked; a later save
+// over the changed playlist asks first.
+void SceneOrderState::takeLook() {
+    const LoadedOrder& loaded = _session->look()->loaded;
+    bool taken = false;
+    if (_askedReload && _session->generation() >= _askedReload->generation) {
+        if (_askedReload->keepHistory)
+            _editor._restored(loaded.order);
+        else
+            _editor._refreshed(loaded.order);
+        _loadedPlaylist = loaded.playlistText;
+        taken = true;
+    } else if (!hasOrder()) {
+        // The first order the editor holds is the one a save must find unchanged.
+        _loadedPlaylist = loaded.playlistText;
+        taken = _editor.takeFirstLoadedOrder(loaded.order);
+    } else if (!hasUnsavedChanges() && _loadedPlaylist != loaded.playlistText) {
+        _editor._refreshed(loaded.order);
+        _loadedPlaylist = loaded.playlistText;
+        taken = true;
+    }
+    emit lookSeen(taken);
+    if (taken)
+        emit stateChanged();
+    if (_askedReload && _session->generation() >= _askedReload->generation)
+        reloadEnded();
+}
+
+void SceneOrderState::lookFailed(int generation, bool answered) {
+    emit lookSeen(false);
+    if (!_askedReload || generation < _askedReload->generation)
+        return;
+    if (answered)
+        reloadEnded();
+    else
+        _askedReload.reset();  // the lists say the device does not answer
+}
+
+void SceneOrderState::reloadEnded() {
+    _askedReload.reset();
+    emit usageMayHaveChanged();
+    QTimer::singleShot(100, this, [this] { emit stateChanged(); });
+}
+
+void SceneOrderState::askReload(bool keepHistory) {
+    if (_session)
+        _askedReload = AskedReload{_session->reload(), keepHistory};
+}
+
+void SceneOrderState::loadOrderFromDevice() {
+    askReload(false);
+}
+
+void SceneOrderState::reloadAfterRestore() {
+    askReload(true);
+}
+
+void SceneOrderState::edited() {
+    emit stateChanged();
+    emit orderEdited();
+}
+
+void SceneOrderState::setHoverInsertIndex(int index) {
+    if (_editor.setHoverInsertIndex(index < 0 ? std::nullopt : std::optional<int>(index)))
+        emit stateChanged();
+}
+
+void SceneOrderState::onReorder(int from, int to) {
+    _editor._onReorder(from, to);
+    edited();
+}
+
+void SceneOrderState::toggleOrDeleteAt(int index) {
+    _editor._toggleOrDeleteAt(index);
+    edited();
+}
+
+void SceneOrderState::clearPendingDelete() {
+    if (_editor._clearPendingDelete())
+        emit stateChanged();
+}
+
+void SceneOrderState::resetChanges() {
+    _editor._resetChanges();
+    edited();
+}
+
+// While a save runs the order it writes stays as it is on screen.
+void SceneOrderState::undo() {
+    if (!_isSaving && _editor._undo())
+        edited();
+}
+
+void SceneOrderState::redo() {
+    if (!_isSaving && _editor._redo())
+        edited();
+}
+
+QString SceneOrderState::undoText() const {
+    return canUndo()
+               ? QStringLiteral("Undo ") + QString::fromStdString(_editor.history().undoName())
+               : QString();
+}
+
+QString SceneOrderState::redoText() const {
+    return canRedo()
+               ? QStringLiteral("Redo ") + QString::fromStdString(_editor.history().redoName())
+               : QString();
+}
+
+void SceneOrderState::sceneRewritten(const std::string& fileName, const std::string& displayName,
+                                     const std::optional<std::string>& formerName) {
+    _editor._sceneRenamed(fileName, displayName, formerName);
+    edited();  // the rows' labels, icons and editability are read again
+}
+
+// The entry a dropped file becomes is looked up on the device off the UI thread; drops
+// are applied in the order their lookups complete. `apply` answers where the entry went.
+template <typename Apply>
+void SceneOrderState::lookUpDroppedScene(const QString& fileName, Apply apply) {
+    if (!_session)
+        return;
+    const std::string file = fileName.toStdString();
+    _session->run(
+        this,
+        [device = _session->devicePath().toStdString(), file] {
+            SceneScan scan(device);
+            return droppedSceneEntry(scan, appStockScenes(), file);
+        },
+        [this, file, apply](const Attempt<OrderEntry>& result) {
+            const int placed = apply(result.value.value_or(OrderEntry{file, std::nullopt}));
+            edited();
+            if (placed >= 0)
+                emit entryPlaced(placed);
+        });
+}
+
+void SceneOrderState::handleExternalDrop(const QString& fileName, int position) {
+    lookUpDroppedScene(fileName, [this, position](const OrderEntry& entry) {
+        _editor._handleExternalDrop(entry, position);
+        return std::clamp(position, 0, entryCount() - 1);
+    });
+}
+
+void SceneOrderState::handleExternalReplace(const QString& fileName, int position) {
+    lookUpDroppedScene(fileName, [this, position](const OrderEntry& entry) {
+        _editor._handleExternalReplace(entry, position);
+        return position >= 0 && position < entryCount() ? position : -1;
+    });
+}
+
+void SceneOrderState::saveChanges() {
+    if (_session && !_session->playlistProblem().isEmpty() && _session->playlistReplaceable()) {
+        if (!_isSaving && _editor.hasUnsavedChanges() && _editor.currentOrder())
+            emit damagedPlaylistReplaceAsked();
+        return;
+    }
+    save(false, false);
+}
+
+void SceneOrderState::replaceDamagedPlaylist() {
+    save(false, true);
+}
+
+// The user's order wins over whatever the device's playlist holds now, also when that
+// cannot be read for what it holds.
+void SceneOrderState::overwriteDeviceOrder() {
+    save(true, true);
+}
+
+void SceneOrderState::save(bool overwrite, bool replaceDamaged) {
+    if (!_session || _isSaving || !_editor.hasUnsavedChanges() || !_editor.currentOrder())
+        return;
+    // The save writes the order as it is now; edits made while it runs stay unsaved.
+    const SceneOrder taken = *_editor.currentOrder();
+    const std::optional<std::string> expected = overwrite ? std::nullopt : _loadedPlaylist;
+    _isSaving = true;
+    emit isSavingChanged();
+    _session->ask(
+        this,
+        [device = _session->devicePath().toStdString(), taken, expected, replaceDamaged] {
+            return savePlaylistOrder(device, taken, expected, replaceDamaged);
+        },
+        [this, taken](const Attempt<PlaylistSaveOutcome>& result) {
+            _isSaving = false;
+            emit isSavingChanged();
+            emit usageMayHaveChanged();
+            if (!result.value || !result.value->failure.empty()) {
+                emit saveFailed(result.value
+                                    ? QString::fromStdString(result.value->failure)
+                                    : QStringLiteral("Failed to save changes: ") + result.failure);
+                return;
+            }
+            if (result.value->playlistChanged) {
+                emit playlistChangedOnDevice();
+                return;
+            }
+            _loadedPlaylist = result.value->written;
+            // The playlist on the device is the one just written: whole and read.
+            if (_session)
+                _session->playlistWritten(result.value->written);
+            emit saveSucceeded(QStringLiteral("Scene order saved successfully!"));
+            _editor._saveSucceeded(taken);
+            edited();
+        },
+        [this] {
+            // The progress gives way; Save stays disabled while the write may still land,
+            // and nothing is tried again unasked.
+            _saveUnanswered = true;
+            emit isSavingChanged();
+            emit saveFailed(deviceNotRespondingText());
+        },
+        // Whatever it did, the user was told the device did not answer: the order stays
+        // unsaved, and a later Save finds out what the device now holds.
+        [this] {
+            _isSaving = false;
+            _saveUnanswered = false;
+            emit isSavingChanged();
+        });
+}
+
+}  // namespace lanternmoth

@@ -119,7 +119,7 @@ Item {
 
     Shortcut {
         sequence: StandardKey.Save
-        enabled: sceneOrder.hasUnsavedChanges && !sceneOrder.isSaving && view.deviceAvailable
+        enabled: sceneOrder.hasUnsavedChanges && !sceneOrder.isSaving && deviceSession.present
         onActivated: sceneOrder.saveChanges()
     }
 
@@ -262,7 +262,7 @@ Item {
                     highlighted: true
                     font.capitalization: Font.MixedCase
                     enabled: !sceneFileChanges.busy && deviceSession.loadState === DeviceSession.Done
-                             && view.deviceAvailable
+                             && deviceSession.present
                     Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
                     onClicked: fileActions.addScenes()
@@ -290,7 +290,7 @@ Item {
     UnsavedChangesBar {
         id: unsavedLine
         order: sceneOrder
-        deviceAvailable: view.deviceAvailable
+        deviceAvailable: deviceSession.present
         asBar: view.pinned
         z: 5
         x: view.pinned ? -8 : 0

@@ -1,0 +1,150 @@
+#include "content/device_root.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace lanternmoth {
+
+namespace {
+
+constexpr long kMsdosMagic = 0x4d44;
+constexpr long kExfatMagic = 0x2011BAB0;
+constexpr long kFuseMagic = 0x65735546;
+
+// The type the mount table gives the file system mounted at `path` ("vfat",
+// "fuse.fusefat", "fuse.exfat"…), or "" when `path` is no mount point.
+std::string mountType(const std::string& path) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    std::string line;
+    std::string type;
+    while (std::getline(mounts, line)) {
+        // "<id> <parent> <major:minor> <root> <mount point> <options> … - <type> <source> …"
+        std::istringstream fields(line);
+        std::string id, parent, numbers, root, point;
+        fields >> id >> parent >> numbers >> root >> point;
+        if (point != path)
+            continue;
+        std::string field;
+        while (fields >> field && field != "-") {
+        }
+        fields >> type;  // the last mount on the path is the one seen
+    }
+    return type;
+}
+
+bool typeIsFat(const std::string& type) {
+    return type == "vfat" || type == "msdos" || type == "exfat" || type.ends_with(".fusefat") ||
+           type.ends_with(".exfat") || type.ends_with(".vfat") || type.ends_with(".fat") ||
+           type.ends_with(".exfat-fuse");
+}
+
+// Looks an entry of the root up under its name with every letter's case swapped: the same
+// file means the file system ignores case. Answers nothing when no entry has a letter.
+std::optional<bool> probeIgnoresCase(int rootFd) {
+    const int listFd = ::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        ::close(listFd);
+        return std::nullopt;
+    }
+    std::optional<bool> answer;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string swapped = entry->d_name;
+        bool hasLetter = false;
+        for (char& c : swapped) {
+            const auto u = static_cast<unsigned char>(c);
+            if (std::isalpha(u) && u < 0x80) {
+                c = static_cast<char>(std::islower(u) ? std::toupper(u) : std::tolower(u));
+                hasLetter = true;
+            }
+        }
+        if (!hasLetter)
+            continue;
+        struct stat original {};
+        struct stat other {};
+        if (::fstatat(rootFd, entry->d_name, &original, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        answer = ::fstatat(rootFd, swapped.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 other.st_ino == original.st_ino && other.st_dev == original.st_dev;
+        break;
+    }
+    ::closedir(dir);
+    return answer;
+}
+
+}  // namespace
+
+DeviceFolder::~DeviceFolder() {
+    if (_fd >= 0)
+        ::close(_fd);
+}
+
+DeviceFolder::DeviceFolder(DeviceFolder&& other) noexcept
+    : _fd(std::exchange(other._fd, -1)), _path(std::move(other._path)) {}
+
+DeviceRoot::DeviceRoot(std::string devicePath) : _path(std::move(devicePath)) {
+    _fd = ::open(_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (_fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw DeviceRemovedError();
+        throw fileSystemError("Cannot open folder", _path, errno);
+    }
+    struct stat info {};
+    if (::fstat(_fd, &info) != 0) {
+        const int error = errno;
+        ::close(_fd);
+        throw fileSystemError("Cannot open folder", _path, error);
+    }
+    _device = info.st_dev;
+    _inode = info.st_ino;
+    struct statfs fileSystem {};
+    const long magic = ::fstatfs(_fd, &fileSystem) == 0 ? static_cast<long>(fileSystem.f_type) : 0;
+    if (magic == kMsdosMagic || magic == kExfatMagic) {
+        _fatNames = _namesIgnoreCase = true;
+    } else if (magic == kFuseMagic) {
+        // A FUSE file system says what it is only in the mount table, if at all.
+        _fatNames = typeIsFat(mountType(_path));
+        _namesIgnoreCase = _fatNames || probeIgnoresCase(_fd).value_or(false);
+    }
+}
+
+DeviceRoot::~DeviceRoot() {
+    if (_fd >= 0)
+        ::close(_fd);
+}
+
+bool DeviceRoot::present() const {
+    struct stat byPath {};
+    struct stat byHandle {};
+    return ::stat(_path.c_str(), &byPath) == 0 && ::fstat(_fd, &byHandle) == 0 &&
+           byPath.st_dev == _device && byPath.st_ino == _inode && byHandle.st_nlink > 0;
+}
+
+void DeviceRoot::requirePresent() const {
+    if (!present())
+        throw DeviceRemovedError();
+}
+
+std::optional<DeviceFolder> DeviceRoot::openFolder(std::string_view name) const {
+    const std::string folder(name);
+    const int fd = ::openat(_fd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            return std::nullopt;
+        throw fileSystemError("Cannot open folder", _path + "/" + folder, errno);
+    }
+    return DeviceFolder(fd, _path + "/" + folder);
+}
+
+}  // namespace lanternmoth

@@ -9,7 +9,9 @@
 
 #include "backup/device_backup.h"
 #include "backup/restore_apply.h"
+#include "backup/restore_journal.h"
 #include "backup/restore_preview.h"
+#include "content/device_root.h"
 #include "device/device_failure_message.h"
 #include "device_attempt.h"
 #include "future_result.h"
@@ -68,6 +70,79 @@ void BackupRestoreState::setDevicePath(const QString& path) {
         return;
     _devicePath = path;
     emit devicePathChanged();
+    lookForInterruptedRestore();
+}
+
+void BackupRestoreState::lookForInterruptedRestore() {
+    const std::string device = _devicePath.toStdString();
+    whenReady(this,
+              attemptOnDevice(
+                  device,
+                  [device] {
+                      std::optional<FoundJournal> found = findRestoreJournal(DeviceRoot(device));
+                      return found ? std::optional(found->journal.value_or(RestoreJournal{}))
+                                   : std::nullopt;
+                  }),
+              [this, device](const Attempt<std::optional<RestoreJournal>>& result) {
+                  if (device != _devicePath.toStdString())
+                      return;
+                  QString shown;
+                  if (result.value && *result.value) {
+                      const RestoreJournal& journal = **result.value;
+                      shown = journal.backupName.empty()
+                                  ? QStringLiteral("A restore stopped part-way on this device.")
+                                  : QStringLiteral("A restore from %1 stopped part-way on %2.")
+                                        .arg(QString::fromStdString(journal.backupName),
+                                             createdShown(journal.started));
+                  }
+                  if (shown != _interruptedRestore) {
+                      _interruptedRestore = shown;
+                      emit interruptedRestoreChanged();
+                  }
+              });
+}
+
+void BackupRestoreState::finishInterruptedRestore() {
+    settleInterruptedRestore(true);
+}
+
+void BackupRestoreState::leaveInterruptedRestore() {
+    settleInterruptedRestore(false);
+}
+
+void BackupRestoreState::settleInterruptedRestore(bool finish) {
+    if (_busy || _interruptedRestore.isEmpty())
+        return;
+    setBusy(true);
+    const std::string device = _devicePath.toStdString();
+    whenReady(this,
+              attemptOnDevice(device,
+                              [device, finish] {
+                                  if (finish)
+                                      lanternmoth::finishInterruptedRestore(device);
+                                  else
+                                      lanternmoth::leaveInterruptedRestore(device);
+                                  return true;
+                              }),
+              [this, finish](const Attempt<bool>& result) {
+                  setBusy(false);
+                  if (!result.value) {
+                      emit restoreFailed(
+                          (finish ? QStringLiteral("Could not finish the restore: ")
+                                  : QStringLiteral("Could not tidy up after the restore: ")) +
+                          QString::fromStdString(deviceFailureMessage(result.failure.toStdString(),
+                                                                      _devicePath.toStdString())));
+                  } else {
+                      _interruptedRestore.clear();
+                      emit interruptedRestoreChanged();
+                      if (finish)
+                          emit deviceRestored();
+                      emit restoreFinished(finish ? QStringLiteral("Finished the restore.")
+                                                  : QStringLiteral("Left the device as the restore "
+                                                                   "left it."));
+                  }
+                  lookForInterruptedRestore();
+              });
 }
 
 void BackupRestoreState::setBusy(bool busy) {
@@ -100,31 +175,34 @@ void BackupRestoreState::backUp(const QUrl& archive) {
     const std::string device = _devicePath.toStdString();
     const QString target = archive.toLocalFile();
     const std::string targetPath = target.toStdString();
-    whenReady(this, attemptOnDevice(device, [device, targetPath] {
-                  try {
-                      const BackupSummary summary = writeDeviceBackup(
-                          device, targetPath, {LANTERNMOTH_VERSION, backupTimeNow()});
-                      return std::pair<std::size_t, QString>(summary.sceneFiles, {});
-                  } catch (const BackupProblem& problem) {
-                      return std::pair<std::size_t, QString>(0, QString::fromUtf8(problem.what()));
-                  }
-              }),
-              [this, target](const Attempt<std::pair<std::size_t, QString>>& result) {
-                  setBusy(false);
-                  const QString name = QFileInfo(target).fileName();
-                  if (!result.value) {
-                      emit backupFailed(QStringLiteral("Backup failed: ") +
-                                        QString::fromStdString(ErrorHandler::getErrorMessage(
-                                            result.failure.toStdString())));
-                  } else if (!result.value->second.isEmpty()) {
-                      emit backupFailed(QStringLiteral("Backup failed: ") + result.value->second);
-                  } else {
-                      emit backupFinished(QStringLiteral("Backed up the playlist and %1 to %2.")
-                                              .arg(count(result.value->first, "scene file",
-                                                         "scene files"),
-                                                   name));
-                  }
-              });
+    whenReady(
+        this,
+        attemptOnDevice(device,
+                        [device, targetPath] {
+                            try {
+                                const BackupSummary summary = writeDeviceBackup(
+                                    device, targetPath, {LANTERNMOTH_VERSION, backupTimeNow()});
+                                return std::pair<std::size_t, QString>(summary.sceneFiles, {});
+                            } catch (const BackupProblem& problem) {
+                                return std::pair<std::size_t, QString>(
+                                    0, QString::fromUtf8(problem.what()));
+                            }
+                        }),
+        [this, target](const Attempt<std::pair<std::size_t, QString>>& result) {
+            setBusy(false);
+            const QString name = QFileInfo(target).fileName();
+            if (!result.value) {
+                emit backupFailed(QStringLiteral("Backup failed: ") +
+                                  QString::fromStdString(
+                                      ErrorHandler::getErrorMessage(result.failure.toStdString())));
+            } else if (!result.value->second.isEmpty()) {
+                emit backupFailed(QStringLiteral("Backup failed: ") + result.value->second);
+            } else {
+                emit backupFinished(
+                    QStringLiteral("Backed up the playlist and %1 to %2.")
+                        .arg(count(result.value->first, "scene file", "scene files"), name));
+            }
+        });
 }
 
 void BackupRestoreState::openBackup(const QUrl& archive) {
@@ -135,44 +213,47 @@ void BackupRestoreState::openBackup(const QUrl& archive) {
     const std::string device = _devicePath.toStdString();
     const QString path = archive.toLocalFile();
     const std::string archivePath = path.toStdString();
-    whenReady(this, attemptOnDevice(device, [device, archivePath] {
-                  try {
-                      return Checked{std::make_shared<const RestorePreview>(
-                                         previewRestore(device, archivePath)),
-                                     {}};
-                  } catch (const BackupProblem& problem) {
-                      return Checked{nullptr, QString::fromUtf8(problem.what())};
-                  }
-              }),
-              [this, path](const Attempt<Checked>& result) {
-                  setBusy(false);
-                  if (!result.value || !result.value->preview) {
-                      const QString why =
-                          result.value ? result.value->refusal
-                                       : QString::fromStdString(deviceFailureMessage(
-                                             result.failure.toStdString(), _devicePath.toStdString()));
-                      emit restoreRefused(QStringLiteral("Cannot restore %1: %2")
-                                              .arg(QFileInfo(path).fileName(), why));
-                      return;
-                  }
-                  _preview = result.value->preview;
-                  const RestorePlan& plan = _preview->plan;
-                  _previewShown = {
-                      {"archiveName", QFileInfo(path).fileName()},
-                      {"created", createdShown(_preview->backup.manifest.created)},
-                      {"added", scenesShown(plan.added)},
-                      {"replaced", scenesShown(plan.replaced)},
-                      {"unchanged", scenesShown(plan.unchanged)},
-                      {"removable", scenesShown(plan.removable)},
-                      {"playlistBefore", namesShown(plan.playlistBefore)},
-                      {"playlistAfter", namesShown(plan.playlistAfter)},
-                      {"playlistBeforeReadable", plan.playlistBeforeReadable},
-                      {"playlistAfterReadable", plan.playlistAfterReadable},
-                      {"playlistChanges", plan.playlistChanges},
-                  };
-                  emit previewChanged();
-                  emit previewReady();
-              });
+    whenReady(
+        this,
+        attemptOnDevice(device,
+                        [device, archivePath] {
+                            try {
+                                return Checked{std::make_shared<const RestorePreview>(
+                                                   previewRestore(device, archivePath)),
+                                               {}};
+                            } catch (const BackupProblem& problem) {
+                                return Checked{nullptr, QString::fromUtf8(problem.what())};
+                            }
+                        }),
+        [this, path](const Attempt<Checked>& result) {
+            setBusy(false);
+            if (!result.value || !result.value->preview) {
+                const QString why =
+                    result.value ? result.value->refusal
+                                 : QString::fromStdString(deviceFailureMessage(
+                                       result.failure.toStdString(), _devicePath.toStdString()));
+                emit restoreRefused(
+                    QStringLiteral("Cannot restore %1: %2").arg(QFileInfo(path).fileName(), why));
+                return;
+            }
+            _preview = result.value->preview;
+            const RestorePlan& plan = _preview->plan;
+            _previewShown = {
+                {"archiveName", QFileInfo(path).fileName()},
+                {"created", createdShown(_preview->backup.manifest.created)},
+                {"added", scenesShown(plan.added)},
+                {"replaced", scenesShown(plan.replaced)},
+                {"unchanged", scenesShown(plan.unchanged)},
+                {"removable", scenesShown(plan.removable)},
+                {"playlistBefore", namesShown(plan.playlistBefore)},
+                {"playlistAfter", namesShown(plan.playlistAfter)},
+                {"playlistBeforeReadable", plan.playlistBeforeReadable},
+                {"playlistAfterReadable", plan.playlistAfterReadable},
+                {"playlistChanges", plan.playlistChanges},
+            };
+            emit previewChanged();
+            emit previewReady();
+        });
 }
 
 void BackupRestoreState::closeBackup() {
@@ -191,14 +272,18 @@ void BackupRestoreState::restore() {
     const std::string device = _devicePath.toStdString();
     const std::shared_ptr<const RestorePreview> preview = _preview;
     const bool removeAbsent = _removeAbsent;
-    whenReady(this, attemptOnDevice(device, [device, preview, removeAbsent] {
-                  return applyRestore(device, preview->backup, preview->plan, removeAbsent);
-              }),
+    whenReady(this,
+              attemptOnDevice(device,
+                              [device, preview, removeAbsent] {
+                                  return applyRestore(device, preview->backup, preview->plan,
+                                                      removeAbsent);
+                              }),
               [this](const Attempt<RestoreOutcome>& result) {
                   setBusy(false);
                   closeBackup();
-                  const RestoreOutcome outcome = result.value.value_or(
-                      RestoreOutcome{{}, result.failure.toStdString()});
+                  lookForInterruptedRestore();
+                  const RestoreOutcome outcome =
+                      result.value.value_or(RestoreOutcome{{}, result.failure.toStdString()});
                   if (!outcome.done.empty())
                       emit deviceRestored();
                   if (!outcome.failure) {
@@ -215,8 +300,9 @@ void BackupRestoreState::restore() {
                                         *outcome.failure, _devicePath.toStdString()));
                   message += outcome.done.empty()
                                  ? QStringLiteral(" Nothing was changed.")
-                                 : QStringLiteral(" Done before it stopped: %1. Every file is "
-                                                  "as it was or as in the backup.")
+                                 : QStringLiteral(
+                                       " Done before it stopped: %1. Every file is "
+                                       "as it was or as in the backup.")
                                        .arg(namesShown(outcome.done).join(QStringLiteral(", ")));
                   emit restoreFailed(message);
               });

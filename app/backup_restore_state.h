@@ -31,6 +31,9 @@ class BackupRestoreState : public QObject {
     Q_PROPERTY(QVariantMap preview READ preview NOTIFY previewChanged)
     // Whether scenes on the device that the backup does not hold are removed.
     Q_PROPERTY(bool removeAbsent READ removeAbsent WRITE setRemoveAbsent NOTIFY previewChanged)
+    // "A restore from <backup> stopped part-way on <date>." while the device holds the journal
+    // of a restore that was stopped (the app killed, the device pulled); "" otherwise.
+    Q_PROPERTY(QString interruptedRestore READ interruptedRestore NOTIFY interruptedRestoreChanged)
 
 public:
     explicit BackupRestoreState(QObject* parent = nullptr);
@@ -43,6 +46,7 @@ public:
     QVariantMap preview() const { return _previewShown; }
     bool removeAbsent() const { return _removeAbsent; }
     void setRemoveAbsent(bool remove);
+    QString interruptedRestore() const { return _interruptedRestore; }
 
     Q_INVOKABLE void backUp(const QUrl& archive);
     // Checks the archive and works out the change list: previewReady, or restoreRefused.
@@ -51,6 +55,10 @@ public:
     // deviceRestored whenever anything was written.
     Q_INVOKABLE void restore();
     Q_INVOKABLE void closeBackup();
+    // The user's answers to interruptedRestore: complete the renames and removals the
+    // journal lists (deviceRestored follows), or remove what the restore left and its journal.
+    Q_INVOKABLE void finishInterruptedRestore();
+    Q_INVOKABLE void leaveInterruptedRestore();
 
 signals:
     void devicePathChanged();
@@ -63,14 +71,19 @@ signals:
     void restoreFinished(const QString& message);
     void restoreFailed(const QString& message);
     void deviceRestored();
+    void interruptedRestoreChanged();
 
 private:
     void setBusy(bool busy);
+    // Looks for a stopped restore's journal on the device, off the UI thread.
+    void lookForInterruptedRestore();
+    void settleInterruptedRestore(bool finish);
 
     QString _devicePath;
     bool _busy = false;
     bool _removeAbsent = false;
     QVariantMap _previewShown;
+    QString _interruptedRestore;
     std::shared_ptr<const RestorePreview> _preview;
 };
 

@@ -18,14 +18,19 @@ struct BackupEntry {
     std::uint64_t size = 0;
 };
 
-// The checked contents of a backup.
+// The checked contents of a backup. Only the playlist's bytes are held: a scene file is
+// read again from the archive when it is written, so memory stays bounded by one file
+// however large the archive is.
 struct BackupContents {
+    std::string archivePath;
     BackupManifest manifest;
     std::string playlist;  // showcard.json's bytes
     struct Scene {
         std::string fileName;
-        std::string bytes;
+        std::uint64_t size = 0;
         std::string sha256;
+        std::string label;      // the name it is shown under, looked up by file name
+        std::string shownName;  // the name an order entry of it is shown under
     };
     std::vector<Scene> scenes;  // in the manifest's order
 };
@@ -33,15 +38,23 @@ struct BackupContents {
 // Lists the archive's files from their headers alone. Throws BackupProblem when the file
 // is not a zip archive, is damaged or incomplete, holds a link, a folder other than one
 // for the scene files, a path that is absolute, climbs with "..", or has more than one
-// folder level, an encrypted entry, a file over kBackupMaxFileBytes, two entries of one
-// name, or more than kBackupMaxFiles entries.
+// folder level, a name of the app's temporary files, an encrypted entry, a file over
+// kBackupMaxFileBytes, two entries of one name, or more than kBackupMaxFiles entries.
 std::vector<BackupEntry> listBackupArchive(const std::string& archivePath);
 
-// Reads the files of a listing made by listBackupArchive and checks them against the
-// manifest: present, listing exactly the archive's files with their sizes and SHA-256
-// digests, naming a scenes folder that holds every scene file, and a playlist that (when it
-// can be decoded) names that folder too. Throws BackupProblem.
+// Checks the files of a listing made by listBackupArchive against the archive's manifest,
+// which is read first: present, listing exactly the archive's files with their sizes, and
+// naming a scenes folder that holds every scene file. Only then is each file read, one at
+// a time, and checked against its SHA-256 digest; a playlist that can be decoded must name
+// the scenes folder too. Throws BackupProblem.
 BackupContents readBackupArchive(const std::string& archivePath,
                                  const std::vector<BackupEntry>& listing);
+
+// Reads the scene files of checked contents from the archive again, one at a time, each
+// checked against its size and digest, and hands each wanted one to `take`. Throws
+// BackupProblem when the archive no longer matches (it changed since it was checked).
+void readBackupScenes(
+    const BackupContents& contents, const std::function<bool(const BackupContents::Scene&)>& wanted,
+    const std::function<void(const BackupContents::Scene&, std::string_view)>& take);
 
 }  // namespace lanternmoth

@@ -5,100 +5,228 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <set>
+#include <map>
 
+#include "backup/device_backup.h"
+#include "backup/device_scene_folder.h"
+#include "backup/restore_journal.h"
 #include "content/content_error.h"
-#include "content/device_paths.h"
-#include "content/json_file.h"
+#include "content/device_root.h"
 #include "content/temporary_file.h"
 
 namespace lanternmoth {
 
 namespace {
 
-void flushFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+constexpr std::size_t kFlushEachUpTo = 8;
+
+std::string baseNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void writeRestoreBytes(int fd, std::string_view bytes, const std::string& target) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fileSystemError("Cannot write file", target, errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
-// Replaces the file when it is there, makes it when it is not.
-void writeFile(const std::string& path, std::string_view bytes, const FileReplaceSteps& steps) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0)
-        replaceFileAtomically(path, bytes, steps);
-    else
-        createFileAtomically(path, bytes, steps);
-}
-
-bool holds(const std::string& path, std::string_view bytes) {
-    try {
-        return readWholeFile(path) == bytes;
-    } catch (const std::exception&) {
-        return false;
+// The restore's temporary files not yet renamed into place, removed when it fails.
+class PendingFiles {
+public:
+    struct File {
+        int folderFd;
+        std::string folderPath;
+        std::string temporary;
+        std::string target;
+    };
+    ~PendingFiles() {
+        for (const File& file : _files)
+            ::unlinkat(file.folderFd, file.temporary.c_str(), 0);
     }
-}
+    void write(int folderFd, const std::string& folderPath, const std::string& target,
+               std::string_view bytes) {
+        auto [temporary, fd] = createRestoreTemporaryFile(folderFd, folderPath, target);
+        _files.push_back({folderFd, folderPath, temporary, target});
+        try {
+            writeRestoreBytes(fd, bytes, folderPath + "/" + target);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0)
+            throw fileSystemError("Cannot write file", folderPath + "/" + target, errno);
+    }
+    const std::vector<File>& files() const { return _files; }
+    void flushEach() const {
+        for (const File& file : _files) {
+            const int fd =
+                ::openat(file.folderFd, file.temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            if (!flushed)
+                throw fileSystemError("Cannot flush file", file.folderPath + "/" + file.target,
+                                      error);
+        }
+    }
+    std::vector<File> take() { return std::move(_files); }
+
+private:
+    std::vector<File> _files;
+};
 
 }  // namespace
 
 RestoreOutcome applyRestore(const std::string& devicePath, const BackupContents& backup,
-                            const RestorePlan& plan, bool removeAbsent,
-                            const FileReplaceSteps& steps) {
+                            const RestorePlan& plan, bool removeAbsent, const RestoreSeams& seams) {
     RestoreOutcome outcome;
+    const auto reached = [&](RestoreStep step) {
+        if (seams.reached)
+            seams.reached(step);
+    };
+    const auto renameAt = [&](int folderFd, const std::string& from, const std::string& to) {
+        return seams.rename ? seams.rename(folderFd, from.c_str(), to.c_str())
+                            : ::renameat(folderFd, from.c_str(), folderFd, to.c_str());
+    };
+    bool journalWritten = false;
+    std::optional<DeviceRoot> root;
     try {
-        const std::optional<std::string> folder = scenesDirectoryPath(devicePath, plan.scenesName);
-        if (!folder)
-            throw ContentError("The scenes folder " + plan.scenesName + " lies outside the device");
-        struct stat info {};
-        if (::stat(folder->c_str(), &info) != 0) {
-            if (::mkdir(folder->c_str(), 0755) != 0)
-                throw fileSystemError("Cannot create folder", *folder, errno);
-            flushFolder(devicePath);
+        root.emplace(devicePath);
+        if (findRestoreJournal(*root))
+            throw ContentError("A restore that stopped part-way must be finished or left first");
+        // Re-checked now, not only when the plan was made: a link may have appeared since.
+        if (entryKind(root->fd(), std::string(kBackupPlaylistName)) == EntryKind::Other)
+            throw ContentError("The device's showcard.json is not a file the app can replace");
+        std::optional<DeviceFolder> folder = root->openFolder(plan.scenesName);
+        if (!folder) {
+            if (!plan.createsScenesFolder ||
+                entryKind(root->fd(), plan.scenesName) != EntryKind::Missing)
+                throw DeviceRemovedError();  // the folder the plan found has gone
+            root->requirePresent();
+            if (::mkdirat(root->fd(), plan.scenesName.c_str(), 0755) != 0)
+                throw fileSystemError("Cannot create folder", devicePath + "/" + plan.scenesName,
+                                      errno);
+            ::fsync(root->fd());
+            folder = root->openFolder(plan.scenesName);
+            if (!folder)
+                throw DeviceRemovedError();
             outcome.done.push_back("Created the scenes folder " + plan.scenesName);
         }
-        // Leftovers of interrupted writes are swept once here, not before each of what may
-        // be thousands of files.
-        removeLeftoverTemporaryFiles(*folder);
-        removeLeftoverTemporaryFiles(devicePath);
-        FileReplaceSteps oneSweep = steps;
-        oneSweep.sweepLeftovers = false;
-        std::set<std::string> added;
-        for (const RestorePlan::Scene& scene : plan.added)
-            added.insert(scene.fileName);
-        for (const BackupContents::Scene& scene : backup.scenes) {
-            const std::optional<std::string> path = sceneFilePath(*folder, scene.fileName);
-            if (!path || !resolvesInsideDevice(devicePath, *path))
-                throw ContentError("The scene file " + scene.fileName + " lies outside the device");
-            if (holds(*path, scene.bytes))
-                continue;
-            writeFile(*path, scene.bytes, oneSweep);
-            outcome.done.push_back((added.count(scene.fileName) ? "Added " : "Replaced ") +
-                                   scene.fileName);
+        // What restores stopped before their journal was written left behind.
+        removeRestoreTemporaryFiles(folder->fd());
+        removeRestoreTemporaryFiles(root->fd());
+
+        std::map<std::string, const RestorePlan::Scene*> toWrite;
+        for (const auto* list : {&plan.added, &plan.replaced}) {
+            for (const RestorePlan::Scene& scene : *list)
+                toWrite.emplace(scene.fileName, &scene);
         }
-        const std::string playlistPath = devicePath + "/" + std::string(kBackupPlaylistName);
-        if (!holds(playlistPath, backup.playlist)) {
-            writeFile(playlistPath, backup.playlist, oneSweep);
-            outcome.done.push_back("Wrote the playlist (showcard.json)");
+        PendingFiles pending;
+        std::map<std::string, std::string> doneText;  // by temporary name
+        root->requirePresent();
+        readBackupScenes(
+            backup,
+            [&](const BackupContents::Scene& scene) { return toWrite.contains(scene.fileName); },
+            [&](const BackupContents::Scene& scene, std::string_view bytes) {
+                const RestorePlan::Scene& planned = *toWrite.at(scene.fileName);
+                const std::string kind =
+                    entryKind(folder->fd(), planned.deviceName) == EntryKind::Missing ? "Added "
+                                                                                      : "Replaced ";
+                pending.write(folder->fd(), folder->path(), planned.deviceName, bytes);
+                doneText[pending.files().back().temporary] = kind + planned.deviceName;
+            });
+        const std::size_t sceneFiles = pending.files().size();
+        if (plan.playlistChanges)
+            pending.write(root->fd(), devicePath, std::string(kBackupPlaylistName),
+                          backup.playlist);
+        reached(RestoreStep::FilesWritten);
+
+        // Every new file is on the device before the first rename. Many files take one flush
+        // of the whole file system; a few take one each, which on a disk shared with other
+        // writers waits for nothing of theirs.
+        root->requirePresent();
+        if (pending.files().size() > kFlushEachUpTo) {
+            if (::syncfs(root->fd()) != 0)
+                throw fileSystemError("Cannot flush files on", devicePath, errno);
+        } else {
+            pending.flushEach();
         }
+        reached(RestoreStep::Flushed);
+
+        RestoreJournal journal;
+        journal.backupName = baseNameOf(backup.archivePath);
+        journal.started = backupTimeNow();
+        journal.scenesName = plan.scenesName;
+        for (std::size_t i = 0; i < sceneFiles; ++i)
+            journal.sceneRenames.push_back(
+                {pending.files()[i].temporary, pending.files()[i].target});
+        if (plan.playlistChanges)
+            journal.playlistFrom = pending.files().back().temporary;
         if (removeAbsent) {
-            for (const RestorePlan::Scene& scene : plan.removable) {
-                const std::optional<std::string> path = sceneFilePath(*folder, scene.fileName);
-                if (!path || ::unlink(path->c_str()) != 0) {
-                    if (path && errno == ENOENT)
-                        continue;
-                    throw fileSystemError("Cannot remove file", path.value_or(scene.fileName),
-                                          path ? errno : EINVAL);
-                }
-                outcome.done.push_back("Removed " + scene.fileName);
-            }
-            if (!plan.removable.empty())
-                flushFolder(*folder);
+            for (const RestorePlan::Scene& scene : plan.removable)
+                journal.removals.push_back(scene.deviceName);
         }
+        if (sceneFiles == 0 && !plan.playlistChanges && journal.removals.empty())
+            return outcome;  // nothing to change
+        root->requirePresent();
+        writeRestoreJournal(*root, journal);
+        journalWritten = true;
+        reached(RestoreStep::JournalWritten);
+
+        std::vector<PendingFiles::File> files = pending.take();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const PendingFiles::File& file = files[i];
+            root->requirePresent();
+            if (renameAt(file.folderFd, file.temporary, file.target) != 0) {
+                const int error = errno;
+                // What is not renamed yet goes; the journal goes too (the restore ends here).
+                for (std::size_t j = i; j < files.size(); ++j)
+                    ::unlinkat(files[j].folderFd, files[j].temporary.c_str(), 0);
+                throw fileSystemError("Cannot replace file", file.folderPath + "/" + file.target,
+                                      error);
+            }
+            if (i < sceneFiles) {
+                outcome.done.push_back(doneText[file.temporary]);
+                if (i + 1 == sceneFiles)
+                    ::fsync(folder->fd());
+                reached(RestoreStep::SceneRenamed);
+            } else {
+                ::fsync(root->fd());
+                outcome.done.push_back("Wrote the playlist (showcard.json)");
+                reached(RestoreStep::PlaylistRenamed);
+            }
+        }
+        for (const std::string& name : journal.removals) {
+            root->requirePresent();
+            if (entryKind(folder->fd(), name) != EntryKind::File)
+                continue;
+            if (::unlinkat(folder->fd(), name.c_str(), 0) != 0 && errno != ENOENT)
+                throw fileSystemError("Cannot remove file", folder->path() + "/" + name, errno);
+            outcome.done.push_back("Removed " + name);
+            reached(RestoreStep::Removed);
+        }
+        if (!journal.removals.empty())
+            ::fsync(folder->fd());
+        removeRestoreJournal(*root);
+        journalWritten = false;
     } catch (const std::exception& e) {
         outcome.failure = e.what();
+        // A failure seen here ends the restore as it stands: its journal would only offer to
+        // finish what just failed. A device that went away keeps its journal for next time.
+        if (journalWritten && root && root->present()) {
+            try {
+                removeRestoreJournal(*root);
+            } catch (const std::exception&) {
+            }
+        }
     }
     return outcome;
 }

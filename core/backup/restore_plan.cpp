@@ -1,21 +1,20 @@
 #include "backup/restore_plan.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 
-#include "content/device_paths.h"
+#include "backup/device_scene_folder.h"
+#include "backup/restore_journal.h"
+#include "backup/sha256.h"
+#include "content/device_root.h"
 #include "content/json_file.h"
 #include "content/scene_facts.h"
+#include "content/scene_facts_reader.h"
 #include "content/scene_identity.h"
 #include "content/scene_scan.h"
 #include "content/showcard.h"
-#include "content/temporary_file.h"
 #include "editor/scene_order_loading.h"
 #include "util/format_utils.h"
 
@@ -23,104 +22,134 @@ namespace lanternmoth {
 
 namespace {
 
-SceneFacts factsOfBytes(std::string_view bytes) {
+SceneFacts factsOfDeviceText(std::string_view bytes) {
     try {
-        return SceneFacts::of(parseJsonObject(bytes));
+        return readSceneFacts(bytes);
     } catch (const std::exception&) {
         return SceneFacts::unreadable();
     }
 }
 
-// The scenes folder's files on the device (links to files count), by name; temporary
-// files of interrupted writes are no scenes.
-std::map<std::string, std::string> filesOnDevice(const std::string& folder) {
-    std::map<std::string, std::string> paths;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
-        std::error_code kindError;
-        if (entry.is_regular_file(kindError) && !isTemporaryFileName(name))
-            paths.emplace(name, entry.path().string());
+// How the device tells two names apart.
+std::string nameKey(const std::string& name, bool ignoreCase) {
+    if (!ignoreCase)
+        return name;
+    std::string key = name;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
-    return paths;
+    return key;
 }
 
+// The backup's order as the editor would show it: each entry by the scene files it stands
+// for (base name or whole file name), looked up in maps rather than compared with every
+// scene.
 std::vector<std::string> orderShownBy(const Showcard& showcard, const BackupContents& backup) {
+    std::map<std::string, std::vector<std::size_t>> byName;
+    for (std::size_t i = 0; i < backup.scenes.size(); ++i) {
+        const std::string& fileName = backup.scenes[i].fileName;
+        byName[fileName].push_back(i);
+        const std::string base = sceneBaseName(fileName);
+        if (base != fileName)
+            byName[base].push_back(i);
+    }
     std::vector<std::string> shown;
     for (const std::string& wanted : showcard.order()) {
-        bool matched = false;
-        for (const BackupContents::Scene& scene : backup.scenes) {
-            if (sceneBaseName(scene.fileName) == wanted || scene.fileName == wanted) {
-                shown.push_back(storedNameOrBaseName(factsOfBytes(scene.bytes), scene.fileName));
-                matched = true;
-            }
-        }
-        if (!matched)
+        const auto found = byName.find(wanted);
+        if (found == byName.end()) {
             shown.push_back(wanted);
+            continue;
+        }
+        std::vector<std::size_t> scenes = found->second;
+        std::sort(scenes.begin(), scenes.end());
+        scenes.erase(std::unique(scenes.begin(), scenes.end()), scenes.end());
+        for (const std::size_t i : scenes)
+            shown.push_back(backup.scenes[i].shownName);
     }
     return shown;
 }
 
-bool isFileOrMissing(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) != 0 ? errno == ENOENT : S_ISREG(info.st_mode);
+void refuseNamesTheDeviceCannotTellApart(const BackupContents& backup, bool ignoreCase) {
+    if (!ignoreCase)
+        return;
+    std::map<std::string, const std::string*> seen;
+    for (const BackupContents::Scene& scene : backup.scenes) {
+        const auto [at, added] = seen.emplace(nameKey(scene.fileName, true), &scene.fileName);
+        if (!added)
+            throw BackupProblem("This backup holds both " + *at->second + " and " + scene.fileName +
+                                ", which this device cannot tell apart (it ignores letter case); "
+                                "nothing was restored.");
+    }
 }
 
 }  // namespace
 
 RestorePlan planRestore(const std::string& devicePath, const BackupContents& backup,
                         const FileReplaceSteps& steps) {
+    const DeviceRoot root(devicePath);
+    if (findRestoreJournal(root))
+        throw BackupProblem(
+            "A restore that stopped part-way on this device must be finished or "
+            "left as it is first; nothing was restored.");
+    const bool ignoreCase = root.namesIgnoreCase();
     RestorePlan plan;
     plan.scenesName = backup.manifest.scenesName;
-    const std::optional<std::string> folder = scenesDirectoryPath(devicePath, plan.scenesName);
-    if (!folder)
-        throw BackupProblem("The backup's scenes folder \"" + plan.scenesName +
-                            "\" would lie outside the device; nothing was restored.");
-    const std::string playlistPath = devicePath + "/" + std::string(kBackupPlaylistName);
-    if (!resolvesInsideDevice(devicePath, playlistPath) || !isFileOrMissing(playlistPath))
+    if (entryKind(root.fd(), std::string(kBackupPlaylistName)) == EntryKind::Other)
         throw BackupProblem("The device's showcard.json is not a file the app can replace.");
+    const std::optional<DeviceFolder> folder = root.openFolder(plan.scenesName);
+    if (!folder) {
+        if (entryKind(root.fd(), plan.scenesName) != EntryKind::Missing)
+            throw BackupProblem("The backup's scenes folder \"" + plan.scenesName +
+                                "\" would lie outside the device; nothing was restored.");
+        plan.createsScenesFolder = true;
+    }
+    refuseNamesTheDeviceCannotTellApart(backup, ignoreCase);
 
-    std::map<std::string, std::string> onDevice = filesOnDevice(*folder);
+    std::map<std::string, DeviceSceneFile> onDevice;
+    if (folder) {
+        for (DeviceSceneFile& file : listSceneFolder(*folder))
+            onDevice.emplace(nameKey(file.name, ignoreCase), std::move(file));
+    }
     std::uint64_t replacedBytes = 0;
     for (const BackupContents::Scene& scene : backup.scenes) {
-        const std::string label = trimmedNameOrFileName(factsOfBytes(scene.bytes), scene.fileName);
-        const std::optional<std::string> path = sceneFilePath(*folder, scene.fileName);
-        if (!path || !resolvesInsideDevice(devicePath, *path) || !isFileOrMissing(*path))
+        if (folder && entryKind(folder->fd(), scene.fileName) == EntryKind::Other)
             throw BackupProblem("The scene file " + scene.fileName +
                                 " cannot be written on the device: a link or folder of that "
                                 "name is in the way; nothing was restored.");
-        const auto existing = onDevice.find(scene.fileName);
+        const auto existing = onDevice.find(nameKey(scene.fileName, ignoreCase));
         if (existing == onDevice.end()) {
-            plan.added.push_back({scene.fileName, label, {}});
-            plan.bytesToWrite += scene.bytes.size();
+            plan.added.push_back({scene.fileName, scene.fileName, scene.label, {}});
+            plan.bytesToWrite += scene.size;
             continue;
         }
-        std::optional<std::string> current;
-        try {
-            current = readWholeFile(existing->second);
-        } catch (const std::exception&) {
-        }
-        if (current && *current == scene.bytes) {
-            plan.unchanged.push_back({scene.fileName, label, {}});
+        const DeviceSceneFile& file = existing->second;
+        const std::optional<std::string> current =
+            readFolderFile(*folder, file.name, kBackupMaxFileBytes);
+        if (current && current->size() == scene.size && sha256Hex(*current) == scene.sha256) {
+            plan.unchanged.push_back({scene.fileName, file.name, scene.label, {}});
         } else {
             const std::string former =
-                current ? trimmedNameOrFileName(factsOfBytes(*current), scene.fileName)
-                        : nameWithoutJson(scene.fileName);
-            plan.replaced.push_back({scene.fileName, label, former});
-            plan.bytesToWrite += scene.bytes.size();
-            replacedBytes += current ? current->size() : 0;
+                current ? trimmedNameOrFileName(factsOfDeviceText(*current), file.name)
+                        : nameWithoutJson(file.name);
+            plan.replaced.push_back({scene.fileName, file.name, scene.label, former});
+            plan.bytesToWrite += scene.size;
+            replacedBytes += file.size;
         }
         onDevice.erase(existing);
     }
-    for (const auto& [name, path] : onDevice) {
-        std::optional<std::string> current;
-        try {
-            current = readWholeFile(path);
-        } catch (const std::exception&) {
-        }
+    for (const auto& [key, file] : onDevice) {
+        const std::optional<std::string> current =
+            readFolderFile(*folder, file.name, kBackupMaxFileBytes);
         plan.removable.push_back(
-            {name, current ? trimmedNameOrFileName(factsOfBytes(*current), name) : nameWithoutJson(name), {}});
+            {file.name,
+             file.name,
+             current ? trimmedNameOrFileName(factsOfDeviceText(*current), file.name)
+                     : nameWithoutJson(file.name),
+             {}});
     }
+    std::sort(plan.removable.begin(), plan.removable.end(),
+              [](const auto& a, const auto& b) { return a.fileName < b.fileName; });
 
     SceneScan scan(devicePath);
     if (scan.showcard()) {
@@ -130,7 +159,8 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
         plan.playlistBeforeReadable = scan.status() == SceneScan::Status::NoPlaylist;
     }
     try {
-        plan.playlistAfter = orderShownBy(Showcard::fromJson(parseJsonObject(backup.playlist)), backup);
+        plan.playlistAfter =
+            orderShownBy(Showcard::fromJson(parseJsonObject(backup.playlist)), backup);
     } catch (const std::exception&) {
         plan.playlistAfterReadable = false;
     }
@@ -152,6 +182,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
                     " free (counting the files it replaces); nothing was restored.");
         }
     }
+    root.requirePresent();
     return plan;
 }
 

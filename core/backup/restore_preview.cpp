@@ -1,26 +1,31 @@
 #include "backup/restore_preview.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
-#include "content/device_paths.h"
+#include "content/device_root.h"
 #include "util/format_utils.h"
 
 namespace lanternmoth {
 
 namespace {
 
-std::uint64_t sizeOnDevice(const std::string& devicePath, const std::string& archivePath) {
+// The size of the device's file an archive path would replace; 0 when there is none (or a
+// link, which the plan refuses).
+std::uint64_t sizeOnDevice(const DeviceRoot& root, const std::string& archivePath) {
     const std::size_t slash = archivePath.find('/');
-    std::optional<std::string> path;
-    if (slash == std::string::npos) {
-        path = devicePath + "/" + archivePath;
-    } else if (const auto folder = scenesDirectoryPath(devicePath, archivePath.substr(0, slash))) {
-        path = sceneFilePath(*folder, archivePath.substr(slash + 1));
-    }
     struct stat info {};
-    if (!path || ::stat(path->c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return 0;
-    return static_cast<std::uint64_t>(info.st_size);
+    if (slash == std::string::npos)
+        return ::fstatat(root.fd(), archivePath.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISREG(info.st_mode)
+                   ? static_cast<std::uint64_t>(info.st_size)
+                   : 0;
+    const std::optional<DeviceFolder> folder = root.openFolder(archivePath.substr(0, slash));
+    const std::string name = archivePath.substr(slash + 1);
+    return folder && ::fstatat(folder->fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   S_ISREG(info.st_mode)
+               ? static_cast<std::uint64_t>(info.st_size)
+               : 0;
 }
 
 }  // namespace
@@ -29,13 +34,14 @@ RestorePreview previewRestore(const std::string& devicePath, const std::string& 
                               const FileReplaceSteps& steps) {
     const std::vector<BackupEntry> listing = listBackupArchive(archivePath);
     if (steps.room) {
+        const DeviceRoot root(devicePath);
         if (const auto room = steps.room(devicePath.c_str())) {
             std::uint64_t declared = 0, replaceable = 0;
             for (const BackupEntry& entry : listing) {
                 if (entry.path == kBackupManifestName)
                     continue;  // read, never written
                 declared += entry.size;
-                replaceable += sizeOnDevice(devicePath, entry.path);
+                replaceable += sizeOnDevice(root, entry.path);
             }
             if (declared > room->availableBytes + replaceable)
                 throw BackupProblem(

@@ -27,7 +27,7 @@ public:
     DeviceFolder(int fd, std::string path) : _fd(fd), _path(std::move(path)) {}
     ~DeviceFolder();
     DeviceFolder(DeviceFolder&& other) noexcept;
-    DeviceFolder& operator=(DeviceFolder&&) = delete;
+    DeviceFolder& operator=(DeviceFolder&& other) noexcept;
     DeviceFolder(const DeviceFolder&) = delete;
     DeviceFolder& operator=(const DeviceFolder&) = delete;
 

@@ -44,6 +44,9 @@ bool saysSomethingIsMissing(std::string_view failureText) {
 }  // namespace
 
 std::string deviceFailureMessage(std::string_view failureText, const std::string& devicePath) {
+    // An operation pinned to its device found it gone: already in the user's words.
+    if (failureText == "The device was removed.")
+        return std::string(failureText);
     if (saysSomethingIsMissing(failureText) && deviceIsGone(devicePath))
         return "The device was removed.";
     return ErrorHandler::getErrorMessage(failureText);

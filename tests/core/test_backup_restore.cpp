@@ -3,6 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -205,7 +209,8 @@ TEST(BackupRestoreTest, BadArchivesAreRefusedAndWriteNothing) {
         {"outside scenes folder", zip(backupEntries({kPlaylist, {"other/b.json", "{}"}})),
          "outside its scenes folder"},
         {"over the size limit",
-         zip(backupEntries({kPlaylist, {"animations/big.json", std::string(8 * 1024 * 1024 + 1, ' ')}})),
+         zip(backupEntries(
+             {kPlaylist, {"animations/big.json", std::string(8 * 1024 * 1024 + 1, ' ')}})),
          "larger than 8 MB"},
         {"too many files", zip(backupEntries(tooMany)), "more than 10000 files"},
         {"no playlist", zip(backupEntries({kScene})), "no playlist"},
@@ -237,21 +242,18 @@ TEST(BackupRestoreTest, AWriteFailurePartWayLeavesEveryFileOldOrNew) {
             device.write(path, content);
         std::filesystem::remove(device / "animations/notes.txt");
         const RestorePreview preview = previewRestore(device.path(), home / "b.zip");
-        // The drive is pulled just before the failAt-th rename.
-        FileReplaceSteps steps = FileReplaceSteps::system();
+        // The drive fails the failAt-th rename.
+        RestoreSeams seams;
         int renames = 0;
-        const auto failing = [&](auto real) {
-            return [&renames, failAt, real](const char* from, const char* to) {
-                if (++renames == failAt) {
-                    errno = EIO;
-                    return -1;
-                }
-                return real(from, to);
-            };
+        seams.rename = [&renames, failAt](int folder, const char* from, const char* to) {
+            if (++renames == failAt) {
+                errno = EIO;
+                return -1;
+            }
+            return ::renameat(folder, from, folder, to);
         };
-        steps.rename = failing(FileReplaceSteps::system().rename);
-        steps.renameNoReplace = failing(FileReplaceSteps::system().renameNoReplace);
-        const RestoreOutcome outcome = applyRestore(device.path(), preview.backup, preview.plan, false, steps);
+        const RestoreOutcome outcome =
+            applyRestore(device.path(), preview.backup, preview.plan, false, seams);
         ASSERT_TRUE(outcome.failure);
         EXPECT_NE(outcome.failure->find("Input/output error"), std::string::npos);
         EXPECT_EQ(outcome.done.size(), static_cast<std::size_t>(failAt - 1));

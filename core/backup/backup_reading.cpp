@@ -1,0 +1,186 @@
+// Reading a listed backup: its manifest first, then each file against it, one at a time.
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <map>
+#include <optional>
+#include <set>
+
+#include "backup/backup_archive.h"
+#include "backup/backup_zip.h"
+#include "backup/sha256.h"
+#include "content/content_error.h"
+#include "content/json_file.h"
+#include "content/scene_facts_reader.h"
+#include "content/showcard.h"
+
+namespace lanternmoth {
+
+namespace {
+
+const std::string kNotMatching =
+    "This backup does not match its manifest: it was changed or damaged after it was made.";
+
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+// Calls `visit(path, size)` for each file entry of the archive, in its order; `visit`
+// reads the entry's data or leaves it (then it is skipped without being decompressed).
+template <typename Visit>
+void forEachFileEntry(const std::string& archivePath, Visit visit) {
+    ArchiveReader reader = openZip(archivePath);
+    archive_entry* entry = nullptr;
+    int status;
+    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+        if (archive_entry_filetype(entry) != AE_IFREG)
+            continue;
+        const char* name = archive_entry_pathname(entry);
+        if (!name)
+            throw BackupProblem(damagedBackupText());
+        visit(reader.get(), std::string(name));
+    }
+    if (status != ARCHIVE_EOF)
+        throw BackupProblem(damagedBackupText());
+}
+
+BackupManifest readManifest(const std::string& archivePath,
+                            const std::vector<BackupEntry>& listing) {
+    const BackupEntry* manifestEntry = nullptr;
+    for (const BackupEntry& entry : listing) {
+        if (entry.path == kBackupManifestName)
+            manifestEntry = &entry;
+    }
+    if (!manifestEntry)
+        throw BackupProblem("This zip archive is not a LanternMoth backup: it has no manifest.");
+    std::optional<std::string> text;
+    forEachFileEntry(archivePath, [&](archive* reader, const std::string& path) {
+        if (path == kBackupManifestName && !text)
+            text = readEntryBytes(reader, manifestEntry->size);
+    });
+    if (!text)
+        throw BackupProblem(damagedBackupText());  // the archive changed since it was listed
+    return BackupManifest::fromText(*text);
+}
+
+// What the manifest lists must be exactly what the archive holds, before any file is read:
+// a file it does not cover is never decompressed.
+void requireManifestCoversListing(const BackupManifest& manifest,
+                                  const std::vector<BackupEntry>& listing) {
+    if (!isPlainFileName(manifest.scenesName) || manifest.scenesName == kBackupManifestName ||
+        manifest.scenesName == kBackupPlaylistName)
+        throw BackupProblem("This backup names a scenes folder the app does not write (\"" +
+                            manifest.scenesName + "\").");
+    std::map<std::string, std::uint64_t> listed;
+    for (const BackupEntry& entry : listing) {
+        if (entry.path != kBackupManifestName)
+            listed.emplace(entry.path, entry.size);
+    }
+    if (manifest.files.size() != listed.size())
+        throw BackupProblem(kNotMatching);
+    const std::string sceneFolder = manifest.scenesName + "/";
+    bool hasPlaylist = false;
+    for (const BackupManifest::File& file : manifest.files) {
+        const auto found = listed.find(file.path);
+        if (found == listed.end() || found->second != file.size)
+            throw BackupProblem(kNotMatching);
+        if (file.path == kBackupPlaylistName)
+            hasPlaylist = true;
+        else if (!file.path.starts_with(sceneFolder) ||
+                 !isPlainFileName(file.path.substr(sceneFolder.size())))
+            throw BackupProblem("This backup holds a file outside its scenes folder (" +
+                                quoted(file.path) + ").");
+    }
+    if (!hasPlaylist)
+        throw BackupProblem("This backup has no playlist (showcard.json).");
+}
+
+// The facts of a scene's text without building its tree; a file that cannot be decoded
+// is shown by its file name.
+SceneFacts factsOfText(std::string_view text) {
+    try {
+        return readSceneFacts(text);
+    } catch (const std::exception&) {
+        return SceneFacts::unreadable();
+    }
+}
+
+}  // namespace
+
+BackupContents readBackupArchive(const std::string& archivePath,
+                                 const std::vector<BackupEntry>& listing) {
+    BackupContents contents;
+    contents.archivePath = archivePath;
+    contents.manifest = readManifest(archivePath, listing);
+    const BackupManifest& manifest = contents.manifest;
+    requireManifestCoversListing(manifest, listing);
+
+    std::map<std::string, const BackupManifest::File*> byPath;
+    for (const BackupManifest::File& file : manifest.files)
+        byPath.emplace(file.path, &file);
+    const std::string sceneFolder = manifest.scenesName + "/";
+    std::map<std::string, BackupContents::Scene> scenes;
+    std::set<std::string> read;
+    forEachFileEntry(archivePath, [&](archive* reader, const std::string& path) {
+        if (path == kBackupManifestName)
+            return;
+        const auto file = byPath.find(path);
+        if (file == byPath.end() || !read.insert(path).second)
+            throw BackupProblem(damagedBackupText());  // the archive changed since it was listed
+        const std::string bytes = readEntryBytes(reader, file->second->size);
+        if (sha256Hex(bytes) != file->second->sha256)
+            throw BackupProblem(kNotMatching);
+        if (path == kBackupPlaylistName) {
+            contents.playlist = bytes;
+            return;
+        }
+        const std::string fileName = path.substr(sceneFolder.size());
+        const SceneFacts facts = factsOfText(bytes);
+        scenes.emplace(path,
+                       BackupContents::Scene{fileName, file->second->size, file->second->sha256,
+                                             trimmedNameOrFileName(facts, fileName),
+                                             storedNameOrBaseName(facts, fileName)});
+    });
+    if (read.size() != manifest.files.size())
+        throw BackupProblem(damagedBackupText());
+    for (const BackupManifest::File& file : manifest.files) {
+        if (file.path != kBackupPlaylistName)
+            contents.scenes.push_back(std::move(scenes.at(file.path)));
+    }
+    // A playlist that names another folder would leave the restored scenes unplayed.
+    try {
+        const Showcard showcard = Showcard::fromJson(parseJsonObject(contents.playlist));
+        if (showcard.scenes() != manifest.scenesName)
+            throw BackupProblem(kNotMatching);
+    } catch (const BackupProblem&) {
+        throw;
+    } catch (const std::exception&) {
+        // A playlist that could not be read when it was backed up comes back as it was.
+    }
+    return contents;
+}
+
+void readBackupScenes(
+    const BackupContents& contents, const std::function<bool(const BackupContents::Scene&)>& wanted,
+    const std::function<void(const BackupContents::Scene&, std::string_view)>& take) {
+    const std::string sceneFolder = contents.manifest.scenesName + "/";
+    std::map<std::string, const BackupContents::Scene*> byPath;
+    for (const BackupContents::Scene& scene : contents.scenes) {
+        if (wanted(scene))
+            byPath.emplace(sceneFolder + scene.fileName, &scene);
+    }
+    forEachFileEntry(contents.archivePath, [&](archive* reader, const std::string& path) {
+        const auto scene = byPath.find(path);
+        if (scene == byPath.end())
+            return;
+        const std::string bytes = readEntryBytes(reader, scene->second->size);
+        if (sha256Hex(bytes) != scene->second->sha256)
+            throw BackupProblem(kNotMatching);
+        take(*scene->second, bytes);
+        byPath.erase(scene);
+    });
+    if (!byPath.empty())
+        throw BackupProblem(kNotMatching);
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,71 @@
+#include "backup/device_scene_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "backup/restore_journal.h"
+#include "content/temporary_file.h"
+
+namespace lanternmoth {
+
+std::vector<DeviceSceneFile> listSceneFolder(const DeviceFolder& folder) {
+    std::vector<DeviceSceneFile> files;
+    const int listFd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        throw fileSystemError("Cannot list folder", folder.path(), errno);
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        const int error = errno;
+        ::close(listFd);
+        throw fileSystemError("Cannot list folder", folder.path(), error);
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || isTemporaryFileName(name) ||
+            isRestoreTemporaryName(name))
+            continue;
+        struct stat info {};
+        if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode))
+            files.push_back({name, static_cast<std::uint64_t>(info.st_size)});
+    }
+    ::closedir(dir);
+    return files;
+}
+
+std::optional<std::string> readFolderFile(const DeviceFolder& folder, const std::string& name,
+                                          std::uint64_t maxBytes) {
+    // Not following a link, and not waiting on a pipe that bears a scene's name.
+    const int fd =
+        ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) <= maxBytes) {
+        std::string content;
+        char buffer[64 * 1024];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 &&
+               content.size() + static_cast<std::size_t>(got) <= maxBytes)
+            content.append(buffer, static_cast<std::size_t>(got));
+        if (got == 0)
+            bytes = std::move(content);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+EntryKind entryKind(int folderFd, const std::string& name) {
+    struct stat info {};
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? EntryKind::Missing : EntryKind::Other;
+    return S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
+}  // namespace lanternmoth

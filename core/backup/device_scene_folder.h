@@ -1,0 +1,33 @@
+// The device's scene files as a restore sees them: listed and read through the folder's
+// handle, never through a link, so a scene file that points elsewhere is neither read nor
+// listed as one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/device_root.h"
+
+namespace lanternmoth {
+
+struct DeviceSceneFile {
+    std::string name;
+    std::uint64_t size = 0;
+};
+
+// The folder's regular files, in no particular order. Links, folders, other kinds of
+// entry and the leftovers of interrupted writes are no scene files.
+std::vector<DeviceSceneFile> listSceneFolder(const DeviceFolder& folder);
+
+// The whole file `name` of the folder when it is a regular file of at most `maxBytes`
+// (not a link); nothing when it is not there, not such a file, or cannot be read.
+std::optional<std::string> readFolderFile(const DeviceFolder& folder, const std::string& name,
+                                          std::uint64_t maxBytes);
+
+// What the entry `name` of the folder is, not following a link.
+enum class EntryKind { Missing, File, Other };
+EntryKind entryKind(int folderFd, const std::string& name);
+
+}  // namespace lanternmoth

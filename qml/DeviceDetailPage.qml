@@ -166,6 +166,11 @@ Page {
                 }
             }
         }
+        InterruptedRestoreBar {
+            objectName: "interruptedRestoreBar"
+            width: parent.width
+            restoreState: backupRestore.restoreState
+        }
         // The page keeps its state while its device is gone, and says so.
         Rectangle {
             id: removedNotice

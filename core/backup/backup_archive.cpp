@@ -10,6 +10,7 @@
 #include <set>
 
 #include "backup/backup_zip.h"
+#include "backup/restore_journal.h"
 #include "content/temporary_file.h"
 
 namespace lanternmoth {
@@ -47,7 +48,7 @@ void checkPath(const std::string& path, bool isFolder) {
             throw BackupProblem("This backup holds a path the app does not write (" +
                                 describe(path) + ").");
         // Such a file would be taken for a leftover of an interrupted write and swept.
-        if (isTemporaryFileName(part))
+        if (isTemporaryFileName(part) || isRestoreTemporaryName(part))
             throw BackupProblem("This backup holds a file named like the app's temporary files (" +
                                 describe(path) + ").");
     }

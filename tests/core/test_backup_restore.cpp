@@ -164,6 +164,19 @@ std::vector<Entry> backupEntries(std::vector<Entry> files, std::vector<Entry> li
     return files;
 }
 
+Entry kPlaylistEntry() {
+    return {"showcard.json", R"({"scenes": "animations", "order": []})"};
+}
+
+// A small archive of large, highly compressible entries.
+std::vector<Entry> manyLargeEntries() {
+    std::vector<Entry> entries = {kPlaylistEntry()};
+    for (int i = 0; i < 12; ++i)
+        entries.push_back(
+            {"animations/big" + std::to_string(i) + ".json", std::string(8 * 1024 * 1024, ' ')});
+    return entries;
+}
+
 const Entry kPlaylist{"showcard.json", R"({"scenes": "animations", "order": []})"};
 const Entry kScene{"animations/new.json", R"({"name": "New"})"};
 
@@ -214,6 +227,14 @@ TEST(BackupRestoreTest, BadArchivesAreRefusedAndWriteNothing) {
          "larger than 8 MB"},
         {"too many files", zip(backupEntries(tooMany)), "more than 10000 files"},
         {"no playlist", zip(backupEntries({kScene})), "no playlist"},
+        {"a temporary file's name",
+         zip(backupEntries({kPlaylist, {"animations/.new.json.tmp-AbC123", "{}"}})),
+         "named like the app's temporary files"},
+        {"a restore's temporary file's name",
+         zip(backupEntries({kPlaylist, {"animations/.restore-new.json-AbC123", "{}"}})),
+         "named like the app's temporary files"},
+        // Refused from the headers and the manifest alone, without reading the entries.
+        {"large entries and no manifest", zip(manyLargeEntries()), "no manifest"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,6 +15,10 @@ Item {
         id: actionsComponent
         BackupRestoreActions {}
     }
+    Component {
+        id: barComponent
+        InterruptedRestoreBar { width: 700 }
+    }
     SignalSpy { id: finished; signalName: "backupFinished" }
     SignalSpy { id: ready; signalName: "previewReady" }
     SignalSpy { id: refused; signalName: "restoreRefused" }
@@ -102,6 +106,49 @@ Item {
             compare(TestFiles.read(devicePath + "/animations/sunrise.json"), '{"name": "Sunrise", "frames": []}')
             compare(TestFiles.read(devicePath + "/animations/clock.json"), '{"name": "Clock", "frames": []}')
             verify(!TestFiles.exists(devicePath + "/animations/extra.json"))
+        }
+
+        // What a restore stopped after its journal leaves: a renamed scene, one still to
+        // rename, the playlist still to rename, and a scene to remove.
+        function stopRestorePartWay() {
+            TestFiles.write(devicePath + "/animations/.restore-clock.json-AbC123", '{"name": "Clock", "frames": []}')
+            TestFiles.write(devicePath + "/.restore-showcard.json-XyZ789", '{"order": ["sunrise", "clock"]}')
+            TestFiles.write(devicePath + "/.lanternmoth-restore", JSON.stringify({
+                backup: "backup.zip", started: "2024-05-01T12:00:00Z", scenes: "animations",
+                renames: [[".restore-sunrise.json-Done00", "sunrise.json"],
+                          [".restore-clock.json-AbC123", "clock.json"]],
+                playlist: ".restore-showcard.json-XyZ789", removals: ["extra.json"]
+            }))
+            const again = createTemporaryObject(actionsComponent, stage, { devicePath: devicePath })
+            restored.target = again.restoreState
+            const bar = createTemporaryObject(barComponent, stage, { restoreState: again.restoreState })
+            tryCompare(bar, "visible", true)
+            verify(Helpers.findByName(bar, "interruptedRestoreText").text.startsWith(
+                       "A restore from backup.zip stopped part-way on "))
+            return bar
+        }
+
+        function test_aStoppedRestoreIsFinishedFromItsJournal() {
+            const bar = stopRestorePartWay()
+            mouseClick(Helpers.findByName(bar, "finishRestoreButton"))
+            restored.wait(5000)
+            tryCompare(bar, "visible", false)
+            compare(TestFiles.read(devicePath + "/showcard.json"), '{"order": ["sunrise", "clock"]}')
+            compare(TestFiles.read(devicePath + "/animations/clock.json"), '{"name": "Clock", "frames": []}')
+            verify(!TestFiles.exists(devicePath + "/animations/extra.json"))
+            verify(!TestFiles.exists(devicePath + "/.lanternmoth-restore"))
+        }
+
+        function test_aStoppedRestoreCanBeLeftAsItIs() {
+            const bar = stopRestorePartWay()
+            mouseClick(Helpers.findByName(bar, "leaveRestoreButton"))
+            restored.wait(5000)
+            tryCompare(bar, "visible", false)
+            compare(TestFiles.read(devicePath + "/showcard.json"), '{"order": ["extra"]}')
+            verify(TestFiles.exists(devicePath + "/animations/extra.json"))
+            verify(!TestFiles.exists(devicePath + "/animations/.restore-clock.json-AbC123"))
+            verify(!TestFiles.exists(devicePath + "/.restore-showcard.json-XyZ789"))
+            verify(!TestFiles.exists(devicePath + "/.lanternmoth-restore"))
         }
 
         function test_aFileThatIsNoBackupIsRefusedWithoutAList() {

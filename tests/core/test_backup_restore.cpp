@@ -114,6 +114,31 @@ TEST(BackupRestoreTest, RestoresOntoAnotherDeviceAndMakesItsScenesFolder) {
     EXPECT_EQ(deviceFiles(target.path()), expected);
 }
 
+// A scene file that is a link is neither read nor listed as the device's: a link to a file
+// of the computer is never opened, and a backup's file of that name is refused.
+TEST(BackupRestoreTest, ALinkInTheScenesFolderIsNeitherReadNorWrittenThrough) {
+    TempDir device, home, outside;
+    makeDevice(device);
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    const std::string secret = outside.write("secret.json", R"({"name": "Secret"})");
+    device.link(secret, "animations/leak.json");
+    const RestorePreview preview = previewRestore(device.path(), home / "b.zip");
+    for (const auto* list : {&preview.plan.removable, &preview.plan.unchanged})
+        for (const RestorePlan::Scene& scene : *list)
+            EXPECT_NE(scene.fileName, "leak.json");
+
+    std::filesystem::remove(device / "animations/leak.json");
+    device.write("animations/leak.json", "{}");
+    writeDeviceBackup(device.path(), home / "with-leak.zip", kStamp);
+    std::filesystem::remove(device / "animations/leak.json");
+    device.link(secret, "animations/leak.json");
+    EXPECT_NE(failureOf([&] {
+                  previewRestore(device.path(), home / "with-leak.zip");
+              }).find("a link or folder of that name is in the way"),
+              std::string::npos);
+    EXPECT_EQ(testing::readFile(secret), R"({"name": "Secret"})");
+}
+
 TEST(BackupRestoreTest, AFailedBackupLeavesNoArchiveAndKeepsAnOldOne) {
     TempDir device, home;
     home.write("old.zip", "the user's old file");

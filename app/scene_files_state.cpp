@@ -11,7 +11,7 @@ namespace {
 
 struct OfferedCheck {
     std::vector<SceneFileCheck> files;
-    std::vector<std::string> namesOnDevice;
+    SceneNamesOnDevice device;
 };
 
 // A failure already in the user's words.
@@ -96,12 +96,12 @@ void SceneFilesState::addSceneFiles(const QList<QUrl>& files) {
         this,
         [paths, device = _session->devicePath().toStdString()] {
             OfferedCheck checked;
+            checked.device = sceneFileNamesOnDevice(device);
             for (const std::string& path : paths) {
                 checked.files.push_back(
                     path.empty() ? SceneFileCheck{"A file", "is not on this computer", {}}
-                                 : checkSceneFile(path));
+                                 : checkSceneFile(path, checked.device.rules));
             }
-            checked.namesOnDevice = sceneFileNamesOnDevice(device);
             return checked;
         },
         [this](const Attempt<OfferedCheck>& result) {
@@ -110,7 +110,8 @@ void SceneFilesState::addSceneFiles(const QList<QUrl>& files) {
                 emit filesMessage(result.failure, true);
                 return;
             }
-            _offered.emplace(result.value->files, result.value->namesOnDevice);
+            _offered.emplace(result.value->files, result.value->device.files,
+                             result.value->device.rules);
             askNextNameClash();
         });
 }
@@ -121,7 +122,8 @@ void SceneFilesState::askNextNameClash() {
         writeOfferedFiles();
         return;
     }
-    emit nameClashAsked(QString::fromStdString(question->fileName), question->clashesLeft);
+    // The device's own name: on a drive that ignores case it may differ from the offered one.
+    emit nameClashAsked(QString::fromStdString(question->onDevice), question->clashesLeft);
 }
 
 void SceneFilesState::answerNameClash(const QString& choice, bool forTheRest) {

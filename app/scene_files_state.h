@@ -55,6 +55,7 @@ signals:
     void sessionChanged();
     void orderChanged();
     void busyChanged();
+    // `fileName`: the device's file that an offered one clashes with, under its own name.
     void nameClashAsked(const QString& fileName, int clashesLeft);
     // `playlistUses`: the playlist entries that stand only for the file.
     void deleteSceneAsked(const QString& fileName, int playlistUses);

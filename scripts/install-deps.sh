@@ -16,6 +16,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream
   clang-14 libclang-rt-14-dev libfuzzer-14-dev
   lld
+  exfat-fuse exfatprogs
 )
 
 missing=()

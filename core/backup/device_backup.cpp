@@ -18,6 +18,7 @@
 #include "content/json_file.h"
 #include "content/scene_scan.h"
 #include "content/temporary_file.h"
+#include "util/utf8.h"
 
 namespace lanternmoth {
 
@@ -48,9 +49,8 @@ public:
         archive_entry_set_mtime(entry.get(), std::time(nullptr), 0);
         if (archive_write_header(_archive.get(), entry.get()) != ARCHIVE_OK)
             fail();
-        if (!bytes.empty() &&
-            archive_write_data(_archive.get(), bytes.data(), bytes.size()) !=
-                static_cast<la_ssize_t>(bytes.size()))
+        if (!bytes.empty() && archive_write_data(_archive.get(), bytes.data(), bytes.size()) !=
+                                  static_cast<la_ssize_t>(bytes.size()))
             fail();
     }
 
@@ -69,6 +69,19 @@ private:
     std::string _target;
     std::unique_ptr<archive, ArchiveWriterFree> _archive;
 };
+
+// Why a backup cannot hold the scene file under its own name, or empty. The archive
+// separates folders with "/" and is read back refusing a backslash (where a path is split
+// at one, the file would come back as another), and the manifest, JSON, holds only UTF-8.
+std::string whyNameCannotBeBackedUp(const std::string& name) {
+    if (name.find('\\') != std::string::npos)
+        return "its name holds a backslash (\\), which a backup cannot hold";
+    if (!isValidUtf8(name))
+        return "its name is not UTF-8 text, which a backup cannot hold";
+    if (!isPlainFileName(name))
+        return "its name is not a plain file name";
+    return {};
+}
 
 void flushFolderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -97,10 +110,11 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
         throw BackupProblem("There is no playlist (showcard.json) on the device to back up.");
     if (scan.status() == SceneScan::Status::ListingFailed)
         throw BackupProblem("Cannot list the scenes folder: " + scan.failure());
-    if (!isPlainFileName(scan.scenesName()) ||
-        scan.scenesName() == kBackupManifestName || scan.scenesName() == kBackupPlaylistName)
-        throw BackupProblem("The scenes folder \"" + scan.scenesName() +
-                            "\" is not a folder at the top of the device, so it cannot be backed up.");
+    if (!isPlainFileName(scan.scenesName()) || scan.scenesName() == kBackupManifestName ||
+        scan.scenesName() == kBackupPlaylistName)
+        throw BackupProblem(
+            "The scenes folder \"" + scan.scenesName() +
+            "\" is not a folder at the top of the device, so it cannot be backed up.");
     if (scan.size() > kBackupMaxFiles)
         throw BackupProblem("The scenes folder holds more than " + std::to_string(kBackupMaxFiles) +
                             " files, more than a backup can hold.");
@@ -112,6 +126,9 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
     std::vector<std::pair<std::string, std::string>> files;
     files.emplace_back(std::string(kBackupPlaylistName), *scan.playlistText());
     for (const std::string& name : scan.fileNames()) {
+        // Never merged with another or left out: the backup is refused, naming the file.
+        if (const std::string why = whyNameCannotBeBackedUp(name); !why.empty())
+            throw BackupProblem("The scene file " + name + " cannot be backed up: " + why + ".");
         const std::optional<std::string> path = sceneFilePath(scan.scenesDirectory(), name);
         if (!path || !resolvesInsideDevice(devicePath, *path))
             throw BackupProblem("The scene file " + name + " lies outside the device.");

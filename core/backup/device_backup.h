@@ -24,7 +24,8 @@ struct BackupSummary {
 // renames it over `archivePath` only when it is complete, so a failed or interrupted backup
 // never leaves a half-written archive under the user's name (nor harms one that was there).
 // Throws BackupProblem, worded for the user, when the device has no playlist, its scenes
-// folder cannot be listed, a file cannot be read or is over the limit; throws ContentError
+// folder cannot be listed, a file cannot be read or is over the limit, or a scene file's
+// name is one a backup cannot hold (a backslash, not UTF-8); throws ContentError
 // when the archive cannot be written.
 BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string& archivePath,
                                 const BackupStamp& stamp);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -47,8 +48,11 @@ bool typeIsFat(const std::string& type) {
            type.ends_with(".exfat-fuse");
 }
 
-// Looks an entry of the root up under its name with every letter's case swapped: the same
-// file means the file system ignores case. Answers nothing when no entry has a letter.
+// Looks an entry of the root up under its name with every letter's case swapped, picking
+// one whose swapped name the root does not list itself: when that name still opens, the
+// file system took it for the entry's own. Inode numbers cannot tell: a FUSE file system
+// may give one file a new number for each name it is looked up by (exFAT through FUSE
+// does). Answers nothing when no entry has a letter.
 std::optional<bool> probeIgnoresCase(int rootFd) {
     const int listFd = ::openat(rootFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
@@ -58,29 +62,26 @@ std::optional<bool> probeIgnoresCase(int rootFd) {
         ::close(listFd);
         return std::nullopt;
     }
-    std::optional<bool> answer;
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string swapped = entry->d_name;
-        bool hasLetter = false;
+    std::set<std::string> listed;
+    while (const dirent* entry = ::readdir(dir))
+        listed.insert(entry->d_name);
+    ::closedir(dir);
+    for (const std::string& name : listed) {
+        std::string swapped = name;
         for (char& c : swapped) {
             const auto u = static_cast<unsigned char>(c);
-            if (std::isalpha(u) && u < 0x80) {
+            if (std::isalpha(u) && u < 0x80)
                 c = static_cast<char>(std::islower(u) ? std::toupper(u) : std::tolower(u));
-                hasLetter = true;
-            }
         }
-        if (!hasLetter)
+        if (swapped == name || listed.contains(swapped))
             continue;
         struct stat original {};
-        struct stat other {};
-        if (::fstatat(rootFd, entry->d_name, &original, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(rootFd, name.c_str(), &original, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        answer = ::fstatat(rootFd, swapped.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
-                 other.st_ino == original.st_ino && other.st_dev == original.st_dev;
-        break;
+        struct stat other {};
+        return ::fstatat(rootFd, swapped.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0;
     }
-    ::closedir(dir);
-    return answer;
+    return std::nullopt;
 }
 
 }  // namespace

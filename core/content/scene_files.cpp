@@ -53,11 +53,8 @@ std::vector<std::string> listSceneFiles(const std::string& devicePath,
             continue;
         if (entry.is_symlink(statusError) && !resolvesInsideDevice(devicePath, path))
             continue;
-        // A name whose backslash part is empty, "." or ".." would stand for a folder.
-        std::string name = sceneFileName(path);
-        if (!sceneFilePath(scenesDirectory, name))
-            continue;
-        names.push_back(std::move(name));
+        // Every file under its own name, a backslash in it included.
+        names.push_back(sceneFileName(path));
     }
     if (error) {
         throw ContentError("Cannot list folder " + scenesDirectory + ": " + error.message());

@@ -31,10 +31,9 @@ bool isPlaylistOnDevice(const std::string& devicePath);
 std::optional<ScenesLocation> locateScenesDirectory(const std::string& devicePath);
 
 // The file names of the folder's direct entries that are regular files (links
-// followed), in listing order. Skipped: folders, pipes, sockets and device nodes, links
-// that lead off the device, the safe writer's temporary files, and names whose file-name
-// form (after the last backslash) is empty, "." or "..". Throws ContentError when the
-// folder cannot be listed.
+// followed), in listing order, each the entry's own whole name. Skipped: folders, pipes,
+// sockets and device nodes, links that lead off the device and the safe writer's temporary
+// files. Throws ContentError when the folder cannot be listed.
 std::vector<std::string> listSceneFiles(const std::string& devicePath,
                                         const std::string& scenesDirectory);
 

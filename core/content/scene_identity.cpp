@@ -3,12 +3,12 @@
 namespace lanternmoth {
 
 std::string sceneFileName(std::string_view path) {
+    // Only "/" separates folders here: a backslash is part of the name, and splitting at it
+    // would show a file as another (evil\ok.json as ok.json) and lead every action on it to
+    // that other file.
     const std::size_t slash = path.rfind('/');
     if (slash != std::string_view::npos)
         path.remove_prefix(slash + 1);
-    const std::size_t backslash = path.rfind('\\');
-    if (backslash != std::string_view::npos)
-        path.remove_prefix(backslash + 1);
     return std::string(path);
 }
 

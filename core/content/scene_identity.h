@@ -7,7 +7,7 @@
 
 namespace lanternmoth {
 
-// The last component of a path: after the last "/", and of that after the last "\".
+// The last component of a path: after the last "/" (a "\" is part of the name).
 std::string sceneFileName(std::string_view path);
 
 // The file name up to its first "."; the whole name when it has none.

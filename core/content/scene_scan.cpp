@@ -90,7 +90,7 @@ SceneScan::Status SceneScan::listScenes() {
     _baseNames.resize(_fileNames.size());
     _firstByFileName.reserve(_fileNames.size());
     for (std::size_t i = 0; i < _fileNames.size(); ++i)
-        _firstByFileName.try_emplace(_fileNames[i], i);  // two paths can end in one name
+        _firstByFileName.try_emplace(_fileNames[i], i);
     _scenesListed = true;
     return Status::Listed;
 }

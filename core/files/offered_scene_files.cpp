@@ -1,23 +1,32 @@
 #include "files/offered_scene_files.h"
 
-#include <unordered_set>
-
 namespace lanternmoth {
 
-OfferedSceneFiles::OfferedSceneFiles(const std::vector<SceneFileCheck>& files,
-                                     const std::vector<std::string>& namesOnDevice) {
-    const std::unordered_set<std::string> taken(namesOnDevice.begin(), namesOnDevice.end());
-    for (const SceneFileCheck& file : files) {
-        if (file.ok() && taken.contains(file.fileName))
-            _clashing.push_back(_files.size());
-        _files.push_back({file, std::nullopt});
+OfferedSceneFiles::OfferedSceneFiles(std::vector<SceneFileCheck> files,
+                                     const std::vector<std::string>& namesOnDevice,
+                                     const DeviceNames& rules) {
+    std::vector<std::string> going;  // the names of the earlier files that can go
+    for (SceneFileCheck& file : files) {
+        if (file.ok()) {
+            file.problem = sameNameInBatch(going, file.fileName, rules);
+            if (file.ok())
+                going.push_back(file.fileName);
+            else
+                file.content.clear();
+        }
+        if (file.ok()) {
+            if (const auto taken = findSameName(namesOnDevice, file.fileName, rules))
+                _clashing.push_back({_files.size(), namesOnDevice[*taken]});
+        }
+        _files.push_back({std::move(file), std::nullopt});
     }
 }
 
 std::optional<OfferedSceneFiles::Question> OfferedSceneFiles::nextQuestion() const {
     if (_asked == _clashing.size())
         return std::nullopt;
-    return Question{_files[_clashing[_asked]].file.fileName,
+    const Clash& clash = _clashing[_asked];
+    return Question{_files[clash.file].file.fileName, clash.onDevice,
                     static_cast<int>(_clashing.size() - _asked)};
 }
 
@@ -26,7 +35,7 @@ void OfferedSceneFiles::answer(NameClash choice, bool forTheRest) {
         return;
     const std::size_t last = forTheRest ? _clashing.size() : _asked + 1;
     for (std::size_t i = _asked; i < last; ++i)
-        _files[_clashing[i]].clash = choice;
+        _files[_clashing[i].file].clash = choice;
     _asked = last;
 }
 

@@ -7,20 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "content/device_names.h"
 #include "files/scene_file_actions.h"
 
 namespace lanternmoth {
 
 class OfferedSceneFiles {
 public:
-    // `namesOnDevice`: the device's scene file names as listed now. Only files that can go
-    // onto the device are asked about.
-    OfferedSceneFiles(const std::vector<SceneFileCheck>& files,
-                      const std::vector<std::string>& namesOnDevice);
+    // `namesOnDevice`: the device's scene file names as listed now, compared under the
+    // device's `rules` (on a drive that ignores case, SUNRISE.json clashes with
+    // sunrise.json). Only files that can go onto the device are asked about; a file whose
+    // name the device takes for that of a file offered before it is refused, not asked.
+    OfferedSceneFiles(std::vector<SceneFileCheck> files,
+                      const std::vector<std::string>& namesOnDevice, const DeviceNames& rules);
 
     struct Question {
-        std::string fileName;
-        int clashesLeft = 0;  // this one included
+        std::string fileName;  // as offered
+        std::string onDevice;  // the device's file it clashes with, under its own name
+        int clashesLeft = 0;   // this one included
     };
     // The next clash not answered yet; nothing once every clash is answered.
     std::optional<Question> nextQuestion() const;
@@ -31,8 +35,12 @@ public:
     std::vector<SceneFileToAdd> take() { return std::move(_files); }
 
 private:
+    struct Clash {
+        std::size_t file;  // index into _files
+        std::string onDevice;
+    };
     std::vector<SceneFileToAdd> _files;
-    std::vector<std::size_t> _clashing;  // indexes into _files, asked in this order
+    std::vector<Clash> _clashing;  // asked in this order
     std::size_t _asked = 0;
 };
 

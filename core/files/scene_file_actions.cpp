@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -37,37 +36,45 @@ std::string pathIn(const std::string& folder, const std::string& fileName) {
 }
 
 // "name-copy.json", "name-copy-2.json" … the first the folder does not have.
-std::string copyName(const std::vector<std::string>& taken, std::string_view fileName) {
+std::string copyName(const std::vector<std::string>& taken, std::string_view fileName,
+                     const DeviceNames& rules) {
     const std::string base = sceneBaseName(fileName);
-    return keepBothName(taken, base.empty() ? "copy.json" : base + "-copy.json");
+    return keepBothName(taken, base.empty() ? "copy.json" : base + "-copy.json", rules);
 }
 
 }  // namespace
 
-std::string keepBothName(const std::vector<std::string>& taken, std::string_view fileName) {
-    const std::set<std::string> names(taken.begin(), taken.end());
+std::string keepBothName(const std::vector<std::string>& taken, std::string_view fileName,
+                         const DeviceNames& rules) {
+    std::set<std::string> names;
+    for (const std::string& name : taken)
+        names.insert(rules.key(name));
     const std::string stem(fileName.ends_with(".json") ? fileName.substr(0, fileName.size() - 5)
                                                        : fileName);
-    if (!names.contains(std::string(fileName)))
+    if (!names.contains(rules.key(fileName)))
         return std::string(fileName);
     for (int n = 2;; ++n) {
         std::string candidate = stem + "-" + std::to_string(n) + ".json";
-        if (!names.contains(candidate))
+        if (!names.contains(rules.key(candidate)))
             return candidate;
     }
 }
 
-std::vector<std::string> sceneFileNamesOnDevice(const std::string& devicePath) {
-    return SceneScan(devicePath).fileNames();
+SceneNamesOnDevice sceneFileNamesOnDevice(const std::string& devicePath) {
+    DeviceNames rules = DeviceNames::at(devicePath);
+    return {SceneScan(devicePath).fileNames(), rules};
 }
 
 AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneFileToAdd>& files,
                          const FileReplaceSteps& steps) {
     const SceneScan scan(devicePath);
     const std::string& folder = scenesFolderOf(scan);
+    const DeviceNames rules = DeviceNames::at(devicePath);
     AddOutcome outcome;
     outcome.offered = static_cast<int>(files.size());
-    std::vector<std::string> taken = scan.fileNames();
+    const std::vector<std::string>& onDevice = scan.fileNames();
+    std::vector<std::string> taken = onDevice;
+    std::vector<std::string> going;  // the offered names that may be written
     // Where each file goes; written only once the whole batch is known to fit.
     struct Write {
         const SceneFileToAdd* file;
@@ -82,12 +89,22 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
             continue;
         }
         const std::string& name = offered.file.fileName;
-        const bool clashes = std::find(taken.begin(), taken.end(), name) != taken.end();
-        const NameClash choice = offered.clash.value_or(NameClash::KeepBoth);
-        if (clashes && choice == NameClash::Skip)
+        std::string problem = rules.problem(name);
+        if (problem.empty())
+            problem = sameNameInBatch(going, name, rules);
+        if (!problem.empty()) {
+            outcome.notAdded.push_back(name + " " + problem);
             continue;
-        const bool replace = clashes && choice == NameClash::Replace;
-        Write& write = writes.emplace_back(Write{&offered, replace ? name : keepBothName(taken, name), replace});
+        }
+        going.push_back(name);
+        // Only a file of the device is replaced or skipped, under the name it has there.
+        const std::optional<std::size_t> existing = findSameName(onDevice, name, rules);
+        const NameClash choice = offered.clash.value_or(NameClash::KeepBoth);
+        if (existing && choice == NameClash::Skip)
+            continue;
+        const bool replace = existing && choice == NameClash::Replace;
+        Write& write = writes.emplace_back(Write{
+            &offered, replace ? onDevice[*existing] : keepBothName(taken, name, rules), replace});
         taken.push_back(write.name);
         sizes.push_back(offered.file.content.size());
     }
@@ -129,9 +146,9 @@ std::string duplicateSceneFile(const std::string& devicePath, const std::string&
     Json scene = parseJsonObject(original);
     const auto name = scene.find("name");
     const std::string shown = name != scene.end() && name->is_string() ? name->get<std::string>()
-                                                                        : nameWithoutJson(fileName);
+                                                                       : nameWithoutJson(fileName);
     scene["name"] = shown + " (copy)";  // a new member goes last; an existing one keeps its place
-    const std::string copy = copyName(scan.fileNames(), fileName);
+    const std::string copy = copyName(scan.fileNames(), fileName, DeviceNames::at(devicePath));
     createFileAtomically(pathIn(folder, copy), encodeJsonInLayoutOf(original, scene), steps);
     return copy;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/atomic_file.h"
+#include "content/device_names.h"
 #include "files/scene_file_check.h"
 
 namespace lanternmoth {
@@ -16,8 +17,10 @@ namespace lanternmoth {
 // What to do with an offered file whose name the device already has.
 enum class NameClash { Replace, KeepBoth, Skip };
 
-// `fileName` with "-2", "-3" … before ".json", the first that none of `taken` is.
-std::string keepBothName(const std::vector<std::string>& taken, std::string_view fileName);
+// `fileName` with "-2", "-3" … before ".json", the first that the device's `rules` take for
+// none of `taken` (on a drive that ignores case, not "A-2.json" beside "a-2.json").
+std::string keepBothName(const std::vector<std::string>& taken, std::string_view fileName,
+                         const DeviceNames& rules);
 
 // One file to add: its checked bytes, the name it is offered under and, when the device
 // has that name already, what the user chose.
@@ -33,14 +36,22 @@ struct AddOutcome {
     int offered = 0;
 };
 
-// The device's scene file names as listed now (for the clash question).
-std::vector<std::string> sceneFileNamesOnDevice(const std::string& devicePath);
+// The device's scene file names as listed now, each under its own name, and the rules its
+// names follow (for the checks and the clash question).
+struct SceneNamesOnDevice {
+    std::vector<std::string> files;
+    DeviceNames rules;
+};
+SceneNamesOnDevice sceneFileNamesOnDevice(const std::string& devicePath);
 
 // Writes the files into the device's scenes folder: new names and "Keep both" as new files
-// (never over one that appeared meanwhile), "Replace" over the existing file, "Skip" not at
-// all. The room for the whole batch is checked first: when it does not fit nothing is
-// written and ContentError says "No space left on device: <needed> needed, <free> free".
-// Throws ContentError too when the device's scenes folder cannot be found.
+// (never over one that appeared meanwhile), "Replace" over the existing file under that
+// file's own name (which may differ in case from the offered one), "Skip" not at all.
+// Names are compared under the device's rules; a name the device cannot hold, or one it
+// takes for that of a file offered before it, is not written (see sameNameInBatch). The room for
+// the whole batch is checked first: when it does not fit nothing is written and ContentError says
+// "No space left on device: <needed> needed, <free> free". Throws ContentError too when the
+// device's scenes folder cannot be found.
 AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneFileToAdd>& files,
                          const FileReplaceSteps& steps = FileReplaceSteps::system());
 

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "content/content_error.h"
-#include "content/device_paths.h"
 #include "content/json_file.h"
 
 namespace lanternmoth {
@@ -32,7 +31,7 @@ std::string notASceneFile(const std::string& failure) {
 
 }  // namespace
 
-SceneFileCheck checkSceneFile(const std::string& path) {
+SceneFileCheck checkSceneFile(const std::string& path, const DeviceNames& names) {
     // The name after the last "/" only: a "\" in it is part of the name here, and one the
     // device's file system cannot hold.
     SceneFileCheck check{path.substr(path.rfind('/') + 1), {}, {}};
@@ -57,8 +56,8 @@ SceneFileCheck checkSceneFile(const std::string& path) {
         check.problem = "is not a .json file";
         return check;
     }
-    if (!sceneFilePath("/", check.fileName)) {
-        check.problem = "has a name the device cannot hold";
+    if (std::string problem = names.problem(check.fileName); !problem.empty()) {
+        check.problem = std::move(problem);
         return check;
     }
     std::string content;
@@ -82,6 +81,16 @@ SceneFileCheck checkSceneFile(const std::string& path) {
     }
     check.content = std::move(content);
     return check;
+}
+
+std::string sameNameInBatch(const std::vector<std::string>& earlier, std::string_view name,
+                            const DeviceNames& names) {
+    const std::optional<std::size_t> same = findSameName(earlier, name, names);
+    if (!same)
+        return {};
+    if (earlier[*same] == name)
+        return "is offered twice";
+    return "is offered with " + earlier[*same] + ", which the device takes for the same name";
 }
 
 }  // namespace lanternmoth

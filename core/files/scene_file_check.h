@@ -4,6 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/device_names.h"
 
 namespace lanternmoth {
 
@@ -17,8 +21,15 @@ struct SceneFileCheck {
 };
 
 // A readable regular file (not a link, pipe or device) of at most 8 MiB, named "*.json"
-// with a name the device can hold, holding a JSON object whose "frames" is absent, null
-// or a list.
-SceneFileCheck checkSceneFile(const std::string& path);
+// with a name the device can hold under its rules `names`, holding a JSON object whose
+// "frames" is absent, null or a list.
+SceneFileCheck checkSceneFile(const std::string& path, const DeviceNames& names);
+
+// Why an offered file cannot join the ones offered before it in the same batch (`earlier`,
+// the names of those that can go): the device takes its name for one of theirs, so the two
+// could only land under one name. Empty when it can join them. The later file is refused
+// rather than asked about: the question is about a file already on the device.
+std::string sameNameInBatch(const std::vector<std::string>& earlier, std::string_view name,
+                            const DeviceNames& names);
 
 }  // namespace lanternmoth

@@ -245,12 +245,13 @@ const std::vector<HostileCase>& hostileCases() {
              s.write("animations/line\nbreak.json", kScene);
              s.write("animations/\x1b[2Jclear.json", kScene);
              s.write("animations/\x01\x7f.json", kScene);
-             s.write("animations/dir\\..", kScene);           // its file name would be ".."
-             s.write("animations/back\\slash.json", kScene);  // listed as slash.json
+             // Each under its own name: neither stands for "..", nor for slash.json.
+             s.write("animations/dir\\..", kScene);
+             s.write("animations/back\\slash.json", kScene);
          },
          Status::Listed,
-         {"\x01\x7f.json", "\x1b[2Jclear.json", "intro.json", "line\nbreak.json", "slash.json",
-          "tab\there.json"},
+         {"\x01\x7f.json", "\x1b[2Jclear.json", "back\\slash.json", "dir\\..", "intro.json",
+          "line\nbreak.json", "tab\there.json"},
          {{"line\nbreak.json", true, ""},
           {"\x1b[2Jclear.json", true, ""},
           {"slash.json", false, "Animation file not found"}},

@@ -33,10 +33,13 @@ TEST(SceneFileActionsTest, OfferedFilesAreCheckedBeforeAnythingIsWritten) {
     fs::create_symlink(dir / "good.json", dir / "link.json");
     ::mkfifo((dir / "pipe.json").c_str(), 0600);
     dir.write("a\\b.json", "{}");
+    dir.write("a:b.json", "{}");
     dir.write("notes.txt", "{}");
+    constexpr DeviceNames fat{true, true};
     const struct {
         const char* name;
         const char* problem;
+        DeviceNames rules = {};
     } cases[] = {
         {"good.json", ""},
         {"noframes.json", ""},
@@ -46,12 +49,14 @@ TEST(SceneFileActionsTest, OfferedFilesAreCheckedBeforeAnythingIsWritten) {
         {"big.json", "is too large (over 8 MiB)"},
         {"link.json", "is a link, not a file"},
         {"pipe.json", "is not a regular file"},
-        {"a\\b.json", "has a name the device cannot hold"},
+        {"a\\b.json", "is not a name the device can hold (it contains \"\\\")"},
+        {"a:b.json", ""},
+        {"a:b.json", "is not a name the device can hold (it contains \":\")", fat},
         {"notes.txt", "is not a .json file"},
         {"gone.json", "cannot be read (no such file or directory)"},
     };
     for (const auto& c : cases) {
-        const SceneFileCheck check = checkSceneFile(dir / c.name);
+        const SceneFileCheck check = checkSceneFile(dir / c.name, c.rules);
         EXPECT_EQ(check.fileName, c.name);
         EXPECT_EQ(check.problem, c.problem) << c.name;
         EXPECT_EQ(check.content.empty(), !check.ok()) << c.name;
@@ -59,9 +64,24 @@ TEST(SceneFileActionsTest, OfferedFilesAreCheckedBeforeAnythingIsWritten) {
 }
 
 TEST(SceneFileActionsTest, KeepBothCountsOnPastTheTakenNames) {
-    EXPECT_EQ(keepBothName({"b.json"}, "a.json"), "a.json");
-    EXPECT_EQ(keepBothName({"a.json"}, "a.json"), "a-2.json");
-    EXPECT_EQ(keepBothName({"a.json", "a-2.json", "a-3.json"}, "a.json"), "a-4.json");
+    constexpr DeviceNames exact;
+    constexpr DeviceNames ignoringCase{true, true};
+    const struct {
+        Names taken;
+        const char* offered;
+        DeviceNames rules;
+        const char* kept;
+    } cases[] = {
+        {{"b.json"}, "a.json", exact, "a.json"},
+        {{"a.json"}, "a.json", exact, "a-2.json"},
+        {{"a.json", "a-2.json", "a-3.json"}, "a.json", exact, "a-4.json"},
+        {{"sunrise.json"}, "SUNRISE.json", exact, "SUNRISE.json"},
+        {{"sunrise.json"}, "SUNRISE.json", ignoringCase, "SUNRISE-2.json"},
+        {{"sunrise.json", "Sunrise-2.json"}, "SUNRISE.json", ignoringCase, "SUNRISE-3.json"},
+        {{"b.json"}, "a.json", ignoringCase, "a.json"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keepBothName(c.taken, c.offered, c.rules), c.kept) << c.offered;
 }
 
 TEST(SceneFileActionsTest, ABatchIsAddedAsTheUserChoseAndTheFailuresAreNamed) {
@@ -73,11 +93,11 @@ TEST(SceneFileActionsTest, ABatchIsAddedAsTheUserChoseAndTheFailuresAreNamed) {
         offered.write(name, std::string(R"({"name":"offered )") + name + "\"}");
     offered.write("bad.json", "{");
     const std::vector<SceneFileToAdd> batch{
-        {checkSceneFile(offered / "a.json"), NameClash::Replace},
-        {checkSceneFile(offered / "b.json"), NameClash::KeepBoth},
-        {checkSceneFile(offered / "c.json"), NameClash::Skip},
-        {checkSceneFile(offered / "new.json"), std::nullopt},
-        {checkSceneFile(offered / "bad.json"), std::nullopt},
+        {checkSceneFile(offered / "a.json", {}), NameClash::Replace},
+        {checkSceneFile(offered / "b.json", {}), NameClash::KeepBoth},
+        {checkSceneFile(offered / "c.json", {}), NameClash::Skip},
+        {checkSceneFile(offered / "new.json", {}), std::nullopt},
+        {checkSceneFile(offered / "bad.json", {}), std::nullopt},
     };
     const AddOutcome outcome = addSceneFiles(device.path(), batch);
     EXPECT_EQ(outcome.added, (Names{"a.json", "b-2.json", "new.json"}));
@@ -98,27 +118,30 @@ TEST(SceneFileActionsTest, ABatchThatDoesNotFitWritesNothing) {
     offered.write("two.json", std::string(600, ' ') + "{}");
     FileReplaceSteps steps = FileReplaceSteps::system();
     steps.room = [](const char*) { return std::optional(FileReplaceSteps::Room{1536, 512}); };
-    const std::vector<SceneFileToAdd> batch{{checkSceneFile(offered / "one.json"), {}},
-                                            {checkSceneFile(offered / "two.json"), {}}};
+    const std::vector<SceneFileToAdd> batch{{checkSceneFile(offered / "one.json", {}), {}},
+                                            {checkSceneFile(offered / "two.json", {}), {}}};
     try {
         addSceneFiles(device.path(), batch, steps);
         FAIL();
     } catch (const ContentError& e) {
         EXPECT_NE(std::string(e.what()).find("No space left on device: 2.0 KB needed, 1.5 KB free"),
-                  std::string::npos) << e.what();
+                  std::string::npos)
+            << e.what();
     }
-    EXPECT_EQ(sceneFileNamesOnDevice(device.path()), (Names{"a.json"}));
+    EXPECT_EQ(sceneFileNamesOnDevice(device.path()).files, (Names{"a.json"}));
 }
 
 TEST(SceneFileActionsTest, ADuplicateIsNamedAfterItsOriginal) {
     const FixtureDevice device(SceneFiles{
-        {"greet.json", R"({"name":"Hello","frames":[[["text","Hi"]]],"speed":2})" "\n"},
+        {"greet.json", R"({"name":"Hello","frames":[[["text","Hi"]]],"speed":2})"
+                       "\n"},
         {"intro.night.json", "{\n  \"frames\": []\n}"},
     });
     EXPECT_EQ(duplicateSceneFile(device.path(), "greet.json"), "greet-copy.json");
     // Everything but the name as it was, in the file's own one-line layout.
     EXPECT_EQ(readFile(device.scene("greet-copy.json")),
-              R"j({"name":"Hello (copy)","frames":[[["text","Hi"]]],"speed":2})j" "\n");
+              R"j({"name":"Hello (copy)","frames":[[["text","Hi"]]],"speed":2})j"
+              "\n");
     EXPECT_EQ(duplicateSceneFile(device.path(), "greet.json"), "greet-copy-2.json");
     EXPECT_EQ(duplicateSceneFile(device.path(), "intro.night.json"), "intro-copy.json");
     EXPECT_EQ(parseJsonObject(readFile(device.scene("intro-copy.json"))),

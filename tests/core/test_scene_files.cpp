@@ -91,21 +91,22 @@ TEST(SceneFilesTest, ListsFilesOnlyFollowingLinksThatStayOnTheDevice) {
               (Names{"README", "intro.json", "linked.json", "notes.txt"}));
 }
 
-TEST(SceneFilesTest, ListingPassesOverTemporaryFilesAndNamesThatStandForAFolder) {
+TEST(SceneFilesTest, ListingPassesOverTemporaryFilesAndNamesEveryFileAsItIs) {
     TempDir device;
     const std::string scenes = device.makeDir("animations");
     device.write("animations/intro.json", "{}");
     device.write("animations/.intro.json.tmp-Xy12Z9", "{}");  // an interrupted write's
     device.write("animations/.intro.json.tmp-Xy12Z", "{}");   // not the exact pattern
     device.write("animations/.hidden.json", "{}");
-    // The file name is what follows the last backslash.
+    // A backslash is part of the name: none of these is listed as "", ".", ".." or e.json.
     device.write("animations/a\\", "{}");
     device.write("animations/b\\.", "{}");
     device.write("animations/c\\..", "{}");
     device.write("animations/d\\e.json", "{}");
 
     EXPECT_EQ(sorted(listSceneFiles(device.path(), scenes)),
-              (Names{".hidden.json", ".intro.json.tmp-Xy12Z", "e.json", "intro.json"}));
+              (Names{".hidden.json", ".intro.json.tmp-Xy12Z", "a\\", "b\\.", "c\\..", "d\\e.json",
+                     "intro.json"}));
 }
 
 TEST(SceneFilesTest, ScenesFolderOrFileNameHoldingANulIsRefused) {

@@ -18,7 +18,7 @@ TEST(SceneIdentityTest, DerivesEachFormFromAPath) {
         {"/d/animations/intro.night.json", "intro.night.json", "intro", "intro.night"},
         {"/d/animations/README", "README", "README", "README"},
         {"/d/animations/.hidden.json", ".hidden.json", "", ".hidden"},
-        {"/d/animations/dir\\scene.json", "scene.json", "scene", "scene"},
+        {"/d/animations/dir\\scene.json", "dir\\scene.json", "dir\\scene", "dir\\scene"},
         {"/d/animations/7.txt", "7.txt", "7", "7.txt"},
         {"/d/animations/Intro.JSON", "Intro.JSON", "Intro", "Intro.JSON"},
         {"/d/animations/.json", ".json", "", ""},

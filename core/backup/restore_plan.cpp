@@ -8,6 +8,7 @@
 #include "backup/device_scene_folder.h"
 #include "backup/restore_journal.h"
 #include "backup/sha256.h"
+#include "content/device_names.h"
 #include "content/device_root.h"
 #include "content/json_file.h"
 #include "content/scene_facts.h"
@@ -28,18 +29,6 @@ SceneFacts factsOfDeviceText(std::string_view bytes) {
     } catch (const std::exception&) {
         return SceneFacts::unreadable();
     }
-}
-
-// How the device tells two names apart.
-std::string nameKey(const std::string& name, bool ignoreCase) {
-    if (!ignoreCase)
-        return name;
-    std::string key = name;
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
 }
 
 // The backup's order as the editor would show it: each entry by the scene files it stands
@@ -70,17 +59,23 @@ std::vector<std::string> orderShownBy(const Showcard& showcard, const BackupCont
     return shown;
 }
 
-void refuseNamesTheDeviceCannotTellApart(const BackupContents& backup, bool ignoreCase) {
-    if (!ignoreCase)
-        return;
-    std::map<std::string, const std::string*> seen;
+// Refused before anything is written: names the device cannot hold, and two names it would
+// take for one (a backup of a folder that tells case apart, restored onto a FAT drive).
+void refuseNamesTheDeviceCannotTake(const BackupContents& backup, const DeviceNames& rules) {
+    std::vector<std::string> names;
     for (const BackupContents::Scene& scene : backup.scenes) {
-        const auto [at, added] = seen.emplace(nameKey(scene.fileName, true), &scene.fileName);
-        if (!added)
-            throw BackupProblem("This backup holds both " + *at->second + " and " + scene.fileName +
-                                ", which this device cannot tell apart (it ignores letter case); "
-                                "nothing was restored.");
+        const std::string problem = rules.problem(scene.fileName);
+        if (!problem.empty())
+            throw BackupProblem("The backup's scene file " + scene.fileName + " " + problem +
+                                "; nothing was restored.");
+        names.push_back(scene.fileName);
     }
+    const std::vector<SameNames> same = sameNamesIn(names, rules);
+    if (!same.empty())
+        throw BackupProblem("This backup holds both " + names[same[0].first] + " and " +
+                            names[same[0].second] +
+                            ", which this device cannot tell apart (it ignores letter case); "
+                            "nothing was restored.");
 }
 
 }  // namespace
@@ -92,7 +87,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
         throw BackupProblem(
             "A restore that stopped part-way on this device must be finished or "
             "left as it is first; nothing was restored.");
-    const bool ignoreCase = root.namesIgnoreCase();
+    const DeviceNames rules = DeviceNames::of(root);
     RestorePlan plan;
     plan.scenesName = backup.manifest.scenesName;
     if (entryKind(root.fd(), std::string(kBackupPlaylistName)) == EntryKind::Other)
@@ -104,12 +99,12 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
                                 "\" would lie outside the device; nothing was restored.");
         plan.createsScenesFolder = true;
     }
-    refuseNamesTheDeviceCannotTellApart(backup, ignoreCase);
+    refuseNamesTheDeviceCannotTake(backup, rules);
 
     std::map<std::string, DeviceSceneFile> onDevice;
     if (folder) {
         for (DeviceSceneFile& file : listSceneFolder(*folder))
-            onDevice.emplace(nameKey(file.name, ignoreCase), std::move(file));
+            onDevice.emplace(rules.key(file.name), std::move(file));
     }
     std::uint64_t replacedBytes = 0;
     for (const BackupContents::Scene& scene : backup.scenes) {
@@ -117,7 +112,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
             throw BackupProblem("The scene file " + scene.fileName +
                                 " cannot be written on the device: a link or folder of that "
                                 "name is in the way; nothing was restored.");
-        const auto existing = onDevice.find(nameKey(scene.fileName, ignoreCase));
+        const auto existing = onDevice.find(rules.key(scene.fileName));
         if (existing == onDevice.end()) {
             plan.added.push_back({scene.fileName, scene.fileName, scene.label, {}});
             plan.bytesToWrite += scene.size;

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "backup/device_backup.h"
+#include "backup/restore_apply.h"
+#include "backup/restore_preview.h"
 #include "files/offered_scene_files.h"
 #include "scene_fixtures.h"
 
@@ -159,6 +162,59 @@ TEST(CaseInsensitiveDeviceTest, ANameDifferingOnlyInCaseIsAskedAboutAndAnsweredO
                   "for the same name");
         EXPECT_EQ(sorted(sceneFileNamesOnDevice(device.path()).files), c.listed);
         EXPECT_EQ(readFile(device.scene("sunrise.json")), c.sunrise);
+    }
+}
+
+// A backup's file that differs from the device's only in case replaces that file under the
+// device's name: nothing is added beside it and nothing it wrote is removed.
+TEST(CaseInsensitiveDeviceTest, ARestoreMapsABackupFileOntoTheDevicesFileInAnyCase) {
+    const ExfatDevice device;
+    if (!device.unavailable().empty())
+        GTEST_SKIP() << device.unavailable();
+    TempDir source, home;
+    source.write("showcard.json", R"({"scenes":"animations","order":["sunrise"]})");
+    source.write("animations/sunrise.json", R"({"name":"From the backup"})");
+    writeDeviceBackup(source.path(), home / "b.zip", {"1", "2024-05-01T12:00:00Z"});
+    writeFile(device.path() + "/showcard.json", R"({"scenes":"animations","order":["Sunrise"]})");
+    fs::create_directory(device.path() + "/animations");
+    writeFile(device.scene("Sunrise.json"), R"({"name":"On the device"})");
+
+    const RestorePreview preview = previewRestore(device.path(), home / "b.zip");
+    EXPECT_TRUE(preview.plan.added.empty());
+    EXPECT_TRUE(preview.plan.removable.empty());
+    ASSERT_EQ(preview.plan.replaced.size(), 1u);
+    EXPECT_EQ(preview.plan.replaced[0].deviceName, "Sunrise.json");
+    const RestoreOutcome outcome = applyRestore(device.path(), preview.backup, preview.plan, true);
+    ASSERT_FALSE(outcome.failure) << *outcome.failure;
+    EXPECT_EQ(sorted(sceneFileNamesOnDevice(device.path()).files), Names{"Sunrise.json"});
+    // Read under the device's own name: through FUSE, the other spelling's cached size
+    // outlives a rename for a second (`stat sunrise.json; mv x Sunrise.json; cat
+    // sunrise.json` shows it too).
+    EXPECT_EQ(readFile(device.scene("Sunrise.json")), R"({"name":"From the backup"})");
+
+    // A backup of a folder that tells case apart, holding both names, is refused whole.
+    source.write("animations/Sunrise.json", R"({"name":"Twin"})");
+    writeDeviceBackup(source.path(), home / "both.zip", {"1", "2024-05-01T12:00:00Z"});
+    try {
+        previewRestore(device.path(), home / "both.zip");
+        ADD_FAILURE() << "restored a backup with two names the device takes for one";
+    } catch (const BackupProblem& problem) {
+        EXPECT_NE(std::string(problem.what()).find("cannot tell apart"), std::string::npos)
+            << problem.what();
+    }
+    EXPECT_EQ(readFile(device.scene("Sunrise.json")), R"({"name":"From the backup"})");
+
+    // A name FAT cannot hold is refused before anything is written, not part-way.
+    fs::remove(source / "animations/Sunrise.json");
+    source.write("animations/a:b.json", "{}");
+    writeDeviceBackup(source.path(), home / "colon.zip", {"1", "2024-05-01T12:00:00Z"});
+    try {
+        previewRestore(device.path(), home / "colon.zip");
+        ADD_FAILURE() << "restored a name the device cannot hold";
+    } catch (const BackupProblem& problem) {
+        EXPECT_NE(std::string(problem.what()).find("a:b.json is not a name the device can hold"),
+                  std::string::npos)
+            << problem.what();
     }
 }
 

@@ -47,6 +47,7 @@ Rectangle {
             highlighted: true
             font.capitalization: Font.MixedCase
             enabled: !bar.busy
+            Accessible.ignored: !bar.shown
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()
             onClicked: bar.restoreState.finishInterruptedRestore()
@@ -57,6 +58,7 @@ Rectangle {
             flat: true
             font.capitalization: Font.MixedCase
             enabled: !bar.busy
+            Accessible.ignored: !bar.shown
             Accessible.onPressAction: clicked()
             Keys.onReturnPressed: clicked()
             onClicked: bar.restoreState.leaveInterruptedRestore()

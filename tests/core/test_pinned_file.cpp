@@ -1,5 +1,6 @@
 // The writer pinned to a device's open folders: what it reads, replaces, makes and removes
-// for each kind of entry, names that are no entry of the folder, and the longest names.
+// for each kind of entry, names that are no entry of the folder, the longest names, and
+// every operation of the app refusing a target that is a link.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,7 +14,10 @@
 #include "content/content_error.h"
 #include "content/pinned_file.h"
 #include "content/temporary_file.h"
+#include "content/text_animation_update.h"
+#include "editor/scene_order_saving.h"
 #include "fake_device.h"
+#include "files/scene_file_actions.h"
 
 namespace lanternmoth {
 namespace {
@@ -159,6 +163,61 @@ TEST(PinnedFileTest, TheLongestNamesCanBeWritten) {
     createPinnedFile(folder, std::string(255, 'm'), "made");
     EXPECT_EQ(readFile(dir / ("device/" + std::string(255, 'm'))), "made");
     EXPECT_EQ(testing::listFolder(dir / "device"), std::string(255, 'm') + " " + name);
+}
+
+const SceneOrder kOrder{{"A", "a.json"}};
+
+// Each operation that writes meets a target that is a link to a file on the device (the
+// playlist, a scene file, a name a file is added over): refused like a missing file, the
+// link left a link and the file it leads to as it was.
+TEST(PinnedFileTest, EveryOperationRefusesATargetThatIsALink) {
+    const struct {
+        const char* what;
+        const char* link;  // below the device, to "spare.json" beside the playlist
+        std::function<std::string(const std::string& device)> failure;
+        const char* expected;
+    } cases[] = {
+        {"playlist save", "showcard.json",
+         [](const std::string& d) { return failureOf([&] { updateShowcardOrder(d, kOrder); }); },
+         "showcard.json: No such file or directory"},
+        {"text rewrite", "animations/linked.json",
+         [](const std::string& d) {
+             return updateTextAnimation({"linked.json", ""}, {"New", "x"}, d).failure;
+         },
+         "Animation file not found"},
+        {"duplicate", "animations/linked.json",
+         [](const std::string& d) {
+             return failureOf([&] { duplicateSceneFile(d, "linked.json"); });
+         },
+         "linked.json: No such file or directory"},
+        {"delete", "animations/linked.json",
+         [](const std::string& d) { return failureOf([&] { deleteSceneFile(d, "linked.json"); }); },
+         "linked.json: No such file or directory"},
+        {"add over it", "animations/linked.json",
+         [](const std::string& d) {
+             return notAddedMessage(addSceneFiles(
+                 d, {{{"linked.json", "", R"({"name":"New"})"}, NameClash::Replace}}));
+         },
+         "linked.json could not be written (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string playlist = R"({"scenes":"animations","order":["a","linked"]})";
+        dir.write("spare.json", c.link == std::string("showcard.json")
+                                    ? playlist
+                                    : R"({"name":"Spare","frames":[[["text","x"]]]})");
+        dir.write("animations/a.json", R"({"name":"A"})");
+        if (c.link == std::string("showcard.json"))
+            dir.link("spare.json", "showcard.json");
+        else {
+            dir.write("showcard.json", playlist);
+            dir.link("../spare.json", c.link);
+        }
+        const auto before = folderState(dir.path());
+        EXPECT_NE(c.failure(dir.path()).find(c.expected), std::string::npos);
+        EXPECT_EQ(folderState(dir.path()), before);
+    }
 }
 
 }  // namespace

@@ -121,8 +121,10 @@ void writeInFolder(const PinnedFolder& folder, const std::string& name, std::str
     // Asked just before the rename: a device that went while the file was written took
     // the temporary file with it, and the temporary file is removed there.
     folder.root().requirePresent();
-    if (putInPlace(temporary.name()) != 0)
-        throw fileSystemError(placing, target, errno);
+    if (putInPlace(temporary.name()) != 0) {
+        const int error = errno;
+        throw fileSystemError(placing, target, error);
+    }
     temporary.markRenamed();
     ::fsync(folder.fd());  // the rename has happened; a failed flush cannot undo it
     // The new file is in place on a device that went meanwhile: not reported as done.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "content/content_error.h"
+#include "content/json_file.h"
 #include "content/temporary_file.h"
 #include "util/format_utils.h"
 
@@ -25,18 +26,6 @@ std::string folderOf(const std::string& path) {
     if (slash == 0)
         return "/";
     return path.substr(0, slash);
-}
-
-void writeAll(int fd, std::string_view content, const std::string& target) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw fileSystemError("Cannot write file", target, errno);
-        }
-        content.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 // The new file keeps the old one's permissions; a new file gets the usual ones.
@@ -94,6 +83,10 @@ std::optional<FileReplaceSteps::Room> fileSystemRoom(const char* folder) {
     return FileReplaceSteps::Room{static_cast<std::uint64_t>(info.f_bavail) * block, block};
 }
 
+int systemRename(const char* from, const char* to) {
+    return std::rename(from, to);
+}
+
 // Where the file system cannot refuse to replace (renameat2's flag is not supported),
 // the name is asked first: the window between the question and the rename is the only
 // one left, and no other program of this user writes scene files in it.
@@ -122,7 +115,7 @@ void writeBeside(const std::string& target, std::string_view content, const File
     requireRoomFor(content, folderOf(target), target, steps);
     TemporaryFile temporary(target);
     applyPermissions(temporary.fd(), target);
-    writeAll(temporary.fd(), content, target);
+    writeWholeOpenFile(temporary.fd(), content, target);
     if (::fsync(temporary.fd()) != 0)
         throw fileSystemError("Cannot flush file", target, errno);
     if (temporary.closeFile() != 0)
@@ -135,8 +128,11 @@ void writeBeside(const std::string& target, std::string_view content, const File
 
 void requireRoomForFiles(const std::string& folder, const std::vector<std::size_t>& sizes,
                          const std::string& what, const FileReplaceSteps& steps) {
-    const std::optional<FileReplaceSteps::Room> room =
-        steps.room ? steps.room(folder.c_str()) : std::nullopt;
+    requireRoomForFiles(steps.room ? steps.room(folder.c_str()) : std::nullopt, sizes, what);
+}
+
+void requireRoomForFiles(const std::optional<FileReplaceSteps::Room>& room,
+                         const std::vector<std::size_t>& sizes, const std::string& what) {
     if (!room)
         return;
     const std::uint64_t block = std::max<std::uint64_t>(room->blockBytes, 1);
@@ -152,10 +148,32 @@ void requireRoomForFiles(const std::string& folder, const std::vector<std::size_
 }
 
 const FileReplaceSteps& FileReplaceSteps::system() {
-    static const FileReplaceSteps steps{
-        [](const char* from, const char* to) { return std::rename(from, to); }, fileSystemRoom,
-        systemRenameNoReplace};
+    static const FileReplaceSteps steps{systemRename, fileSystemRoom, systemRenameNoReplace};
     return steps;
+}
+
+namespace {
+
+// Whether `step` holds `system` itself (a copy of system()'s step does; a test's own
+// lambda does not).
+template <typename Signature, typename Function>
+bool holds(const std::function<Signature>& step, Function* system) {
+    const auto* held = step.template target<Function*>();
+    return held != nullptr && *held == system;
+}
+
+}  // namespace
+
+bool FileReplaceSteps::renamesAsSystem() const {
+    return holds(rename, systemRename);
+}
+
+bool FileReplaceSteps::renamesNoReplaceAsSystem() const {
+    return !renameNoReplace || holds(renameNoReplace, systemRenameNoReplace);
+}
+
+bool FileReplaceSteps::measuresRoomAsSystem() const {
+    return holds(room, fileSystemRoom);
 }
 
 void replaceFileAtomically(const std::string& requestedPath, std::string_view content,

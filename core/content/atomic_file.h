@@ -31,6 +31,14 @@ struct FileReplaceSteps {
     bool sweepLeftovers = true;
 
     static const FileReplaceSteps& system();
+
+    // Whether a step is still the system's own, as system() has it (renameNoReplace also
+    // when empty): a writer pinned to an open folder (pinned_file.h) then makes that call
+    // relative to its folder instead of by path, and hands a test's own step a path that
+    // reaches the folder through its handle.
+    bool renamesAsSystem() const;
+    bool renamesNoReplaceAsSystem() const;
+    bool measuresRoomAsSystem() const;
 };
 
 // Replaces the existing file at `path`: a missing file is never created (its drive is
@@ -52,6 +60,10 @@ void replaceFileAtomically(const std::string& path, std::string_view content,
 // the file system cannot tell.
 void requireRoomForFiles(const std::string& folder, const std::vector<std::size_t>& sizes,
                          const std::string& what, const FileReplaceSteps& steps);
+// The same refusal for the room a file system has already said it offers (nothing: it
+// cannot tell, and nothing is refused).
+void requireRoomForFiles(const std::optional<FileReplaceSteps::Room>& room,
+                         const std::vector<std::size_t>& sizes, const std::string& what);
 
 // Makes a new file at `path` the same way (the same checks, temporary file, flushes and
 // room), but only where nothing is: a file that appears there meanwhile is never replaced,

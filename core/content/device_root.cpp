@@ -6,6 +6,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <fstream>
@@ -147,15 +148,34 @@ void DeviceRoot::requirePresent() const {
         throw DeviceRemovedError();
 }
 
-std::optional<DeviceFolder> DeviceRoot::openFolder(std::string_view name) const {
-    const std::string folder(name);
-    const int fd = ::openat(_fd, folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
-            return std::nullopt;
-        throw fileSystemError("Cannot open folder", _path + "/" + folder, errno);
+std::optional<DeviceFolder> DeviceRoot::openFolder(std::string_view relative) const {
+    if (relative.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    const std::string shown = relative.empty() ? _path : _path + "/" + std::string(relative);
+    int fd = ::openat(_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw fileSystemError("Cannot open folder", _path, errno);
+    // One name at a time: a path handed to openat whole would follow a link on the way.
+    std::size_t from = 0;
+    while (from <= relative.size()) {
+        const std::size_t slash = std::min(relative.find('/', from), relative.size());
+        const std::string name(relative.substr(from, slash - from));
+        from = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        const int next = name == ".." ? -1
+                                      : ::openat(fd, name.c_str(),
+                                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = name == ".." ? ENOENT : errno;
+        ::close(fd);
+        if (next < 0) {
+            if (error == ENOENT || error == ENOTDIR || error == ELOOP)
+                return std::nullopt;
+            throw fileSystemError("Cannot open folder", shown, error);
+        }
+        fd = next;
     }
-    return DeviceFolder(fd, _path + "/" + folder);
+    return DeviceFolder(fd, shown);
 }
 
 }  // namespace lanternmoth

@@ -15,10 +15,13 @@
 
 namespace lanternmoth {
 
+// What the user is told when the device went away during an operation.
+inline constexpr std::string_view kDeviceRemoved = "The device was removed.";
+
 // The device went away during an operation (or before it began).
 class DeviceRemovedError : public ContentError {
 public:
-    DeviceRemovedError() : ContentError("The device was removed.") {}
+    DeviceRemovedError() : ContentError(std::string(kDeviceRemoved)) {}
 };
 
 // An open folder of the device, closed with the handle.
@@ -56,9 +59,11 @@ public:
     void requirePresent() const;
     bool present() const;
 
-    // A folder directly below the root, opened without following a link; nothing when
-    // there is none (or when a link or a file has that name).
-    std::optional<DeviceFolder> openFolder(std::string_view name) const;
+    // A folder below the root, reached one name of `relative` at a time ("animations",
+    // "Scenes/Mine"; "" or "." is the root itself), none of them followed when it is a
+    // link; nothing when there is no such folder, when a link or a file stands on the way,
+    // or when a name is ".." (nothing above the root is ever reached) or holds a NUL.
+    std::optional<DeviceFolder> openFolder(std::string_view relative) const;
 
     // Whether the device's file system compares names ignoring letter case (FAT, exFAT, or
     // a probe of the root's own entries says so).

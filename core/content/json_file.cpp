@@ -24,6 +24,10 @@ std::string readWholeFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw fileSystemError("Cannot open file", path, errno);
+    return readWholeOpenFile(fd, path);
+}
+
+std::string readWholeOpenFile(int fd, const std::string& path) {
     const auto fail = [&](int error) {
         ::close(fd);
         return fileSystemError("Cannot read file", path, error);
@@ -58,6 +62,18 @@ std::string readWholeFile(const std::string& path) {
     }
     ::close(fd);
     return content;
+}
+
+void writeWholeOpenFile(int fd, std::string_view content, const std::string& path) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw fileSystemError("Cannot write file", path, errno);
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
 }
 
 Json parseJsonObject(std::string_view text) {

@@ -34,5 +34,12 @@ inline constexpr std::size_t kMaxFileBytes = 8 * 1024 * 1024;
 // without being read, a folder with "Is a directory", and a pipe, socket or device node
 // with "not a regular file", without waiting for a writer or reading anything.
 std::string readWholeFile(const std::string& path);
+// The same for a file already opened (with O_NONBLOCK), which it closes; `path` is for
+// messages only.
+std::string readWholeOpenFile(int fd, const std::string& path);
+
+// Writes all of `content` to the open file, a short write continued. Throws ContentError
+// "Cannot write file <path>: <reason>".
+void writeWholeOpenFile(int fd, std::string_view content, const std::string& path);
 
 }  // namespace lanternmoth

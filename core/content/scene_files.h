@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/showcard.h"
@@ -16,6 +17,9 @@ struct ScenesLocation {
     // Whether the folder exists is for the operation to test.
     std::optional<std::string> scenesDirectory;
 };
+
+// The playlist's name at the device's root.
+inline constexpr std::string_view kPlaylistFileName = "showcard.json";
 
 // device path + "/showcard.json".
 std::string playlistPath(const std::string& devicePath);

@@ -10,14 +10,25 @@
 namespace lanternmoth {
 
 // Whether `name` has the form the writer gives its temporary files exactly: "." + the
-// target's name + ".tmp-" + six ASCII letters or digits.
+// target's name (or the start of it) + ".tmp-" + six ASCII letters or digits.
 bool isTemporaryFileName(std::string_view name);
+
+// The temporary file's name for the target `targetName` with the random part `random`:
+// "." + targetName + ".tmp-" + random. Where that would be longer than `longestName`
+// bytes, the target's name is cut short (at a whole UTF-8 character, keeping at least
+// one byte), so that a target with the longest name its folder allows can still be
+// written; the name still has the form isTemporaryFileName knows.
+std::string temporaryFileName(std::string_view targetName, std::string_view random,
+                              std::size_t longestName = 255);
 
 // Removes from `folder` every regular file whose name has the temporary-file form and
 // that no running write holds. Links, folders and other kinds of entry are left alone,
 // and so is every other name. Best effort: what cannot be removed stays. Answers how
 // many files were removed.
 std::size_t removeLeftoverTemporaryFiles(const std::string& folder);
+// The same for an open folder: every name is looked up in that folder, so the sweep
+// never reaches another one, whatever happens to the folder's path meanwhile.
+std::size_t removeLeftoverTemporaryFilesIn(int folderFd);
 
 // A temporary file beside a target, created empty and held by this write until it is
 // renamed over the target or dropped. The hold (a lock that ends with the process that
@@ -25,13 +36,21 @@ std::size_t removeLeftoverTemporaryFiles(const std::string& folder);
 // it was renamed into place.
 class TemporaryFile {
 public:
+    // Beside the file at the path `target` (its folder opened by path, once).
     // Throws ContentError "Cannot create temporary file for <target>: <reason>".
     explicit TemporaryFile(const std::string& target);
+    // In the open folder `folderFd` (which it keeps a handle of its own to), beside its
+    // entry `targetName`; `folderPath` is for messages and path() only. Made with
+    // O_CREAT | O_EXCL | O_NOFOLLOW, so nothing that is already there is ever opened.
+    TemporaryFile(int folderFd, const std::string& folderPath, std::string_view targetName);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
     int fd() const { return _fd; }
+    // The handle of the folder the file is in, and its name there.
+    int folderFd() const { return _folderFd; }
+    const std::string& name() const { return _name; }
     const std::string& path() const { return _path; }
     // Closes the file for writing and answers close()'s result; the hold stays until
     // the object is destroyed, so the file is never taken for a leftover before it is
@@ -40,6 +59,10 @@ public:
     void markRenamed() { _renamed = true; }
 
 private:
+    void create(const std::string& target);
+
+    int _folderFd = -1;
+    std::string _name;
     std::string _path;
     int _fd = -1;
     int _holdFd = -1;

@@ -4,7 +4,7 @@
 #include "content/device_paths.h"
 #include "content/json_encoder.h"
 #include "content/json_file.h"
-#include "content/scene_files.h"
+#include "content/pinned_file.h"
 #include "content/scene_identity.h"
 #include "content/scene_scan.h"
 #include "util/log.h"
@@ -47,11 +47,14 @@ void setText(Json& scene, const std::string& text) {
     command[1] = text;
 }
 
-
-
-TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
-                         const std::string& devicePath, const FileReplaceSteps& steps) {
+// Rewrites the scene on the device held by `root`: the scenes folder is opened once, and
+// the file is read and replaced by its name there.
+TextUpdateOutcome updateOn(const DeviceRoot& root, const SceneTarget& target,
+                           const EditResultParts& edit, const std::string& devicePath,
+                           const FileReplaceSteps& steps) {
     SceneScan scan(devicePath);
+    // What the scan found on a device that went during it is no answer about it.
+    root.requirePresent();
     switch (scan.status()) {
         case SceneScan::Status::NoPlaylist:
             throw exception("showcard.json not found at " + devicePath);
@@ -68,27 +71,37 @@ TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
         case SceneScan::Status::Listed:
             break;
     }
+    const std::optional<DeviceFolder> scenes = root.openFolder(scan.scenesName());
+    if (!scenes)
+        throw exception("Scenes directory not found");
+    const PinnedFolder folder(root, *scenes);
 
     const std::string fileName =
         target.fileName ? *target.fileName : resolveFileName(scan, target.displayName);
-    // A file name that is not a plain name of the scenes folder, or a link leading off
-    // the device, would let a crafted scene reference rewrite a file elsewhere.
-    const auto path = sceneFilePath(scan.scenesDirectory(), fileName);
-    const std::string shownPath = scan.scenesDirectory() + "/" + fileName;
-    if (!path || !isExistingFile(*path) || !resolvesInsideDevice(devicePath, *path))
-        throw exception("Animation file not found: " + shownPath);
+    // Only a plain name of the scenes folder that is a file of its own: a path or a link
+    // (wherever it leads) would let a crafted scene reference rewrite a file elsewhere.
+    if (!sceneFilePath(scan.scenesDirectory(), fileName) || !isPinnedRegularFile(folder, fileName))
+        throw exception("Animation file not found: " + scan.scenesDirectory() + "/" + fileName);
 
-    const std::string original = readWholeFile(*path);
+    const std::string original = readPinnedFile(folder, fileName);
     Json scene = parseJsonObject(original);
     if (edit.newName && !edit.newName->empty())
         scene["name"] = *edit.newName;  // keeps its place, or is added last
     if (edit.newText)
         setText(scene, *edit.newText);
-    replaceFileAtomically(*path, encodeJsonInLayoutOf(original, scene), steps);
+    replacePinnedFile(folder, fileName, encodeJsonInLayoutOf(original, scene), steps);
 
     const auto name = scene.find("name");
     const bool named = name != scene.end() && name->is_string();
     return {true, {}, fileName, named ? name->get<std::string>() : sceneBaseName(fileName)};
+}
+
+TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,
+                         const std::string& devicePath, const FileReplaceSteps& steps) {
+    // Held from the start: the scene is rewritten on this device or nowhere.
+    const DeviceRoot root(devicePath);
+    return whileDevicePresent(root,
+                              [&] { return updateOn(root, target, edit, devicePath, steps); });
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ struct SceneTarget {
 
 struct TextUpdateOutcome {
     bool written = false;
-    std::string failure;  // why nothing was written, as logged
-    std::string fileName;  // the scene file rewritten
+    std::string failure;      // why nothing was written, as logged
+    std::string fileName;     // the scene file rewritten
     std::string displayName;  // its "name" as written, or its base name when it has none
 
     explicit operator bool() const { return written; }
@@ -49,6 +49,10 @@ TextUpdateOutcome updateTextAnimationFile(
 // reinterpreted. A named file that is no longer there fails with "Animation file not
 // found: "; the display name is consulted only when no file is named. No new name (or an
 // empty one) leaves "name" exactly as it was. A file kept on one line stays on one line.
+// The device's root and its scenes folder are held from the start and the file read and
+// written by name in that folder (pinned_file.h): a scene file that is a link is not found,
+// and a device that goes at any point fails with "The device was removed.", nothing
+// written anywhere else.
 TextUpdateOutcome updateTextAnimation(const SceneTarget& target, const EditResultParts& edit,
                                       const std::string& devicePath,
                                       const FileReplaceSteps& steps = FileReplaceSteps::system());

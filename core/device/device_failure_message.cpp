@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "content/device_root.h"
 #include "util/ascii_case.h"
 #include "util/error_handler.h"
 
@@ -44,19 +45,19 @@ bool saysSomethingIsMissing(std::string_view failureText) {
 }  // namespace
 
 std::string deviceFailureMessage(std::string_view failureText, const std::string& devicePath) {
-    // An operation pinned to its device found it gone: already in the user's words.
-    if (failureText == "The device was removed.")
-        return std::string(failureText);
+    // A writer that held the device saw it go: said already, in the user's words.
+    if (failureText == kDeviceRemoved)
+        return std::string(kDeviceRemoved);
     if (saysSomethingIsMissing(failureText) && deviceIsGone(devicePath))
         return "The device was removed.";
     return ErrorHandler::getErrorMessage(failureText);
 }
 
 std::string saveFailureMessage(std::string_view failureText, const std::string& devicePath) {
-    const std::string words = failureText.starts_with("Exception: ")
-                                  ? std::string(failureText)
-                                  : deviceFailureMessage(failureText, devicePath);
-    return "Failed to save changes: " + words;
+    // The save's own "not found" is about the device as a whole when the device has gone.
+    const std::string words = deviceFailureMessage(failureText, devicePath);
+    const bool ownWords = failureText.starts_with("Exception: ") && words != kDeviceRemoved;
+    return "Failed to save changes: " + (ownWords ? std::string(failureText) : words);
 }
 
 std::string sceneUpdateFailureMessage(std::string_view failureText, const std::string& devicePath) {

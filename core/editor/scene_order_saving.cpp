@@ -4,6 +4,7 @@
 
 #include "content/json_encoder.h"
 #include "content/json_file.h"
+#include "content/pinned_file.h"
 #include "content/scene_files.h"
 #include "content/scene_identity.h"
 #include "editor/playlist_entry_match.h"
@@ -84,36 +85,42 @@ std::string updateShowcardOrder(const std::string& devicePath, const SceneOrder&
                                 const FileReplaceSteps& steps, SceneScan::FileReader reader,
                                 const std::optional<std::string>& expectedPlaylist,
                                 bool replaceDamagedPlaylist) {
-    SceneScan scan(devicePath, std::move(reader));
-    // A playlist changed since it was loaded is asked about first, whatever it now holds:
-    // the user decides whether their order replaces it.
-    if (expectedPlaylist && scan.status() != SceneScan::Status::NoPlaylist &&
-        scan.playlistText().value_or("") != *expectedPlaylist)
-        throw PlaylistChangedError();
-    Json previous;
-    switch (scan.status()) {
-        case SceneScan::Status::NoPlaylist:
-            throw ContentError("Exception: showcard.json not found");
-        case SceneScan::Status::PlaylistUnreadable:
-            if (!replaceDamagedPlaylist || !scan.playlistReplaceable())
+    // Held from the start: the playlist is written into this device or nowhere.
+    const DeviceRoot root(devicePath);
+    return whileDevicePresent(root, [&] {
+        SceneScan scan(devicePath, std::move(reader));
+        // What the scan found on a device that went during it is no answer about it.
+        root.requirePresent();
+        // A playlist changed since it was loaded is asked about first, whatever it now
+        // holds: the user decides whether their order replaces it.
+        if (expectedPlaylist && scan.status() != SceneScan::Status::NoPlaylist &&
+            scan.playlistText().value_or("") != *expectedPlaylist)
+            throw PlaylistChangedError();
+        Json previous;
+        switch (scan.status()) {
+            case SceneScan::Status::NoPlaylist:
+                throw ContentError("Exception: showcard.json not found");
+            case SceneScan::Status::PlaylistUnreadable:
+                if (!replaceDamagedPlaylist || !scan.playlistReplaceable())
+                    throw ContentError(scan.failure());
+                if (!scan.scenesListed())
+                    throw ContentError("Exception: Scenes directory not found");
+                previous = otherMembersOfDamaged(scan);
+                break;
+            case SceneScan::Status::ListingFailed:
                 throw ContentError(scan.failure());
-            if (!scan.scenesListed())
+            case SceneScan::Status::NoScenesDirectory:
                 throw ContentError("Exception: Scenes directory not found");
-            previous = otherMembersOfDamaged(scan);
-            break;
-        case SceneScan::Status::ListingFailed:
-            throw ContentError(scan.failure());
-        case SceneScan::Status::NoScenesDirectory:
-            throw ContentError("Exception: Scenes directory not found");
-        case SceneScan::Status::Listed:
-            previous = scan.playlist();
-            break;
-    }
-    Json saved = Showcard(scan.scenesName(), {}).toJsonKeepingOtherMembers(previous);
-    saved["order"] = playlistEntriesFor(scan, order);  // keeps its place after "scenes"
-    const std::string text = encodeJson(saved);
-    replaceFileAtomically(playlistPath(devicePath), text, steps);
-    return text;
+            case SceneScan::Status::Listed:
+                previous = scan.playlist();
+                break;
+        }
+        Json saved = Showcard(scan.scenesName(), {}).toJsonKeepingOtherMembers(previous);
+        saved["order"] = playlistEntriesFor(scan, order);  // keeps its place after "scenes"
+        const std::string text = encodeJson(saved);
+        replacePinnedFile(PinnedFolder(root), kPlaylistFileName, text, steps);
+        return text;
+    });
 }
 
 }  // namespace lanternmoth

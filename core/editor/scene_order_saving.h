@@ -25,7 +25,8 @@ std::vector<Json> playlistEntriesFor(SceneScan& scan, const SceneOrder& order);
 // The playlist on the device is not the one the editor loaded: someone else changed it.
 class PlaylistChangedError : public ContentError {
 public:
-    PlaylistChangedError() : ContentError("The playlist on the device has changed since it was opened") {}
+    PlaylistChangedError()
+        : ContentError("The playlist on the device has changed since it was opened") {}
 };
 
 // Rewrites showcard.json with `order`, keeping the scenes folder and the file's other
@@ -37,6 +38,9 @@ public:
 // only when `replaceDamagedPlaylist` says the user agreed: by a new one naming the scenes
 // folder it still names (else "animations"), keeping the members of the object it still
 // decodes to, if any; its bytes are compared with `expectedPlaylist` as any playlist's.
+// The device's root is held from the start and the playlist written by name in it
+// (pinned_file.h): a device that goes at any point ends the save with DeviceRemovedError
+// ("The device was removed."), and nothing is written anywhere else.
 std::string updateShowcardOrder(const std::string& devicePath, const SceneOrder& order,
                                 const FileReplaceSteps& steps = FileReplaceSteps::system(),
                                 SceneScan::FileReader reader = {},

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -10,10 +11,12 @@
 #include "content/device_paths.h"
 #include "content/json_encoder.h"
 #include "content/json_file.h"
+#include "content/pinned_file.h"
 #include "content/scene_files.h"
 #include "content/scene_identity.h"
 #include "content/scene_scan.h"
 #include "content/showcard.h"
+#include "content/temporary_file.h"
 #include "editor/playlist_entry_match.h"
 
 namespace lanternmoth {
@@ -33,6 +36,21 @@ std::string pathIn(const std::string& folder, const std::string& fileName) {
     if (!path)
         throw ContentError("Cannot write file " + folder + "/" + fileName + ": Invalid argument");
     return *path;
+}
+
+// The scenes folder of the scan, opened below the device's root once for the whole
+// operation; its files are then reached by name in it, never by path.
+DeviceFolder openScenesFolder(const DeviceRoot& root, const SceneScan& scan) {
+    // What the scan found on a device that went during it is no answer about it.
+    root.requirePresent();
+    scenesFolderOf(scan);
+    std::optional<DeviceFolder> folder =
+        whileDevicePresent(root, [&] { return root.openFolder(scan.scenesName()); });
+    if (!folder) {
+        root.requirePresent();  // a folder gone with its device is the device gone
+        throw ContentError("Exception: Scenes directory not found");
+    }
+    return std::move(*folder);
 }
 
 // "name-copy.json", "name-copy-2.json" … the first the folder does not have.
@@ -67,9 +85,12 @@ SceneNamesOnDevice sceneFileNamesOnDevice(const std::string& devicePath) {
 
 AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneFileToAdd>& files,
                          const FileReplaceSteps& steps) {
+    // Held from the start: the files are written into this device or nowhere.
+    const DeviceRoot root(devicePath);
     const SceneScan scan(devicePath);
-    const std::string& folder = scenesFolderOf(scan);
-    const DeviceNames rules = DeviceNames::at(devicePath);
+    const DeviceFolder scenes = openScenesFolder(root, scan);
+    const PinnedFolder folder(root, scenes);
+    const DeviceNames rules = DeviceNames::of(root);
     AddOutcome outcome;
     outcome.offered = static_cast<int>(files.size());
     const std::vector<std::string>& onDevice = scan.fileNames();
@@ -108,16 +129,23 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
         taken.push_back(write.name);
         sizes.push_back(offered.file.content.size());
     }
+    // One sweep of leftovers for the whole batch, before its room is measured.
+    FileReplaceSteps each = steps;
+    if (steps.sweepLeftovers)
+        removeLeftoverTemporaryFilesIn(folder.fd());
+    each.sweepLeftovers = false;
     // The whole batch must fit before the first file is written.
-    requireRoomForFiles(folder, sizes, "Cannot write files in " + folder, steps);
+    requirePinnedRoom(folder, sizes, "Cannot write files in " + folder.path(), each);
     for (const Write& write : writes) {
-        const std::string path = pathIn(folder, write.name);
         try {
+            pathIn(folder.path(), write.name);
             if (write.replace)
-                replaceFileAtomically(path, write.file->file.content, steps);
+                replacePinnedFile(folder, write.name, write.file->file.content, each);
             else
-                createFileAtomically(path, write.file->file.content, steps);
+                createPinnedFile(folder, write.name, write.file->file.content, each);
             outcome.added.push_back(write.name);
+        } catch (const DeviceRemovedError&) {
+            throw;  // the rest of the batch has nowhere to go
         } catch (const ContentError& e) {
             const std::string text = e.what();
             outcome.notAdded.push_back(write.file->file.fileName + " could not be written (" +
@@ -140,16 +168,21 @@ std::string notAddedMessage(const AddOutcome& outcome) {
 
 std::string duplicateSceneFile(const std::string& devicePath, const std::string& fileName,
                                const FileReplaceSteps& steps) {
+    // Held from the start: the copy is made on this device or nowhere.
+    const DeviceRoot root(devicePath);
     const SceneScan scan(devicePath);
-    const std::string& folder = scenesFolderOf(scan);
-    const std::string original = readWholeFile(pathIn(folder, fileName));
+    const DeviceFolder scenes = openScenesFolder(root, scan);
+    const PinnedFolder folder(root, scenes);
+    pathIn(folder.path(), fileName);
+    const std::string original = readPinnedFile(folder, fileName);
     Json scene = parseJsonObject(original);
     const auto name = scene.find("name");
     const std::string shown = name != scene.end() && name->is_string() ? name->get<std::string>()
                                                                        : nameWithoutJson(fileName);
     scene["name"] = shown + " (copy)";  // a new member goes last; an existing one keeps its place
-    const std::string copy = copyName(scan.fileNames(), fileName, DeviceNames::at(devicePath));
-    createFileAtomically(pathIn(folder, copy), encodeJsonInLayoutOf(original, scene), steps);
+    const std::string copy = copyName(scan.fileNames(), fileName, DeviceNames::of(root));
+    pathIn(folder.path(), copy);
+    createPinnedFile(folder, copy, encodeJsonInLayoutOf(original, scene), steps);
     return copy;
 }
 
@@ -190,26 +223,29 @@ int playlistEntriesOnlyFor(const std::string& devicePath, const std::string& fil
 void deleteSceneFile(const std::string& devicePath, const std::string& fileName,
                      const FileReplaceSteps& steps,
                      const std::function<int(const char* path)>& removeFile) {
+    // Held from the start: the playlist and the file change on this device or not at all.
+    const DeviceRoot root(devicePath);
     const SceneScan scan(devicePath);
-    const std::string path = pathIn(scenesFolderOf(scan), fileName);
-    if (!scan.indexOf(fileName))
+    const DeviceFolder scenes = openScenesFolder(root, scan);
+    const PinnedFolder folder(root, scenes);
+    const std::string path = pathIn(folder.path(), fileName);
+    // Only a listed file that is a file of its own: a link is refused like a missing one.
+    if (!scan.indexOf(fileName) || !isPinnedRegularFile(folder, fileName)) {
+        root.requirePresent();
         throw ContentError("Cannot remove file " + path + ": No such file or directory");
-    const PlaylistWithout without = playlistWithout(scan, fileName);
-    const std::string playlist = playlistPath(devicePath);
-    if (without.removed > 0)
-        replaceFileAtomically(playlist, encodeJson(without.playlist), steps);
-    const int removed = removeFile ? removeFile(path.c_str()) : ::unlink(path.c_str());
-    if (removed != 0) {
-        const int error = errno;
-        if (without.removed > 0)
-            replaceFileAtomically(playlist, *scan.playlistText(), steps);
-        throw fileSystemError("Cannot remove file", path, error);
     }
-    // The removal is on the drive before the app says it is done.
-    if (const int folder = ::open(scenesFolderOf(scan).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    const PlaylistWithout without = playlistWithout(scan, fileName);
+    const PinnedFolder top(root);
+    if (without.removed > 0)
+        replacePinnedFile(top, kPlaylistFileName, encodeJson(without.playlist), steps);
+    try {
+        removePinnedFile(folder, fileName, removeFile);
+    } catch (const DeviceRemovedError&) {
+        throw;  // there is no device to put the playlist back on
+    } catch (const ContentError&) {
+        if (without.removed > 0)
+            replacePinnedFile(top, kPlaylistFileName, *scan.playlistText(), steps);
+        throw;
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include "content/atomic_file.h"
 #include "content/content_error.h"
+#include "content/pinned_file.h"
 #include "fake_device.h"
 
 namespace lanternmoth {
@@ -30,12 +31,53 @@ std::string failureText(const std::function<void()>& action) {
     return "no failure";
 }
 
+// The two writers keep the same promises: the one given a path, and the one pinned to a
+// device's open root folder (pinned_file.h), here the test's folder.
+struct Writer {
+    const char* name;
+    void (*replace)(const std::string& folder, const std::string& name, std::string_view content,
+                    const FileReplaceSteps& steps);
+    void (*create)(const std::string& folder, const std::string& name, std::string_view content,
+                   const FileReplaceSteps& steps);
+};
+
+const Writer kWriters[] = {
+    {"by path",
+     [](const std::string& folder, const std::string& name, std::string_view content,
+        const FileReplaceSteps& steps) {
+         replaceFileAtomically(folder + "/" + name, content, steps);
+     },
+     [](const std::string& folder, const std::string& name, std::string_view content,
+        const FileReplaceSteps& steps) {
+         createFileAtomically(folder + "/" + name, content, steps);
+     }},
+    {"pinned",
+     [](const std::string& folder, const std::string& name, std::string_view content,
+        const FileReplaceSteps& steps) {
+         const DeviceRoot root(folder);
+         replacePinnedFile(PinnedFolder(root), name, content, steps);
+     },
+     [](const std::string& folder, const std::string& name, std::string_view content,
+        const FileReplaceSteps& steps) {
+         const DeviceRoot root(folder);
+         createPinnedFile(PinnedFolder(root), name, content, steps);
+     }},
+};
+
+std::string leafOf(const char* path) {
+    const std::string whole(path);
+    return whole.substr(whole.rfind('/') + 1);
+}
+
 TEST(AtomicFileTest, ReplacesContentAndLeavesNoTemporaryFile) {
-    TempDir dir;
-    const std::string path = dir.write("showcard.json", "old");
-    replaceFileAtomically(path, "new content");
-    EXPECT_EQ(testing::readFile(path), "new content");
-    EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        const std::string path = dir.write("showcard.json", "old");
+        writer.replace(dir.path(), "showcard.json", "new content", FileReplaceSteps::system());
+        EXPECT_EQ(testing::readFile(path), "new content");
+        EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+    }
 }
 
 TEST(AtomicFileTest, RewritesALinkedFileWhereTheLinkPoints) {
@@ -49,35 +91,45 @@ TEST(AtomicFileTest, RewritesALinkedFileWhereTheLinkPoints) {
 }
 
 TEST(AtomicFileTest, KeepsThePermissionsOfTheFileItReplaces) {
-    TempDir dir;
-    const std::string path = dir.write("scene.json", "old");
-    ::chmod(path.c_str(), 0640);
-    replaceFileAtomically(path, "new");
-    struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        const std::string path = dir.write("scene.json", "old");
+        ::chmod(path.c_str(), 0640);
+        writer.replace(dir.path(), "scene.json", "new", FileReplaceSteps::system());
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+    }
 }
 
 TEST(AtomicFileTest, InterruptedBeforeTheRenameLeavesTheOldFileIdentical) {
-    TempDir dir;
-    const std::string old = "{\n  \"scenes\": \"animations\"\n}";
-    const std::string path = dir.write("showcard.json", old);
-    std::string temporaryContent;
-    const FileReplaceSteps pulledDrive{[&](const char* from, const char*) {
-        temporaryContent = testing::readFile(from);
-        // The temporary file is a hidden name that no reader takes for a scene.
-        const std::string name = std::string(from).substr(dir.path().size() + 1);
-        EXPECT_EQ(name.front(), '.');
-        EXPECT_FALSE(name.ends_with(".json"));
-        errno = EIO;
-        return -1;
-    }, {}, {}};
-    const std::string failure =
-        failureText([&] { replaceFileAtomically(path, "new bytes", pulledDrive); });
-    EXPECT_NE(failure.find("Input/output error"), std::string::npos) << failure;
-    EXPECT_EQ(temporaryContent, "new bytes");  // the whole new content was written first
-    EXPECT_EQ(testing::readFile(path), old);
-    EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        const std::string old = "{\n  \"scenes\": \"animations\"\n}";
+        const std::string path = dir.write("showcard.json", old);
+        std::string temporaryContent;
+        const FileReplaceSteps pulledDrive{[&](const char* from, const char* to) {
+                                               temporaryContent = testing::readFile(from);
+                                               // The temporary file is a hidden name beside
+                                               // the target that no reader takes for a scene.
+                                               const std::string name = leafOf(from);
+                                               EXPECT_EQ(name.front(), '.');
+                                               EXPECT_FALSE(name.ends_with(".json"));
+                                               EXPECT_EQ(testing::readFile(to), old);
+                                               errno = EIO;
+                                               return -1;
+                                           },
+                                           {},
+                                           {}};
+        const std::string failure = failureText(
+            [&] { writer.replace(dir.path(), "showcard.json", "new bytes", pulledDrive); });
+        EXPECT_NE(failure.find("Input/output error"), std::string::npos) << failure;
+        EXPECT_EQ(temporaryContent, "new bytes");  // the whole new content was written first
+        EXPECT_EQ(testing::readFile(path), old);
+        EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+    }
 }
 
 TEST(AtomicFileTest, FailsWithTheSystemsWordingWhenTheFolderIsMissing) {
@@ -96,71 +148,88 @@ TEST(AtomicFileTest, FailsWithTheSystemsWordingWhenTheFolderIsMissing) {
 // What the file system says it has free decides before anything is written: the new
 // content, in whole blocks, must fit beside the old file.
 TEST(AtomicFileTest, RefusesWithTheFiguresWhenTheFileSystemHasNoRoom) {
-    TempDir dir;
-    const std::string path = dir.write("showcard.json", "old");
     const auto withRoom = [](std::uint64_t available) {
-        return FileReplaceSteps{[](const char* from, const char* to) { return std::rename(from, to); },
-                                [available](const char*) {
-                                    return std::optional(FileReplaceSteps::Room{available, 512});
-                                },
-                                {}};
+        return FileReplaceSteps{
+            [](const char* from, const char* to) { return std::rename(from, to); },
+            [available](const char*) {
+                return std::optional(FileReplaceSteps::Room{available, 512});
+            },
+            {}};
     };
     const std::string content(1200, 'x');  // three blocks of 512
-    EXPECT_EQ(failureText([&] { replaceFileAtomically(path, content, withRoom(1535)); }),
-              "Cannot write file " + path + ": No space left on device: 1.5 KB needed, 1.5 KB free");
-    EXPECT_EQ(testing::readFile(path), "old");
-    EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
-    replaceFileAtomically(path, content, withRoom(1536));
-    EXPECT_EQ(testing::readFile(path), content);
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        const std::string path = dir.write("showcard.json", "old");
+        EXPECT_EQ(
+            failureText(
+                [&] { writer.replace(dir.path(), "showcard.json", content, withRoom(1535)); }),
+            "Cannot write file " + path + ": No space left on device: 1.5 KB needed, 1.5 KB free");
+        EXPECT_EQ(testing::readFile(path), "old");
+        EXPECT_EQ(testing::listFolder(dir.path()), "showcard.json");
+        writer.replace(dir.path(), "showcard.json", content, withRoom(1536));
+        EXPECT_EQ(testing::readFile(path), content);
+    }
 }
 
 // A new file is made only where nothing is, written as safely as a replacement, and
 // nothing that appears at its name meanwhile is ever replaced.
 TEST(AtomicFileTest, CreatesANewFileButNeverReplacesOne) {
-    TempDir dir;
-    const std::string path = dir / "new.json";
-    createFileAtomically(path, "{}");
-    EXPECT_EQ(testing::readFile(path), "{}");
-    EXPECT_EQ(testing::listFolder(dir.path()), "new.json");
-    EXPECT_NE(failureText([&] { createFileAtomically(path, "[]"); }).find("File exists"),
-              std::string::npos);
-    EXPECT_EQ(testing::readFile(path), "{}");
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        const FileReplaceSteps& system = FileReplaceSteps::system();
+        writer.create(dir.path(), "new.json", "{}", system);
+        EXPECT_EQ(testing::readFile(dir / "new.json"), "{}");
+        EXPECT_EQ(testing::listFolder(dir.path()), "new.json");
+        EXPECT_NE(failureText([&] {
+                      writer.create(dir.path(), "new.json", "[]", system);
+                  }).find("File exists"),
+                  std::string::npos);
+        EXPECT_EQ(testing::readFile(dir / "new.json"), "{}");
 
-    // Someone else made the file while it was written.
-    const std::string raced = dir / "raced.json";
-    FileReplaceSteps steps = FileReplaceSteps::system();
-    steps.renameNoReplace = [&](const char* from, const char* to) {
-        std::FILE* file = std::fopen(to, "w");
-        std::fputs("theirs", file);
-        std::fclose(file);
-        return FileReplaceSteps::system().renameNoReplace(from, to);
-    };
-    EXPECT_NE(failureText([&] { createFileAtomically(raced, "mine", steps); }).find("File exists"),
-              std::string::npos);
-    EXPECT_EQ(testing::readFile(raced), "theirs");
-    EXPECT_EQ(testing::listFolder(dir.path()), "new.json raced.json");
+        // Someone else made the file while it was written.
+        FileReplaceSteps steps = system;
+        steps.renameNoReplace = [&](const char* from, const char* to) {
+            std::FILE* file = std::fopen(to, "w");
+            std::fputs("theirs", file);
+            std::fclose(file);
+            return FileReplaceSteps::system().renameNoReplace(from, to);
+        };
+        EXPECT_NE(failureText([&] {
+                      writer.create(dir.path(), "raced.json", "mine", steps);
+                  }).find("File exists"),
+                  std::string::npos);
+        EXPECT_EQ(testing::readFile(dir / "raced.json"), "theirs");
+        EXPECT_EQ(testing::listFolder(dir.path()), "new.json raced.json");
+    }
 }
 
 // A full drive can only be made for real with a tiny tmpfs, which needs the right to
 // mount; where the machine refuses, the test says so and skips.
 TEST(AtomicFileTest, FullDriveFailsAndKeepsTheOldFile) {
-    TempDir dir;
-    const std::string mountPoint = dir.makeDir("tiny");
-    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        TempDir dir;
+        const std::string mountPoint = dir.makeDir("tiny");
+        if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+        }
+        const std::string path = mountPoint + "/showcard.json";
+        {
+            std::FILE* file = std::fopen(path.c_str(), "w");
+            std::fputs("old", file);
+            std::fclose(file);
+        }
+        const std::string failure = failureText([&] {
+            writer.replace(mountPoint, "showcard.json", std::string(200 * 1024, 'x'),
+                           FileReplaceSteps::system());
+        });
+        EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
+        EXPECT_EQ(testing::readFile(path), "old");
+        EXPECT_EQ(testing::listFolder(mountPoint), "showcard.json");
+        ::umount(mountPoint.c_str());
     }
-    const std::string path = mountPoint + "/showcard.json";
-    {
-        std::FILE* file = std::fopen(path.c_str(), "w");
-        std::fputs("old", file);
-        std::fclose(file);
-    }
-    const std::string failure =
-        failureText([&] { replaceFileAtomically(path, std::string(200 * 1024, 'x')); });
-    EXPECT_NE(failure.find("No space left on device"), std::string::npos) << failure;
-    EXPECT_EQ(testing::readFile(path), "old");
-    EXPECT_EQ(testing::listFolder(mountPoint), "showcard.json");
-    ::umount(mountPoint.c_str());
 }
 
 }  // namespace

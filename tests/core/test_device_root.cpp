@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,18 +45,49 @@ TEST(DeviceRootTest, GoneOnceItsFolderIsRemovedOrReplaced) {
     EXPECT_THROW(DeviceRoot(dir / "absent"), DeviceRemovedError);
 }
 
+// Each name of a folder's path is opened on its own, so a link anywhere on the way is
+// never followed, and nothing above the root is reached.
 TEST(DeviceRootTest, FoldersAreOpenedWithoutFollowingLinks) {
     TempDir dir;
     const std::string device = dir.makeDir("LANTERNMOTH");
-    dir.makeDir("LANTERNMOTH/animations");
-    dir.makeDir("elsewhere");
+    dir.write("LANTERNMOTH/animations/Mine/mark", "x");
+    dir.write("elsewhere/Mine/mark", "x");
     dir.link(dir / "elsewhere", "LANTERNMOTH/linked");
+    dir.link("animations", "LANTERNMOTH/alias");
     dir.write("LANTERNMOTH/file", "x");
     DeviceRoot root(device);
-    EXPECT_TRUE(root.openFolder("animations"));
-    EXPECT_FALSE(root.openFolder("linked"));
-    EXPECT_FALSE(root.openFolder("file"));
-    EXPECT_FALSE(root.openFolder("absent"));
+    using namespace std::string_literals;
+    const struct {
+        std::string relative;
+        const char* opened;  // the folder opened, below the temporary folder; null: none
+    } cases[] = {
+        {"animations", "LANTERNMOTH/animations"},
+        {"animations/Mine", "LANTERNMOTH/animations/Mine"},
+        {"./animations//Mine/", "LANTERNMOTH/animations/Mine"},
+        {"", "LANTERNMOTH"},
+        {".", "LANTERNMOTH"},
+        {"linked", nullptr},
+        {"linked/Mine", nullptr},
+        {"alias", nullptr},  // a link, even one that stays on the device
+        {"alias/Mine", nullptr},
+        {"animations/../animations", nullptr},
+        {"..", nullptr},
+        {"file", nullptr},
+        {"animations/Mine/mark", nullptr},
+        {"absent", nullptr},
+        {"animations/Mine\0"s, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto folder = root.openFolder(c.relative);
+        ASSERT_EQ(folder.has_value(), c.opened != nullptr) << c.relative;
+        if (folder) {
+            struct stat byHandle {};
+            struct stat byPath {};
+            ASSERT_EQ(::fstat(folder->fd(), &byHandle), 0);
+            ASSERT_EQ(::stat((dir / c.opened).c_str(), &byPath), 0);
+            EXPECT_EQ(byHandle.st_ino, byPath.st_ino) << c.relative;
+        }
+    }
     EXPECT_FALSE(root.namesIgnoreCase());  // the test folders are on a case-sensitive disk
 }
 

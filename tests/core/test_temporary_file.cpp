@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,33 @@ TEST(TemporaryFileTest, NamePatternIsMatchedExactly) {
     EXPECT_TRUE(leaf(made.path()).starts_with(".showcard.json.tmp-"));
 }
 
+// A target with the longest name a folder allows leaves no room for the temporary name's
+// frame: the target's part is cut short, never in the middle of a character.
+TEST(TemporaryFileTest, ANameTooLongForItsFrameIsCutShort) {
+    const std::string e = "\xc3\xa9";  // two bytes
+    std::string accents;
+    for (int i = 0; i < 127; ++i)
+        accents += e;
+    const struct {
+        std::string target;
+        std::size_t longest;
+        std::string name;
+    } cases[] = {
+        {"showcard.json", 255, ".showcard.json.tmp-AbC123"},
+        {std::string(243, 'a'), 255, "." + std::string(243, 'a') + ".tmp-AbC123"},
+        {std::string(244, 'a'), 255, "." + std::string(243, 'a') + ".tmp-AbC123"},
+        {std::string(255, 'a'), 255, "." + std::string(243, 'a') + ".tmp-AbC123"},
+        {accents, 255, "." + accents.substr(0, 242) + ".tmp-AbC123"},
+        {"showcard.json", 20, ".showcard.tmp-AbC123"},
+        {"showcard.json", 5, ".s.tmp-AbC123"},  // one byte at least
+    };
+    for (const auto& c : cases) {
+        const std::string name = temporaryFileName(c.target, "AbC123", c.longest);
+        EXPECT_EQ(name, c.name) << c.target.size();
+        EXPECT_TRUE(isTemporaryFileName(name)) << name;
+    }
+}
+
 // A leftover is a regular file of the exact pattern that no running write holds;
 // everything else in the folder stays, and a pipe bearing such a name is not waited on.
 TEST(TemporaryFileTest, AWriteRemovesLeftoversAndNothingElse) {
@@ -77,6 +105,22 @@ TEST(TemporaryFileTest, AWriteRemovesLeftoversAndNothingElse) {
                   leaf(running.path()) + " .showcard.json.tmp-Ab12C showcard.json " +
                   "showcard.json.tmp-Ab12Cd");
     EXPECT_EQ(testing::readFile(secret), "user's");
+}
+
+// The sweep of an open folder stays in it: a folder that has taken its path is not
+// touched.
+TEST(TemporaryFileTest, TheSweepOfAnOpenFolderStaysInIt) {
+    TempDir root;
+    root.write("device/.showcard.json.tmp-Ab12Cd", "torn");
+    root.write("device/notes.txt", "kept");
+    const int folder = ::open((root / "device").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    std::filesystem::rename(root / "device", root / "aside");
+    root.write("device/.showcard.json.tmp-Xy34Zw", "another folder's");
+    EXPECT_EQ(removeLeftoverTemporaryFilesIn(folder), 1u);
+    ::close(folder);
+    EXPECT_EQ(testing::listFolder(root / "aside"), "notes.txt");
+    EXPECT_EQ(testing::listFolder(root / "device"), ".showcard.json.tmp-Xy34Zw");
 }
 
 // The hold is what tells a running write in another process from a leftover: the same

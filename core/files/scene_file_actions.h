@@ -72,7 +72,8 @@ int playlistEntriesOnlyFor(const std::string& devicePath, const std::string& fil
 // Removes a scene file from the device. The playlist without the entries that stand only
 // for it is saved first; then the file is removed. When the removal fails the playlist is
 // written back as it was, so both stay as they were. Throws ContentError with the reason.
-// `removeFile` is the system's unlink unless a test passes its own.
+// `removeFile` is the removal relative to the scenes folder's handle unless a test passes its own,
+// which is called with a path through that handle (/proc/self/fd/<folder>/<name>).
 void deleteSceneFile(const std::string& devicePath, const std::string& fileName,
                      const FileReplaceSteps& steps = FileReplaceSteps::system(),
                      const std::function<int(const char* path)>& removeFile = {});

@@ -32,16 +32,30 @@ void DeviceSession::load() {
     _oldestWanted = _asked + 1;
     _loadState = Pending;
     emit loadsChanged();
-    startLook();
+    startLook(true);
 }
 
 int DeviceSession::reload() {
-    startLook();
+    startLook(true);
     return _asked;
 }
 
-void DeviceSession::startLook() {
+void DeviceSession::deviceWritten(bool lookAgain) {
+    const bool dropped = _asked > _generation && _asked >= _oldestWanted;
+    _oldestWanted = _asked + 1;
+    emit wroteDevice();
+    if (lookAgain || dropped)
+        startLook(false);
+}
+
+void DeviceSession::startLook(bool timed) {
     const int generation = ++_asked;
+    if (!timed) {
+        whenReady(this, refreshOnPool(_devicePath), [this, generation](Attempt<PreparedRefresh> result) {
+            takeLook(generation, std::move(result));
+        });
+        return;
+    }
     whenAnswered(
         this, refreshOnPool(_devicePath),
         [this, generation](Attempt<PreparedRefresh> result) {
@@ -92,12 +106,13 @@ void DeviceSession::takeLook(int generation, Attempt<PreparedRefresh> result) {
 void DeviceSession::playlistWritten(std::string bytes) {
     if (_look)
         _look->loaded.playlistText = std::move(bytes);
-    if (_playlistProblem.isEmpty() && _playlistRead)
-        return;
-    _playlistProblem.clear();
-    _playlistReplaceable = false;
-    _playlistRead = true;
-    emit loadsChanged();
+    if (!_playlistProblem.isEmpty() || !_playlistRead) {
+        _playlistProblem.clear();
+        _playlistReplaceable = false;
+        _playlistRead = true;
+        emit loadsChanged();
+    }
+    deviceWritten(false);
 }
 
 void DeviceSession::setAvailableScenes(QStringList scenes) {

@@ -33,7 +33,7 @@ public:
 
 private:
     Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
-    // The device is listed as mounted: while it is not, writes wait for it.
+    // The device is listed as mounted: while it is not, the page offers no writes.
     Q_PROPERTY(bool present READ present WRITE setPresent NOTIFY presentChanged)
     Q_PROPERTY(LoadState loadState READ loadState NOTIFY loadsChanged)
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadsChanged)
@@ -71,6 +71,11 @@ public:
 
     // The latest look; null before the first.
     const PreparedRefresh* look() const { return _look.get(); }
+    // Something of the page wrote the device: looks asked before it may hold what it
+    // replaced, so they are dropped (deviceWritten tells the rows' answers the same), and
+    // a new look is taken when one was dropped or `lookAgain` asks for it. Unlike reload(),
+    // that look keeps the lists when the device is slow to answer.
+    void deviceWritten(bool lookAgain);
     // A save wrote `bytes` as the device's playlist: it is whole and read now.
     void playlistWritten(std::string bytes);
 
@@ -103,11 +108,15 @@ signals:
     // The look asked for as `generation` failed (`answered`) or went unanswered; the
     // latest look stays.
     void lookFailed(int generation, bool answered);
+    // See deviceWritten().
+    void wroteDevice();
 
 private:
     // The first look at the device: the lists wait for it.
     void load();
-    void startLook();
+    // A timed look says the device does not answer in the lists' place; an untimed one
+    // waits for the device however long it takes.
+    void startLook(bool timed);
     void takeLook(int generation, Attempt<PreparedRefresh> result);
     void setAvailableScenes(QStringList scenes);
 

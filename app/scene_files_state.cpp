@@ -157,7 +157,7 @@ void SceneFilesState::writeOfferedFiles() {
             else if (!outcome.added.empty())
                 emit filesMessage(sceneCountText(outcome.added.size()), false);
             if (!outcome.added.empty() && _session)
-                _session->reload();
+                _session->deviceWritten(true);
         });
 }
 
@@ -175,7 +175,7 @@ void SceneFilesState::duplicateScene(const QString& fileName) {
         },
         [this](const CopyMade& copy) {
             if (_session)
-                _session->reload();
+                _session->deviceWritten(true);
             const QString name = QString::fromStdString(copy.fileName);
             // A new text scene is one action: its text is what the user wants to change.
             if (copy.textScene)
@@ -210,7 +210,7 @@ void SceneFilesState::deleteScene(const QString& fileName) {
         [this, fileName](bool) {
             // The order follows the playlist the deletion wrote.
             if (_session)
-                _session->reload();
+                _session->deviceWritten(true);
             emit filesMessage(QStringLiteral("%1 was deleted from the device.").arg(fileName),
                               false);
         });

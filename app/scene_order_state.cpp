@@ -31,8 +31,8 @@ void SceneOrderState::setSession(DeviceSession* session) {
 
 // Which look replaces the order: the first with entries, a reload asked for here, and one
 // whose playlist changed on the device while nothing here is unsaved (a scene file's
-// deletion took entries out of it). Unsaved work is never replaced unasked; a later save
-// over the changed playlist asks first.
+// deletion took entries out of it), keeping the history as a restore does. Unsaved work is
+// never replaced unasked; a later save over the changed playlist asks first.
 void SceneOrderState::takeLook() {
     const LoadedOrder& loaded = _session->look()->loaded;
     bool taken = false;
@@ -48,7 +48,8 @@ void SceneOrderState::takeLook() {
         _loadedPlaylist = loaded.playlistText;
         taken = _editor.takeFirstLoadedOrder(loaded.order);
     } else if (!hasUnsavedChanges() && _loadedPlaylist != loaded.playlistText) {
-        _editor._refreshed(loaded.order);
+        // Like a restore: the history stays as far as its steps still play.
+        _editor._restored(loaded.order);
         _loadedPlaylist = loaded.playlistText;
         taken = true;
     }
@@ -85,6 +86,9 @@ void SceneOrderState::loadOrderFromDevice() {
 }
 
 void SceneOrderState::reloadAfterRestore() {
+    // Looks asked before the restore wrote the device would show what it replaced.
+    if (_session)
+        _session->deviceWritten(false);
     askReload(true);
 }
 

@@ -31,8 +31,20 @@ SceneRowAnswers::SceneRowAnswers(QObject* parent) : QObject(parent) {}
 void SceneRowAnswers::setSession(DeviceSession* session) {
     if (session == _session)
         return;
+    if (_session)
+        disconnect(_session, nullptr, this, nullptr);
     _session = session;
+    if (session)
+        connect(session, &DeviceSession::wroteDevice, this, &SceneRowAnswers::dropAnswersAsked);
     emit sessionChanged();
+}
+
+// Answers being made may have read what the write replaced: they are dropped when they
+// come, and asked again then.
+void SceneRowAnswers::dropAnswersAsked() {
+    ++_answersSerial;
+    if (_answering)
+        _answersOutdated = true;
 }
 
 void SceneRowAnswers::setOrder(SceneOrderState* order) {

@@ -75,6 +75,7 @@ private:
     bool installAnswers(const ShownAnswers& answers);
     void setAnswered();
     void answerRows();
+    void dropAnswersAsked();
 
     QPointer<DeviceSession> _session;
     QPointer<SceneOrderState> _order;

@@ -98,6 +98,8 @@ void SceneTextEdit::saveEdit(const QString& name, const QString& text, bool name
             emit usageMayHaveChanged();
             const bool dialogWaits = _open && _open->id == edit.id;
             if (outcome.value && outcome.value->written) {
+                if (_session)
+                    _session->deviceWritten(false);
                 // An edit that found its file by name renames the entries shown under it.
                 if (_order)
                     _order->sceneRewritten(outcome.value->fileName, outcome.value->displayName,

@@ -100,16 +100,23 @@ void SceneOrderEditor::_refreshed(SceneOrder loaded) {
     _history.clear();
     _currentOrder = loaded;
     _storedOrder = std::move(loaded);
-    _changedIndices.clear();
-    _hasUnsavedChanges = false;
+    clearMarks();
 }
 
 void SceneOrderEditor::_restored(const SceneOrder& loaded) {
     _currentOrder = loaded;
     _storedOrder = loaded;
+    clearMarks();
+    _history.keepWhatFits(loaded);
+}
+
+// A new order from the device: nothing in it is marked, and no position stays armed or
+// lit, for another scene may stand there now.
+void SceneOrderEditor::clearMarks() {
     _changedIndices.clear();
     _hasUnsavedChanges = false;
-    _history.keepWhatFits(loaded);
+    _pendingDeleteIndex.reset();
+    _hoverInsertIndex.reset();
 }
 
 bool SceneOrderEditor::_sceneRenamed(const std::string& fileName, const std::string& displayName,

@@ -40,8 +40,8 @@ public:
     // A save of `saved` succeeded: it is the stored order now; the working order (which
     // may have changed while the save ran) is compared with it again.
     void _saveSucceeded(const SceneOrder& saved);
-    // The device's order, reloaded, replaces both orders and drops unsaved edits and the
-    // history, whose steps were made on another order.
+    // The device's order, reloaded, replaces both orders and drops unsaved edits, the
+    // armed entry and the history, whose steps were made on another order.
     void _refreshed(SceneOrder loaded);
     // A restore wrote the device's playlist: its order replaces both orders like a reload,
     // but the history stays (a restore is no order edit), as far as its steps still play
@@ -65,6 +65,7 @@ public:
     const OrderHistory& history() const { return _history; }
 
 private:
+    void clearMarks();
     void markAll();
     void markDifferences();
     void followHistory();

@@ -87,6 +87,58 @@ private slots:
         QCOMPARE(session.availableScenes(), QStringList{"second.json"});
     }
 
+    // The look taken after the page wrote the device waits for a slow device however long
+    // it takes: the lists stay on screen meanwhile.
+    void aLookAfterAWriteKeepsTheListsOnASlowDevice() {
+        const QString device = _devices.filePath("slow");
+        makeDevice(device, {"a.json"});
+        DeviceSession session;
+        session.setDevicePath(device);
+        session.componentComplete();
+        QVERIFY(loaded(session));
+        setDeviceAnswerLimitMs(300);
+        WorkGate gate;
+        gate.holdNext();
+        writeFile(device + "/animations/b.json", R"({"name":"B"})");
+        session.deviceWritten(true);
+        QTRY_COMPARE(gate.held(), 1);
+        QTest::qWait(900);
+        QCOMPARE(session.loadState(), DeviceSession::Done);
+        QSignalSpy looks(&session, &DeviceSession::lookChanged);
+        gate.release();
+        QVERIFY(looks.wait(5000));
+        QCOMPARE(session.availableScenes(), (QStringList{"a.json", "b.json"}));
+    }
+
+    // A look asked before a write is dropped, and one taken after it shows: a look that read
+    // the playlist before a save wrote it must not pass for a change on the device.
+    void aWriteDropsTheLooksAskedBeforeIt() {
+        for (const bool save : {false, true}) {
+            const QString device = _devices.filePath(save ? "saved" : "written");
+            makeDevice(device, {"a.json"});
+            DeviceSession session;
+            session.setDevicePath(device);
+            session.componentComplete();
+            QVERIFY(loaded(session));
+            WorkGate gate;
+            gate.holdNext();
+            const int before = session.reload();
+            QTRY_COMPARE(gate.held(), 1);
+            QSignalSpy looks(&session, &DeviceSession::lookChanged);
+            if (save)
+                session.playlistWritten(R"({"scenes":"animations","order":["a"]})");
+            else
+                session.deviceWritten(false);  // takes a new look: the held one may hold the old
+            QVERIFY(looks.wait(5000));
+            QVERIFY(session.generation() > before);
+            const int shown = session.generation();
+            gate.release();
+            QVERIFY(waitForDeviceWork(5000));
+            QTest::qWait(50);
+            QCOMPARE(session.generation(), shown);
+        }
+    }
+
     // The lists say the device does not answer; what it answers at last is dropped, and a
     // reload asked for afterwards is shown.
     void aSilentDeviceSaysSoUntilItIsAskedAgain() {

@@ -15,8 +15,10 @@
 
 using namespace lanternmoth;
 using lanternmoth::testing::PageState;
+using lanternmoth::testing::readFile;
 using lanternmoth::testing::WorkGate;
 using lanternmoth::testing::writeFile;
+using lanternmoth::testing::writeSlowScenes;
 
 namespace {
 
@@ -149,6 +151,27 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(page->entryLabels(), (QStringList{"Beta", "Gamma", "newer"}));
         QVERIFY(page->rows.rowsAnswered());
+    }
+
+    // Rows being answered while a text edit writes their file are answered again after
+    // it: the answers made before the write never stay.
+    void aTextEditWhileRowsAreAnsweredShowsTheNewText() {
+        writeFile(path("animations/a.json"), R"({"name":"Alpha","frames":[[["text","old"]]]})");
+        writeSlowScenes(path("animations"));
+        auto page = openAnswered();
+        QVERIFY(page);
+        page->order.onReorder(2, 0);  // Gamma, Alpha, Beta: asked again, slowly
+        QTest::qWait(50);
+        SceneTextEdit& edit = page->textEdit;
+        QSignalSpy requested(&edit, &SceneTextEdit::editRequested);
+        QSignalSpy finished(&edit, &SceneTextEdit::editFinished);
+        edit.editEntry(1);
+        QVERIFY(requested.wait(10000));
+        edit.saveEdit("Alpha", "new", false, true);
+        QVERIFY(finished.wait(10000));
+        QVERIFY(readFile(path("animations/a.json")).contains("new"));
+        QTRY_VERIFY_WITH_TIMEOUT(page->rows.rowsAnswered(), 20000);
+        QCOMPARE(page->entryLabels(), (QStringList{"Gamma", "new", "Beta"}));
     }
 };
 

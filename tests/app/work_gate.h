@@ -15,6 +15,10 @@ public:
     WorkGate() {
         setDeviceWorkGate([this](const std::string&) {
             std::unique_lock lock(_mutex);
+            if (_toSkip > 0) {
+                --_toSkip;
+                return;
+            }
             if (_toHold == 0 && !_holdAll)
                 return;
             if (_toHold > 0)
@@ -28,9 +32,10 @@ public:
         waitForDeviceWork(30000);
         setDeviceWorkGate(nullptr);
     }
-    // The next `count` pieces of work wait; later ones run.
-    void holdNext(int count = 1) {
+    // After `skip` more pieces of work have run, the next `count` wait; later ones run.
+    void holdNext(int count = 1, int skip = 0) {
         std::lock_guard lock(_mutex);
+        _toSkip = skip;
         _toHold = count;
         _open = false;
     }
@@ -56,6 +61,7 @@ public:
 private:
     std::mutex _mutex;
     std::condition_variable _released;
+    int _toSkip = 0;
     int _toHold = 0;
     bool _holdAll = false;
     bool _open = true;

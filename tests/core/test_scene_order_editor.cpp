@@ -153,7 +153,25 @@ TEST(SceneOrderEditorTest, ResetSaveAndRefresh) {
     EXPECT_EQ(names(editor), "Q");
     EXPECT_EQ(editor.storedOrder(), editor.currentOrder());
     EXPECT_FALSE(editor.hasUnsavedChanges());
-    EXPECT_EQ(editor.pendingDeleteIndex(), 1);  // refresh keeps the armed position
+    // Another scene may stand at the armed position now: a second tap must not delete it.
+    EXPECT_EQ(editor.pendingDeleteIndex(), std::nullopt);
+}
+
+// Another scene may stand at an armed or lit position once the device's order is taken in.
+TEST(SceneOrderEditorTest, ANewOrderFromTheDeviceLeavesNothingArmedOrLit) {
+    for (const bool restored : {false, true}) {
+        SceneOrderEditor editor = loaded({"A", "B", "C"});
+        editor._toggleOrDeleteAt(1);
+        editor.setHoverInsertIndex(2);
+        if (restored)
+            editor._restored(entries({"C", "B"}));
+        else
+            editor._refreshed(entries({"C", "B"}));
+        EXPECT_EQ(editor.pendingDeleteIndex(), std::nullopt) << restored;
+        EXPECT_EQ(editor.hoverInsertIndex(), std::nullopt) << restored;
+        editor._toggleOrDeleteAt(1);  // arms B; does not delete it
+        EXPECT_EQ(names(editor), "CB") << restored;
+    }
 }
 
 TEST(SceneOrderEditorTest, ARestoreKeepsTheHistoryAsFarAsItStillFits) {

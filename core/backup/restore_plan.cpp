@@ -106,7 +106,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
         for (DeviceSceneFile& file : listSceneFolder(*folder))
             onDevice.emplace(rules.key(file.name), std::move(file));
     }
-    std::uint64_t replacedBytes = 0;
+    std::vector<std::uint64_t> written;  // the sizes of the files the restore writes
     for (const BackupContents::Scene& scene : backup.scenes) {
         if (folder && entryKind(folder->fd(), scene.fileName) == EntryKind::Other)
             throw BackupProblem("The scene file " + scene.fileName +
@@ -116,6 +116,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
         if (existing == onDevice.end()) {
             plan.added.push_back({scene.fileName, scene.fileName, scene.label, {}});
             plan.bytesToWrite += scene.size;
+            written.push_back(scene.size);
             continue;
         }
         const DeviceSceneFile& file = existing->second;
@@ -129,7 +130,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
                         : nameWithoutJson(file.name);
             plan.replaced.push_back({scene.fileName, file.name, scene.label, former});
             plan.bytesToWrite += scene.size;
-            replacedBytes += file.size;
+            written.push_back(scene.size);
         }
         onDevice.erase(existing);
     }
@@ -162,19 +163,23 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
     plan.playlistChanges = scan.playlistText() != backup.playlist;
     if (plan.playlistChanges) {
         plan.bytesToWrite += backup.playlist.size();
-        replacedBytes += scan.playlistText() ? scan.playlistText()->size() : 0;
+        written.push_back(backup.playlist.size());
     }
 
+    // Every file the restore writes is on the device beside the one it replaces until the
+    // renames: the device must hold all of them at once, in whole blocks.
     if (steps.room) {
         if (const auto room = steps.room(devicePath.c_str())) {
-            if (plan.bytesToWrite > room->availableBytes + replacedBytes)
+            const std::uint64_t block = std::max<std::uint64_t>(room->blockBytes, 1);
+            std::uint64_t needed = 0;
+            for (const std::uint64_t size : written)
+                needed += (size + block - 1) / block * block;
+            if (needed > room->availableBytes)
                 throw BackupProblem(
                     "The device has not room enough for this backup: " +
-                    FormatUtils::formatBytes(static_cast<std::int64_t>(plan.bytesToWrite)) +
-                    " to write, " +
-                    FormatUtils::formatBytes(
-                        static_cast<std::int64_t>(room->availableBytes + replacedBytes)) +
-                    " free (counting the files it replaces); nothing was restored.");
+                    FormatUtils::formatBytes(static_cast<std::int64_t>(needed)) + " to write, " +
+                    FormatUtils::formatBytes(static_cast<std::int64_t>(room->availableBytes)) +
+                    " free; nothing was restored.");
         }
     }
     root.requirePresent();

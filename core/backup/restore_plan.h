@@ -41,8 +41,8 @@ struct RestorePlan {
 // device (a link of that name), a file of that name on the device is not a file, the
 // device ignores letter case and the backup holds two names it cannot tell apart, a
 // restore that stopped part-way is still to be finished, or the device has not room
-// enough for what the restore writes (its free space plus what the written files
-// replace). Throws DeviceRemovedError when the device is not there.
+// enough for every file the restore writes at once (the old files stay until the
+// renames). Throws DeviceRemovedError when the device is not there.
 RestorePlan planRestore(const std::string& devicePath, const BackupContents& backup,
                         const FileReplaceSteps& steps = FileReplaceSteps::system());
 

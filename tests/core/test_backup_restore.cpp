@@ -139,6 +139,34 @@ TEST(BackupRestoreTest, ALinkInTheScenesFolderIsNeitherReadNorWrittenThrough) {
     EXPECT_EQ(testing::readFile(secret), R"({"name": "Secret"})");
 }
 
+// The new files stand beside the old ones until the renames: a device without room for all
+// of them at once is refused before anything is written, not part-way.
+TEST(BackupRestoreTest, ARestoreThatCannotFitIsRefusedBeforeWriting) {
+    TempDir device, home;
+    makeDevice(device);
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    device.write("animations/sunrise.json", R"({"name": "Dawn", "frames": [[]]})");
+    device.write("animations/clock.json", R"({"name": "Tick", "frames": [[]]})");
+    const auto before = deviceFiles(device.path());
+    for (const std::uint64_t blocks : {1u, 2u}) {
+        SCOPED_TRACE(blocks);
+        FileReplaceSteps steps = FileReplaceSteps::system();
+        steps.room = [blocks](const char*) {
+            return std::optional(FileReplaceSteps::Room{blocks * 4096, 4096});
+        };
+        const std::string said =
+            failureOf([&] { previewRestore(device.path(), home / "b.zip", steps); });
+        if (blocks == 1) {
+            EXPECT_NE(said.find("not room enough for this backup: 8.0 KB to write, 4.0 KB free"),
+                      std::string::npos)
+                << said;
+        } else {
+            EXPECT_EQ(said, "no failure");
+        }
+        EXPECT_EQ(deviceFiles(device.path()), before);
+    }
+}
+
 TEST(BackupRestoreTest, AFailedBackupLeavesNoArchiveAndKeepsAnOldOne) {
     TempDir device, home;
     home.write("old.zip", "the user's old file");

@@ -16,6 +16,7 @@
 #include "qt_log_sink.h"
 #include "single_instance.h"
 #include "start_check.h"
+#include "util/local_time_zone.h"
 #include "util/log.h"
 #include "watch_budget_override.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
+    lanternmoth::pinLocalTimeZone();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("LanternMoth"));
     QGuiApplication::setOrganizationName(QStringLiteral("LanternMoth"));

@@ -28,6 +28,7 @@
 #include "backup/restore_apply.h"
 #include "backup/restore_preview.h"
 #include "restore_bench_support.h"
+#include "util/local_time_zone.h"
 
 namespace fs = std::filesystem;
 using namespace lanternmoth;
@@ -308,6 +309,8 @@ void benchMemory(MemoryProbe& probe, const fs::path& device, const std::vector<S
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the app does at start (util/local_time_zone.h); a TZ set by the caller stays.
+    pinLocalTimeZone();
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) {
         if (const int n = std::atoi(argv[i]); n > 0)

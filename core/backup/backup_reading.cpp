@@ -25,8 +25,9 @@ std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
-// Calls `visit(path, size)` for each file entry of the archive, in its order; `visit`
-// reads the entry's data or leaves it (then it is skipped without being decompressed).
+// Calls `visit(reader, path)` for each file entry of the archive, in its order, until it
+// answers false; `visit` reads the entry's data or leaves it (then it is skipped without
+// being decompressed).
 template <typename Visit>
 void forEachFileEntry(const std::string& archivePath, Visit visit) {
     ArchiveReader reader = openZip(archivePath);
@@ -38,7 +39,8 @@ void forEachFileEntry(const std::string& archivePath, Visit visit) {
         const char* name = archive_entry_pathname(entry);
         if (!name)
             throw BackupProblem(damagedBackupText());
-        visit(reader.get(), std::string(name));
+        if (!visit(reader.get(), std::string(name)))
+            return;
     }
     if (status != ARCHIVE_EOF)
         throw BackupProblem(damagedBackupText());
@@ -54,9 +56,12 @@ BackupManifest readManifest(const std::string& archivePath,
     if (!manifestEntry)
         throw BackupProblem("This zip archive is not a LanternMoth backup: it has no manifest.");
     std::optional<std::string> text;
+    // The app writes the manifest first: then this reads one header.
     forEachFileEntry(archivePath, [&](archive* reader, const std::string& path) {
-        if (path == kBackupManifestName && !text)
-            text = readEntryBytes(reader, manifestEntry->size);
+        if (path != kBackupManifestName)
+            return true;
+        text = readEntryBytes(reader, manifestEntry->size);
+        return false;
     });
     if (!text)
         throw BackupProblem(damagedBackupText());  // the archive changed since it was listed
@@ -123,7 +128,7 @@ BackupContents readBackupArchive(const std::string& archivePath,
     std::set<std::string> read;
     forEachFileEntry(archivePath, [&](archive* reader, const std::string& path) {
         if (path == kBackupManifestName)
-            return;
+            return true;
         const auto file = byPath.find(path);
         if (file == byPath.end() || !read.insert(path).second)
             throw BackupProblem(damagedBackupText());  // the archive changed since it was listed
@@ -132,7 +137,7 @@ BackupContents readBackupArchive(const std::string& archivePath,
             throw BackupProblem(kNotMatching);
         if (path == kBackupPlaylistName) {
             contents.playlist = bytes;
-            return;
+            return true;
         }
         const std::string fileName = path.substr(sceneFolder.size());
         const SceneFacts facts = factsOfText(bytes);
@@ -140,6 +145,7 @@ BackupContents readBackupArchive(const std::string& archivePath,
                        BackupContents::Scene{fileName, file->second->size, file->second->sha256,
                                              trimmedNameOrFileName(facts, fileName),
                                              storedNameOrBaseName(facts, fileName)});
+        return true;
     });
     if (read.size() != manifest.files.size())
         throw BackupProblem(damagedBackupText());
@@ -169,15 +175,18 @@ void readBackupScenes(
         if (wanted(scene))
             byPath.emplace(sceneFolder + scene.fileName, &scene);
     }
+    if (byPath.empty())
+        return;
     forEachFileEntry(contents.archivePath, [&](archive* reader, const std::string& path) {
         const auto scene = byPath.find(path);
         if (scene == byPath.end())
-            return;
+            return true;
         const std::string bytes = readEntryBytes(reader, scene->second->size);
         if (sha256Hex(bytes) != scene->second->sha256)
             throw BackupProblem(kNotMatching);
         take(*scene->second, bytes);
         byPath.erase(scene);
+        return !byPath.empty();
     });
     if (!byPath.empty())
         throw BackupProblem(kNotMatching);

@@ -29,9 +29,9 @@ std::vector<DeviceSceneFile> listSceneFolder(const DeviceFolder& folder) {
             isRestoreTemporaryName(name))
             continue;
         struct stat info {};
-        if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode))
-            files.push_back({name, static_cast<std::uint64_t>(info.st_size)});
+        if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+            files.push_back(
+                {name, static_cast<std::uint64_t>(info.st_size), S_ISREG(info.st_mode)});
     }
     ::closedir(dir);
     return files;

@@ -15,10 +15,12 @@ namespace lanternmoth {
 struct DeviceSceneFile {
     std::string name;
     std::uint64_t size = 0;
+    bool regular = true;  // false: a link, a folder or another kind of entry
 };
 
-// The folder's regular files, in no particular order. Links, folders, other kinds of
-// entry and the leftovers of interrupted writes are no scene files.
+// The folder's entries, in no particular order: its regular files, and every other entry
+// (a link, a folder, a pipe) marked as no regular file, for they stand in a file's way. The
+// leftovers of interrupted writes are left out.
 std::vector<DeviceSceneFile> listSceneFolder(const DeviceFolder& folder);
 
 // The whole file `name` of the folder when it is a regular file of at most `maxBytes`

@@ -124,11 +124,12 @@ RestoreOutcome applyRestore(const std::string& devicePath, const BackupContents&
         removeRestoreTemporaryFiles(folder->fd());
         removeRestoreTemporaryFiles(root->fd());
 
-        std::map<std::string, const RestorePlan::Scene*> toWrite;
-        for (const auto* list : {&plan.added, &plan.replaced}) {
-            for (const RestorePlan::Scene& scene : *list)
-                toWrite.emplace(scene.fileName, &scene);
-        }
+        // Each file the plan found added or replaced, with what the outcome says of it.
+        std::map<std::string, std::pair<const RestorePlan::Scene*, const char*>> toWrite;
+        for (const RestorePlan::Scene& scene : plan.added)
+            toWrite.emplace(scene.fileName, std::pair(&scene, "Added "));
+        for (const RestorePlan::Scene& scene : plan.replaced)
+            toWrite.emplace(scene.fileName, std::pair(&scene, "Replaced "));
         PendingFiles pending;
         std::map<std::string, std::string> doneText;  // by temporary name
         root->requirePresent();
@@ -136,12 +137,9 @@ RestoreOutcome applyRestore(const std::string& devicePath, const BackupContents&
             backup,
             [&](const BackupContents::Scene& scene) { return toWrite.contains(scene.fileName); },
             [&](const BackupContents::Scene& scene, std::string_view bytes) {
-                const RestorePlan::Scene& planned = *toWrite.at(scene.fileName);
-                const std::string kind =
-                    entryKind(folder->fd(), planned.deviceName) == EntryKind::Missing ? "Added "
-                                                                                      : "Replaced ";
-                pending.write(folder->fd(), folder->path(), planned.deviceName, bytes);
-                doneText[pending.files().back().temporary] = kind + planned.deviceName;
+                const auto& [planned, kind] = toWrite.at(scene.fileName);
+                pending.write(folder->fd(), folder->path(), planned->deviceName, bytes);
+                doneText[pending.files().back().temporary] = kind + planned->deviceName;
             });
         const std::size_t sceneFiles = pending.files().size();
         if (plan.playlistChanges)

@@ -102,13 +102,27 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
     refuseNamesTheDeviceCannotTake(backup, rules);
 
     std::map<std::string, DeviceSceneFile> onDevice;
+    std::set<std::string> inTheWay;  // keys of entries that are no regular files
     if (folder) {
-        for (DeviceSceneFile& file : listSceneFolder(*folder))
-            onDevice.emplace(rules.key(file.name), std::move(file));
+        for (DeviceSceneFile& file : listSceneFolder(*folder)) {
+            if (file.regular)
+                onDevice.emplace(rules.key(file.name), std::move(file));
+            else
+                inTheWay.insert(rules.key(file.name));
+        }
     }
+    // The device's files as this plan read them, so that the order shown as "before" is
+    // not read from the device a second time.
+    std::map<std::string, std::string> readNow;
+    const auto readDeviceFile = [&](const std::string& name) {
+        std::optional<std::string> bytes = readFolderFile(*folder, name, kBackupMaxFileBytes);
+        if (bytes)
+            readNow.emplace(folder->path() + "/" + name, *bytes);
+        return bytes;
+    };
     std::vector<std::uint64_t> written;  // the sizes of the files the restore writes
     for (const BackupContents::Scene& scene : backup.scenes) {
-        if (folder && entryKind(folder->fd(), scene.fileName) == EntryKind::Other)
+        if (inTheWay.contains(rules.key(scene.fileName)))
             throw BackupProblem("The scene file " + scene.fileName +
                                 " cannot be written on the device: a link or folder of that "
                                 "name is in the way; nothing was restored.");
@@ -120,8 +134,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
             continue;
         }
         const DeviceSceneFile& file = existing->second;
-        const std::optional<std::string> current =
-            readFolderFile(*folder, file.name, kBackupMaxFileBytes);
+        const std::optional<std::string> current = readDeviceFile(file.name);
         if (current && current->size() == scene.size && sha256Hex(*current) == scene.sha256) {
             plan.unchanged.push_back({scene.fileName, file.name, scene.label, {}});
         } else {
@@ -135,8 +148,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
         onDevice.erase(existing);
     }
     for (const auto& [key, file] : onDevice) {
-        const std::optional<std::string> current =
-            readFolderFile(*folder, file.name, kBackupMaxFileBytes);
+        const std::optional<std::string> current = readDeviceFile(file.name);
         plan.removable.push_back(
             {file.name,
              file.name,
@@ -147,7 +159,10 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
     std::sort(plan.removable.begin(), plan.removable.end(),
               [](const auto& a, const auto& b) { return a.fileName < b.fileName; });
 
-    SceneScan scan(devicePath);
+    SceneScan scan(devicePath, [&readNow](const std::string& path) {
+        const auto read = readNow.find(path);
+        return read != readNow.end() ? read->second : readWholeFile(path);
+    });
     if (scan.showcard()) {
         for (const OrderEntry& entry : getOrderedSceneFiles(scan))
             plan.playlistBefore.push_back(entry.displayName);

@@ -135,8 +135,7 @@ void BackupRestoreState::settleInterruptedRestore(bool finish) {
                   } else {
                       _interruptedRestore.clear();
                       emit interruptedRestoreChanged();
-                      if (finish)
-                          emit deviceRestored();
+                      emit deviceRestored();  // either way the device's files changed
                       emit restoreFinished(finish ? QStringLiteral("Finished the restore.")
                                                   : QStringLiteral("Left the device as the restore "
                                                                    "left it."));

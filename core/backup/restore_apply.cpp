@@ -100,6 +100,10 @@ RestoreOutcome applyRestore(const std::string& devicePath, const BackupContents&
     std::optional<DeviceRoot> root;
     try {
         root.emplace(devicePath);
+        // The device the preview looked at, or the restore would write wherever the path
+        // leads now (the empty mount point of a drive pulled since).
+        if (root->identity() != plan.device)
+            throw DeviceRemovedError();
         if (findRestoreJournal(*root))
             throw ContentError("A restore that stopped part-way must be finished or left first");
         // Re-checked now, not only when the plan was made: a link may have appeared since.

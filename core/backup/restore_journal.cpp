@@ -21,11 +21,8 @@ constexpr std::string_view kRestorePrefix = ".restore-";
 constexpr std::size_t kSuffixLength = 6;
 // Room left in a 255-byte name for the prefix and the suffix.
 constexpr std::size_t kTargetRoom = 255 - kRestorePrefix.size() - 1 - kSuffixLength;
-constexpr std::uint64_t kMaxJournalBytes = 16 * 1024 * 1024;
-
-bool isLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+// A journal of 10,000 files takes a few megabytes.
+constexpr std::uint64_t kMaxJournalBytes = 8 * 1024 * 1024;
 
 std::string randomSuffix() {
     static constexpr char kChars[] =
@@ -55,20 +52,6 @@ void renameIn(const DeviceRoot& root, int folderFd, const std::string& from, con
 
 }  // namespace
 
-bool isRestoreTemporaryName(std::string_view name) {
-    if (!name.starts_with(kRestorePrefix) ||
-        name.size() < kRestorePrefix.size() + 2 + kSuffixLength)
-        return false;
-    const std::string_view suffix = name.substr(name.size() - kSuffixLength);
-    if (name[name.size() - kSuffixLength - 1] != '-')
-        return false;
-    for (const char c : suffix) {
-        if (!isLetterOrDigit(c))
-            return false;
-    }
-    return true;
-}
-
 std::string RestoreJournal::toText() const {
     Json renames = Json::array();
     for (const Rename& rename : sceneRenames)
@@ -79,12 +62,15 @@ std::string RestoreJournal::toText() const {
               {"renames", renames},
               {"playlist", playlistFrom ? Json(*playlistFrom) : Json()},
               {"removals", removals}};
-    return text.dump(2) + "\n";
+    // A device's file name that is not UTF-8 (a removal) is written with U+FFFD in its
+    // place: finishing from the journal then leaves that one file, never another.
+    return text.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 std::optional<RestoreJournal> RestoreJournal::fromText(std::string_view text) {
     try {
-        const Json json = Json::parse(text);
+        // Read off a device: nested no deeper than any file the app reads.
+        const Json json = parseJsonObject(text);
         RestoreJournal journal;
         journal.backupName = json.at("backup").get<std::string>();
         journal.started = json.at("started").get<std::string>();
@@ -116,7 +102,9 @@ std::optional<RestoreJournal> RestoreJournal::fromText(std::string_view text) {
 
 std::optional<FoundJournal> findRestoreJournal(const DeviceRoot& root) {
     const std::string name(kRestoreJournalName);
-    if (entryKind(root.fd(), name) == EntryKind::Missing)
+    // Only a file is a journal: anything else of that name (a folder, a link) is not the
+    // app's, and a restore that must write its journal there fails before any rename.
+    if (entryKind(root.fd(), name) != EntryKind::File)
         return std::nullopt;
     const DeviceFolder rootFolder(::dup(root.fd()), root.path());
     const std::optional<std::string> text = readFolderFile(rootFolder, name, kMaxJournalBytes);
@@ -125,7 +113,12 @@ std::optional<FoundJournal> findRestoreJournal(const DeviceRoot& root) {
 
 std::pair<std::string, int> createRestoreTemporaryFile(int folderFd, const std::string& folderPath,
                                                        const std::string& target) {
-    const std::string stem(target.substr(0, std::min(target.size(), kTargetRoom)));
+    // Cut on a whole character: the journal names the file in UTF-8.
+    std::size_t length = std::min(target.size(), kTargetRoom);
+    while (length > 0 && length < target.size() &&
+           (static_cast<unsigned char>(target[length]) & 0xC0) == 0x80)
+        --length;
+    const std::string stem(target.substr(0, length));
     for (int attempt = 0; attempt < 10; ++attempt) {
         const std::string name = std::string(kRestorePrefix) + stem + "-" + randomSuffix();
         const int fd = ::openat(folderFd, name.c_str(),

@@ -10,17 +10,12 @@
 #include <vector>
 
 #include "content/device_root.h"
+#include "content/temporary_file.h"
 
 namespace lanternmoth {
 
 // At the device's root; no reader of scenes or playlists looks at it.
 inline constexpr std::string_view kRestoreJournalName = ".lanternmoth-restore";
-
-// A restore's temporary file: ".restore-" + (the start of) its target's name + "-" + six
-// letters or digits. Not the form of the safe writer's temporary files, so that no other
-// write sweeps it away while a journal still names it; not ending in ".json", so that it
-// is never taken for a scene.
-bool isRestoreTemporaryName(std::string_view name);
 
 struct RestoreJournal {
     std::string backupName;  // the archive's file name, for the user

@@ -89,6 +89,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
             "left as it is first; nothing was restored.");
     const DeviceNames rules = DeviceNames::of(root);
     RestorePlan plan;
+    plan.device = root.identity();
     plan.scenesName = backup.manifest.scenesName;
     if (entryKind(root.fd(), std::string(kBackupPlaylistName)) == EntryKind::Other)
         throw BackupProblem("The device's showcard.json is not a file the app can replace.");

@@ -9,6 +9,7 @@
 
 #include "backup/backup_archive.h"
 #include "content/atomic_file.h"
+#include "content/device_root.h"
 
 namespace lanternmoth {
 
@@ -23,6 +24,7 @@ struct RestorePlan {
     };
     std::string scenesName;            // the backup's scenes folder, on the device
     bool createsScenesFolder = false;  // the device has no folder of that name yet
+    DeviceRoot::Identity device;       // the device the plan was made on
     std::vector<Scene> added;          // in the backup, not on the device
     std::vector<Scene> replaced;       // on both, with other bytes
     std::vector<Scene> unchanged;      // on both, byte for byte the same

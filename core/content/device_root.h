@@ -59,6 +59,16 @@ public:
     void requirePresent() const;
     bool present() const;
 
+    // Which folder of which file system this root is: an operation planned on one root and
+    // carried out on another (the device pulled between the two, its empty mount point left)
+    // must not go on.
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    Identity identity() const { return {_device, _inode}; }
+
     // A folder below the root, reached one name of `relative` at a time ("animations",
     // "Scenes/Mine"; "" or "." is the root itself), none of them followed when it is a
     // link; nothing when there is no such folder, when a link or a file stands on the way,

@@ -45,7 +45,8 @@ std::vector<std::string> listSceneFiles(const std::string& devicePath,
         const fs::directory_entry& entry = *it;
         const std::string path = entry.path().string();
         // A safe write's temporary file is never a scene, not even one left by a crash.
-        if (isTemporaryFileName(entry.path().filename().native()))
+        if (isTemporaryFileName(entry.path().filename().native()) ||
+            isRestoreTemporaryName(entry.path().filename().native()))
             continue;
         std::error_code statusError;
         // Regular files only: a pipe or device node would block or mislead a reader.

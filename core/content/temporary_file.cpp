@@ -19,7 +19,8 @@ namespace lanternmoth {
 namespace {
 
 constexpr std::string_view kMarker = ".tmp-";
-constexpr std::size_t kRandomLength = 6;   // what mkstemp puts in place of XXXXXX
+constexpr std::size_t kRandomLength = 6;  // what mkstemp puts in place of XXXXXX
+constexpr std::string_view kRestoreMarker = ".restore-";
 constexpr std::size_t kLongestName = 255;  // what Linux and FAT allow, whatever a folder says
 constexpr std::string_view kLettersAndDigits =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -90,6 +91,20 @@ std::size_t longestNameIn(int folderFd) {
 }
 
 }  // namespace
+
+bool isRestoreTemporaryName(std::string_view name) {
+    if (!name.starts_with(kRestoreMarker) ||
+        name.size() < kRestoreMarker.size() + 2 + kRandomLength)
+        return false;
+    const std::string_view suffix = name.substr(name.size() - kRandomLength);
+    if (name[name.size() - kRandomLength - 1] != '-')
+        return false;
+    for (const char c : suffix) {
+        if (!isAsciiLetterOrDigit(c))
+            return false;
+    }
+    return true;
+}
 
 bool isTemporaryFileName(std::string_view name) {
     const std::size_t tail = kMarker.size() + kRandomLength;

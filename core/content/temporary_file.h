@@ -13,6 +13,11 @@ namespace lanternmoth {
 // target's name (or the start of it) + ".tmp-" + six ASCII letters or digits.
 bool isTemporaryFileName(std::string_view name);
 
+// A restore's temporary file: ".restore-" + (the start of) its target's name + "-" + six
+// letters or digits. Not the form of the safe writer's temporary files, so that no other
+// write sweeps it away while a restore's journal still names it; never listed as a scene.
+bool isRestoreTemporaryName(std::string_view name);
+
 // The temporary file's name for the target `targetName` with the random part `random`:
 // "." + targetName + ".tmp-" + random. Where that would be longer than `longestName`
 // bytes, the target's name is cut short (at a whole UTF-8 character, keeping at least

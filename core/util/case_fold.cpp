@@ -1,5 +1,8 @@
 #include "util/case_fold.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cstdint>
 #include <optional>
 
@@ -46,13 +49,31 @@ constexpr FoldRange kFolds[] = {
     {0xFF21, 0xFF3A, 32, false},  // Ａ–Ｚ
 };
 
-char32_t folded(char32_t c) {
+// The C library's Unicode case mappings (its built-in UTF-8 locale), when it has them.
+locale_t unicodeCase() {
+    static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    return locale;
+}
+
+char32_t tableFolded(char32_t c) {
     for (const FoldRange& range : kFolds) {
         if (c < range.first)
             break;  // the ranges are in order
         if (c <= range.last && (!range.alternate || (c - range.first) % 2 == 0))
             return static_cast<char32_t>(static_cast<std::int32_t>(c) + range.delta);
     }
+    return c;
+}
+
+// Beyond the table, every letter with a simple upper case mapping is folded through it,
+// so that exFAT's upcase table (Unicode's upper case, letter by letter) never tells apart
+// two names the app takes for two: folding more than the device does only asks about a
+// clash more often, folding less lets one file be taken for another.
+char32_t folded(char32_t c) {
+    c = tableFolded(c);
+    if (const locale_t locale = unicodeCase(); locale != locale_t(nullptr) && c > 0x7F)
+        c = static_cast<char32_t>(
+            ::towlower_l(::towupper_l(static_cast<wint_t>(c), locale), locale));
     return c;
 }
 

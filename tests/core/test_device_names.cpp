@@ -95,6 +95,11 @@ TEST(DeviceNamesTest, ADeviceThatIgnoresCaseTakesNamesAlikeButForCaseForOne) {
         {"ς.json", "Σ.json", true},
         {"МОСКВА Ёж.json", "москва ёж.json", true},
         {"ＡＢＣ.json", "ａｂｃ.json", true},
+        // Beyond the common scripts: what exFAT's upcase table folds must fold here too.
+        {"tẠ.json", "tạ.json", true},
+        {"Ș Ț Ǎ.json", "ș ț ǎ.json", true},
+        {"Ơ Ế.json", "ơ ế.json", true},
+        {"Ⓐ Ⅰ.json", "ⓐ ⅰ.json", true},
         {"caf\xe9.json", "CAF\xe9.json", true},  // the byte that is not UTF-8 stays as it is
         {"caf\xe9.json", "caf\xc9.json", false},
         {"straße.json", "STRASSE.json", false},      // a fold that changes the length

@@ -169,6 +169,7 @@ TEST(RestoreJournalTest, AJournalNamingPathsOffTheDeviceIsNotFollowed) {
         R"({"backup":"b","started":"","scenes":"animations","renames":[],"playlist":null,"removals":["/etc/passwd"]})",
         R"({"backup":"b","started":"","scenes":"animations","renames":[],"playlist":"showcard.json","removals":[]})",
         "not a journal",
+        std::string(100000, '[').c_str(),  // nested past what any reader of the app takes
     };
     for (const char* text : journals) {
         SCOPED_TRACE(text);
@@ -178,6 +179,63 @@ TEST(RestoreJournalTest, AJournalNamingPathsOffTheDeviceIsNotFollowed) {
         finishInterruptedRestore(stage.device);
         Files expected = stage.changed;
         EXPECT_EQ(filesBelow(stage.device), expected);  // only the journal went
+    }
+}
+
+// Pulled between the preview and the apply: the apply finds another folder at the path
+// (the empty mount point) and writes nothing there, not even the scenes folder the plan
+// would have made on the device.
+TEST(RestoreJournalTest, APullBetweenThePreviewAndTheApplyWritesNothing) {
+    Stage stage;
+    fs::remove_all(stage.device + "/animations");
+    stage.write("showcard.json", R"({"scenes": "other", "order": []})");
+    const RestorePreview preview = previewRestore(stage.device, stage.archive);
+    ASSERT_TRUE(preview.plan.createsScenesFolder);
+    fs::rename(stage.device, stage.place / "away");
+    fs::create_directory(stage.device);
+    const RestoreOutcome outcome = applyRestore(stage.device, preview.backup, preview.plan, true);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(*outcome.failure, "The device was removed.");
+    EXPECT_TRUE(fs::is_empty(stage.device));
+}
+
+// Names at the edge of what a restore's own bookkeeping holds: a 255-byte name of two-byte
+// letters (its temporary name is cut on a whole letter), a device file whose name is not
+// UTF-8 to remove, and a folder where the journal goes.
+TEST(RestoreJournalTest, NamesAtTheEdgeRestoreOrStopBeforeAnyRename) {
+    {
+        Stage stage;
+        std::string longName;
+        while (longName.size() < 250)
+            longName += "\xc3\xa9";  // é
+        longName += ".json";
+        stage.write("animations/" + longName, R"({"name": "Long"})");
+        writeDeviceBackup(stage.device, stage.home / "long.zip", {"1", "2024-05-01T12:00:00Z"});
+        fs::remove(stage.device + "/animations/" + longName);
+        const RestorePreview preview = previewRestore(stage.device, stage.home / "long.zip");
+        const RestoreOutcome outcome =
+            applyRestore(stage.device, preview.backup, preview.plan, false);
+        EXPECT_FALSE(outcome.failure) << outcome.failure.value_or("");
+        EXPECT_EQ(testing::readFile(stage.device + "/animations/" + longName),
+                  R"({"name": "Long"})");
+    }
+    {
+        Stage stage;
+        stage.write("animations/caf\xe9.json", "{}");
+        const RestorePreview preview = previewRestore(stage.device, stage.archive);
+        const RestoreOutcome outcome =
+            applyRestore(stage.device, preview.backup, preview.plan, true);
+        EXPECT_FALSE(outcome.failure) << outcome.failure.value_or("");
+        EXPECT_EQ(filesBelow(stage.device), stage.backedUp);
+    }
+    {
+        Stage stage;
+        fs::create_directory(stage.device + "/" + std::string(kRestoreJournalName));
+        const RestorePreview preview = previewRestore(stage.device, stage.archive);
+        const RestoreOutcome outcome =
+            applyRestore(stage.device, preview.backup, preview.plan, true);
+        ASSERT_TRUE(outcome.failure);
+        EXPECT_EQ(filesBelow(stage.device), stage.changed);  // nothing renamed, nothing left
     }
 }
 

@@ -95,8 +95,9 @@ TEST(SceneFilesTest, ListingPassesOverTemporaryFilesAndNamesEveryFileAsItIs) {
     TempDir device;
     const std::string scenes = device.makeDir("animations");
     device.write("animations/intro.json", "{}");
-    device.write("animations/.intro.json.tmp-Xy12Z9", "{}");  // an interrupted write's
-    device.write("animations/.intro.json.tmp-Xy12Z", "{}");   // not the exact pattern
+    device.write("animations/.intro.json.tmp-Xy12Z9", "{}");      // an interrupted write's
+    device.write("animations/.intro.json.tmp-Xy12Z", "{}");       // not the exact pattern
+    device.write("animations/.restore-intro.json-Ab12Cd", "{}");  // a stopped restore's
     device.write("animations/.hidden.json", "{}");
     // A backslash is part of the name: none of these is listed as "", ".", ".." or e.json.
     device.write("animations/a\\", "{}");

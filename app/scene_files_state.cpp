@@ -170,7 +170,7 @@ void SceneFilesState::duplicateScene(const QString& fileName) {
             CopyMade copy{duplicateSceneFile(device, file)};
             SceneScan scan(device);
             const SceneFacts* facts = scan.presentFacts(copy.fileName);
-            copy.textScene = facts && facts->lead == SceneFacts::Lead::Text;
+            copy.textScene = facts && facts->hasTextCommand();
             return copy;
         },
         [this](const CopyMade& copy) {

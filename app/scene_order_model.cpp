@@ -79,19 +79,18 @@ QVariant SceneOrderModel::data(const QModelIndex& index, int role) const {
             return row.missing;
         case DamageRole:
             return row.damage;
+        case LabelStandInRole:
+            return row.labelStandIn;
         default:
             return {};
     }
 }
 
 QHash<int, QByteArray> SceneOrderModel::roleNames() const {
-    return {{NameRole, "name"},
-            {FileRole, "file"},
-            {ChangedRole, "changed"},
-            {LabelRole, "label"},
-            {EditableRole, "editable"},
-            {MissingRole, "missing"},
-            {DamageRole, "damage"}};
+    return {{NameRole, "name"},         {FileRole, "file"},
+            {ChangedRole, "changed"},   {LabelRole, "label"},
+            {EditableRole, "editable"}, {MissingRole, "missing"},
+            {DamageRole, "damage"},     {LabelStandInRole, "labelStandIn"}};
 }
 
 }  // namespace lanternmoth

@@ -14,8 +14,16 @@ class SceneOrderModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, FileRole, ChangedRole, LabelRole, EditableRole, MissingRole,
-                DamageRole };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        FileRole,
+        ChangedRole,
+        LabelRole,
+        EditableRole,
+        MissingRole,
+        DamageRole,
+        LabelStandInRole
+    };
 
     // One entry as the list shows it.
     struct Row {
@@ -26,6 +34,7 @@ public:
         bool editable = false;
         bool missing = false;  // in the playlist, but no scene file of the device stands for it
         QString damage;        // why the gadget cannot play the entry's file; "" when it can
+        bool labelStandIn = false;  // the label stands in for a text that shows nothing
 
         bool operator==(const Row&) const = default;
     };

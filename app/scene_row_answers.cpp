@@ -89,7 +89,8 @@ QVariantList SceneRowAnswers::entries() const {
                                  {QStringLiteral("label"), row.label},
                                  {QStringLiteral("editable"), row.editable},
                                  {QStringLiteral("missing"), row.missing},
-                                 {QStringLiteral("damage"), row.damage}});
+                                 {QStringLiteral("damage"), row.damage},
+                                 {QStringLiteral("labelStandIn"), row.labelStandIn}});
     }
     return shown;
 }

@@ -32,13 +32,15 @@ class SceneRowAnswers : public QObject {
     Q_PROPERTY(lanternmoth::SceneOrderState* order READ order WRITE setOrder NOTIFY orderChanged)
     // The working order's rows as a list model for the order list.
     Q_PROPERTY(QAbstractItemModel* orderModel READ orderModel CONSTANT)
-    // The same rows, each as {name, file, changed, label, editable, missing, damage}; file
-    // is "" when unknown; label and editable are the name and false until answered;
-    // missing entries are in the playlist with no scene file on the device; damage says
-    // why the gadget cannot play the entry's file ("" when it can).
+    // The same rows, each as {name, file, changed, label, editable, missing, damage,
+    // labelStandIn}; file is "" when unknown; label and editable are the name and false
+    // until answered; missing entries are in the playlist with no scene file on the
+    // device; damage says why the gadget cannot play the entry's file ("" when it can);
+    // labelStandIn says the label stands in for a text that shows nothing.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY rowsChanged)
     // Per available file name: {title, isTextAnimation, text, dragLabel, damage,
-    // sharesLabel: another row's first line reads the same}, once answered.
+    // sharesLabel: another row's first line reads the same, textStandIn: text stands in
+    // for a text that shows nothing}, once answered.
     Q_PROPERTY(QVariantMap availableAnswers READ availableAnswers NOTIFY answersChanged)
     // Counts answer updates, so that a row can re-ask availableAnswer() for its own file
     // without converting every row's answers.

@@ -88,8 +88,9 @@ void SceneTextEdit::saveEdit(const QString& name, const QString& text, bool name
         this,
         [device = _session->devicePath().toStdString(), edit, parts] {
             TextUpdateOutcome outcome = updateTextAnimation(edit.start.target, parts, device);
-            // Worded here: telling a removed device apart looks at the device.
-            if (!outcome.written)
+            // Worded here: telling a removed device apart looks at the device. A scene
+            // that has lost its text since the dialog opened is said as it is.
+            if (!outcome.written && outcome.failure != kNoTextToChange)
                 outcome.failure = sceneUpdateFailureMessage(outcome.failure, device);
             return outcome;
         },

@@ -10,15 +10,16 @@ QVariantMap AvailableShown::toMap() const {
             {QStringLiteral("text"), text},
             {QStringLiteral("dragLabel"), dragLabel},
             {QStringLiteral("damage"), damage},
-            {QStringLiteral("sharesLabel"), sharesLabel}};
+            {QStringLiteral("sharesLabel"), sharesLabel},
+            {QStringLiteral("textStandIn"), textStandIn}};
 }
 
 namespace {
 
-// What an available row shows on its first line: the text of a text animation that can
-// be played, the scene's name otherwise.
+// What tells an available row apart on its first line: the text of a text animation that
+// can be played, the scene's name otherwise (also under a stand-in for an empty text).
 QString availableFirstLine(const AvailableSceneAnswer& answer) {
-    const bool showsText = answer.isTextAnimation && answer.damage.empty() && !answer.text.empty();
+    const bool showsText = answer.isTextAnimation && answer.damage.empty() && !answer.textStandIn;
     return QString::fromStdString(showsText ? answer.text : answer.title);
 }
 
@@ -36,7 +37,7 @@ ShownAnswers showAnswers(const RowAnswers& answers) {
     for (const auto& [entry, answer] : answers.entries)
         shown.entries.insert(entryKey(entry),
                              {QString::fromStdString(answer.label), answer.editable,
-                              QString::fromStdString(answer.damage)});
+                              QString::fromStdString(answer.damage), answer.standIn});
     shown.available.reserve(static_cast<qsizetype>(answers.available.size()));
     // Rows whose first line reads the same show their file name too.
     QHash<QString, int> firstLineUses;
@@ -48,7 +49,7 @@ ShownAnswers showAnswers(const RowAnswers& answers) {
             {QString::fromStdString(answer.title), answer.isTextAnimation,
              QString::fromStdString(answer.text), QString::fromStdString(answer.dragLabel),
              QString::fromStdString(answer.damage),
-             firstLineUses.value(availableFirstLine(answer)) > 1});
+             firstLineUses.value(availableFirstLine(answer)) > 1, answer.textStandIn});
     }
     return shown;
 }

@@ -17,7 +17,8 @@ namespace lanternmoth {
 struct EntryShown {
     QString label;
     bool editable = false;
-    QString damage;  // why the gadget cannot play the entry's file; "" when it can
+    QString damage;        // why the gadget cannot play the entry's file; "" when it can
+    bool standIn = false;  // the label stands in for a text that shows nothing: grey
     bool operator==(const EntryShown&) const = default;
 };
 
@@ -30,9 +31,11 @@ struct AvailableShown {
     QString damage;  // why the gadget cannot play the file; "" when it can
     // Another row's first line reads the same: this row shows its file name too.
     bool sharesLabel = false;
+    bool textStandIn = false;  // `text` stands in for a text that shows nothing: grey
     bool operator==(const AvailableShown&) const = default;
 
-    // {title, isTextAnimation, text, dragLabel, damage, sharesLabel}, as the views read it.
+    // {title, isTextAnimation, text, dragLabel, damage, sharesLabel, textStandIn}, as the
+    // views read it.
     QVariantMap toMap() const;
 };
 
@@ -63,6 +66,7 @@ std::vector<SceneOrderModel::Row> orderRows(const SceneOrder& order,
         row.label = answer != answers.cend() ? answer->label : row.name;
         row.editable = answer != answers.cend() && answer->editable;
         row.damage = answer != answers.cend() ? answer->damage : QString();
+        row.labelStandIn = answer != answers.cend() && answer->standIn;
         row.missing = order[i].missing();
     }
     return shown;

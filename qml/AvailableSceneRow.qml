@@ -23,6 +23,8 @@ Rectangle {
     readonly property string title: answer.title !== undefined ? answer.title : defaultName
     readonly property string text: answer.text !== undefined && answer.text !== "" ? answer.text
                                                                                   : title
+    // The text stands in for one the gadget shows as nothing: drawn in grey.
+    readonly property bool textStandIn: answer.textStandIn === true
     // Another row reads the same: this one names its file too.
     readonly property bool sharesLabel: answer.sharesLabel === true
 
@@ -96,6 +98,7 @@ Rectangle {
             visible: row.isTextAnimation
             fullText: row.text
             font.weight: Font.Medium
+            color: row.textStandIn ? Theme.mutedText : "#212121"
         }
         OneLineLabel {
             objectName: "sceneTitle"

@@ -11,6 +11,8 @@ Rectangle {
 
     required property int index
     required property string label
+    // The label stands in for a text the gadget shows as nothing: drawn in grey.
+    property bool labelStandIn: false
     required property bool changed
     required property bool armed
     required property bool editable
@@ -145,7 +147,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: row.missing ? -8 : 0
         fullText: row.label
-        color: row.changed ? EditorPalette.changedText : "#212121"
+        color: row.labelStandIn ? Theme.mutedText
+                                : row.changed ? EditorPalette.changedText : "#212121"
     }
     Label {
         objectName: "missingNote"

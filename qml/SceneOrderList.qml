@@ -69,6 +69,7 @@ Rectangle {
             required property bool editable
             required property bool missing
             required property string damage
+            required property bool labelStandIn
             readonly property bool last: index === list.count - 1
             readonly property bool beingDragged: box.dragFrom === index
 
@@ -199,6 +200,7 @@ Rectangle {
                 focused: entry.activeFocus
                 index: entry.index
                 label: entry.label
+                labelStandIn: entry.labelStandIn
                 changed: entry.changed
                 armed: box.order.pendingDeleteIndex === entry.index
                 editable: entry.editable && !entry.missing && entry.damage === ""

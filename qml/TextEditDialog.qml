@@ -99,6 +99,7 @@ Dialog {
                 objectName: "textField"
                 placeholderText: "Enter text content"
                 Accessible.name: "Text Content"
+                Accessible.description: emptyTextWarning.visible ? emptyTextWarning.text : ""
                 readOnly: dialog.busy
                 wrapMode: TextEdit.Wrap
                 leftPadding: 12
@@ -109,6 +110,19 @@ Dialog {
                     border.width: textField.activeFocus ? 2 : 1
                 }
             }
+        }
+        // An empty text is the user's to save, but the gadget would show nothing for it.
+        Label {
+            id: emptyTextWarning
+            objectName: "emptyTextWarning"
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            visible: textField.text.trim() === ""
+            text: "The gadget will show nothing for this scene."
+            font.pixelSize: 12
+            color: Theme.warningText
+            wrapMode: Text.Wrap
+            Accessible.ignored: !visible
         }
         BusyIndicator {
             objectName: "editProgress"

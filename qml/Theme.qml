@@ -11,6 +11,8 @@ QtObject {
     readonly property color darkGreyText: "#616161"
     readonly property color errorBar: "#FF5252"
     readonly property color errorText: "#D32F2F"
+    // A caution that does not stop anything; dark enough to read on white.
+    readonly property color warningText: "#8A5300"
     readonly property color cardBorder: "#E0E0E0"
     readonly property color storageBlue: "#1E88E5"
     readonly property color usageTrack: "#E0E0E0"

@@ -13,7 +13,7 @@ namespace lanternmoth {
 
 namespace {
 
-void appendEscapedString(std::string& out, const std::string& text) {
+void appendEscapedString(std::string& out, std::string_view text) {
     // Written as is, bytes that are not UTF-8 would make a file that no reader accepts
     // any more: the write is refused instead, and the old file stays.
     if (!isValidUtf8(text))
@@ -181,6 +181,12 @@ std::string formatJsonDouble(double value) {
     }
     out += exponent < 0 ? "e-" : "e+";
     out += std::to_string(std::abs(exponent));
+    return out;
+}
+
+std::string encodeJsonString(std::string_view text) {
+    std::string out;
+    appendEscapedString(out, text);
     return out;
 }
 

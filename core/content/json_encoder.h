@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "content/json_types.h"
 
@@ -11,6 +12,10 @@ namespace lanternmoth {
 
 // Throws ContentError when a string or key is not valid UTF-8.
 std::string encodeJson(const Json& value);
+
+// A string as the writer writes it: in quotes, with only quotes, backslashes and control
+// characters escaped. Throws ContentError when `text` is not valid UTF-8.
+std::string encodeJsonString(std::string_view text);
 
 // The same values, members and order on one line, with nothing between the tokens: how
 // a compact scene file is written back without growing.

@@ -43,6 +43,10 @@ struct SceneFacts {
     bool isNamed(std::string_view displayName) const {
         return nameKind == NameKind::String && name == displayName;
     }
+    // The first command of the first frame is a list of two or more items beginning with
+    // "text", whatever its second item holds: the scene has a text command, which is what
+    // a text edit rewrites, so this alone makes a device's scene file editable.
+    bool hasTextCommand() const { return lead == Lead::Text; }
     bool hasTextContent(std::string_view text) const {
         return textCommand.hasText() && textCommand.textContent == text;
     }

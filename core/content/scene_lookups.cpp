@@ -70,10 +70,13 @@ bool SceneLookups::isTextAnimationBySceneNameFromDevice(std::string_view display
 }
 
 bool SceneLookups::isEditableSceneWithDevice(std::string_view displayName) {
+    // A stock scene of the same name says nothing about what the device's file holds.
+    if (const auto file = _scan.firstFileShowing(displayName))
+        return _scan.facts(*file).hasTextCommand();
+    // No file is named so: the test of the device's names could only say no.
     return _stock.isTextAnimationByDisplayName(displayName) ||
            _stock.isTextAnimationByTextContent(displayName) ||
-           isTextAnimationByTextContentFromDevice(displayName) ||
-           isTextAnimationBySceneNameFromDevice(displayName) || isMyScene(displayName, _myScenes);
+           isTextAnimationByTextContentFromDevice(displayName) || isMyScene(displayName, _myScenes);
 }
 
 bool isMyScene(std::string_view displayName, const MyScenesService& myScenes) {

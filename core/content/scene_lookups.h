@@ -35,7 +35,9 @@ public:
     // The first scene file named `displayName` begins with a command of two or more items
     // whose first is "text" (frames not counted).
     bool isTextAnimationBySceneNameFromDevice(std::string_view displayName);
-    // Any of the stock tests, the two device tests or the user's own scenes say yes.
+    // The device file an edit of that name would rewrite (the first showing the name)
+    // decides: it has a text command. Only a name no device file shows is answered as the
+    // stock tests, the device's texts or the user's own scenes say.
     bool isEditableSceneWithDevice(std::string_view displayName);
 
 private:

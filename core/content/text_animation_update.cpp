@@ -2,11 +2,11 @@
 
 #include "content/content_error.h"
 #include "content/device_paths.h"
-#include "content/json_encoder.h"
 #include "content/json_file.h"
 #include "content/pinned_file.h"
 #include "content/scene_identity.h"
 #include "content/scene_scan.h"
+#include "content/scene_text_splice.h"
 #include "util/log.h"
 #include "util/white_space.h"
 
@@ -26,25 +26,55 @@ std::string resolveFileName(SceneScan& scan, std::string_view displayName) {
     throw exception("Could not find actual filename for display name: " + std::string(displayName));
 }
 
-void setText(Json& scene, const std::string& text) {
+// The scene's text command, which a text edit rewrites; none when the scene has none. A
+// "frames" or first frame that is not a list is no scene to edit.
+Json* textCommandOf(Json& scene) {
     const auto frames = scene.find("frames");
     if (frames == scene.end() || frames->is_null())
-        return;
+        return nullptr;
     if (!frames->is_array())
         throw ContentError("The scene's \"frames\" is not a list");
     if (frames->empty())
-        return;
+        return nullptr;
     Json& firstFrame = frames->front();
     if (!firstFrame.is_array())
         throw ContentError("The scene's first frame is not a list");
     if (firstFrame.empty())
-        return;
+        return nullptr;
     Json& command = firstFrame.front();
     if (!command.is_array() || command.size() < 2 || !command[0].is_string() ||
         command[0].get_ref<const std::string&>() != "text") {
-        return;
+        return nullptr;
     }
-    command[1] = text;
+    return &command;
+}
+
+struct EditedScene {
+    std::string text;
+    std::optional<std::string> name;  // its "name" once edited, when that is a string
+};
+
+// The file's new text: its own text with the two values replaced in place. What the
+// splice wrote must read back as exactly the edit, or nothing is written.
+EditedScene editedScene(const std::string& original, const EditResultParts& edit) {
+    Json scene = parseJsonObject(original);
+    Json* command = textCommandOf(scene);
+    // A name alone does not make a scene editable: the dialog edits a scene's text.
+    if (!command)
+        throw ContentError(std::string(kNoTextToChange));
+    const std::optional<std::string> newName =
+        edit.newName && !edit.newName->empty() ? edit.newName : std::nullopt;
+    const std::string rewritten = spliceSceneText(original, newName, edit.newText);
+    if (edit.newText)
+        (*command)[1] = *edit.newText;
+    if (newName)
+        scene["name"] = *newName;  // keeps its place, or is added last, as the splice does
+    if (parseJsonObject(rewritten) != scene)
+        throw ContentError("The scene file could not be changed in place");
+    const auto name = scene.find("name");
+    if (name == scene.end() || !name->is_string())
+        return {rewritten, std::nullopt};
+    return {rewritten, name->get<std::string>()};
 }
 
 // Rewrites the scene on the device held by `root`: the scenes folder is opened once, and
@@ -83,17 +113,9 @@ TextUpdateOutcome updateOn(const DeviceRoot& root, const SceneTarget& target,
     if (!sceneFilePath(scan.scenesDirectory(), fileName) || !isPinnedRegularFile(folder, fileName))
         throw exception("Animation file not found: " + scan.scenesDirectory() + "/" + fileName);
 
-    const std::string original = readPinnedFile(folder, fileName);
-    Json scene = parseJsonObject(original);
-    if (edit.newName && !edit.newName->empty())
-        scene["name"] = *edit.newName;  // keeps its place, or is added last
-    if (edit.newText)
-        setText(scene, *edit.newText);
-    replacePinnedFile(folder, fileName, encodeJsonInLayoutOf(original, scene), steps);
-
-    const auto name = scene.find("name");
-    const bool named = name != scene.end() && name->is_string();
-    return {true, {}, fileName, named ? name->get<std::string>() : sceneBaseName(fileName)};
+    const EditedScene edited = editedScene(readPinnedFile(folder, fileName), edit);
+    replacePinnedFile(folder, fileName, edited.text, steps);
+    return {true, {}, fileName, edited.name.value_or(sceneBaseName(fileName))};
 }
 
 TextUpdateOutcome update(const SceneTarget& target, const EditResultParts& edit,

@@ -36,10 +36,15 @@ struct TextUpdateOutcome {
     explicit operator bool() const { return written; }
 };
 
+// Why an edit of a scene without a text command writes nothing, in the user's words. Such
+// a scene offers no edit; this is for a file that changed since the dialog opened.
+inline constexpr std::string_view kNoTextToChange = "This scene has no text to change.";
+
 // Finds the scene (`sceneRef` is its file name when it ends in ".json", else its display
-// name), sets its "name" and the text of its text command, and rewrites the file. Never
-// throws: a failure is logged as "Error updating text animation file: " + its text and
-// answered with written == false.
+// name), sets its "name" and the text of its text command, and rewrites the file. Only the
+// bytes of those two values change (scene_text_splice.h); a scene without a text command
+// is not rewritten and fails with kNoTextToChange. Never throws: a failure is logged as
+// "Error updating text animation file: " + its text and answered with written == false.
 TextUpdateOutcome updateTextAnimationFile(
     std::string_view sceneRef, std::string_view editResult, const std::string& devicePath,
     const FileReplaceSteps& steps = FileReplaceSteps::system());
@@ -48,7 +53,7 @@ TextUpdateOutcome updateTextAnimationFile(
 // neither a file name that does not end in ".json" nor a "|" in a name is ever
 // reinterpreted. A named file that is no longer there fails with "Animation file not
 // found: "; the display name is consulted only when no file is named. No new name (or an
-// empty one) leaves "name" exactly as it was. A file kept on one line stays on one line.
+// empty one) leaves "name" exactly as it was, and no new text leaves the text.
 // The device's root and its scenes folder are held from the start and the file read and
 // written by name in that folder (pinned_file.h): a scene file that is a link is not found,
 // and a device that goes at any point fails with "The device was removed.", nothing

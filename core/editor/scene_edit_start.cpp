@@ -21,15 +21,14 @@ SceneEditStart editStartForEntry(SceneScan& scan, const StockScenes& stock,
     SceneEditStart start;
     start.target.displayName = entry.displayName;
     start.name = entry.displayName;
-    if (!entry.fileName) {
-        start.text = answerEntry(scan, stock, entry).label;
-        return start;
-    }
     // Its own file and no other, even when that file has gone: the edit then fails
     // rather than rewriting another scene of the same name.
     start.target.fileName = entry.fileName;
-    if (const SceneFacts* own = scan.presentFacts(*entry.fileName))
-        start.text = textOf(*own);
+    if (const SceneFacts* file = entrySceneFile(scan, entry))
+        start.text = textOf(*file);
+    else if (!entry.fileName)
+        start.text =
+            SceneLookups(scan, stock).getTextContentFromDisplayNameDevice(entry.displayName);
     return start;
 }
 

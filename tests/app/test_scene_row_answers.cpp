@@ -107,8 +107,14 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->entryLabels(), (QStringList{"one", "two"}));
         QCOMPARE(page->entryField("editable"), (QStringList{"true", "true"}));
-        QCOMPARE(page->rows.availableAnswer("t2.json").value("title").toString(), QString("Twin"));
-        QCOMPARE(page->rows.availableAnswer("t2.json").value("sharesLabel").toBool(), true);
+        // The panel's rows show their own files' texts too (they used to show the shared
+        // name alone, the stock scenes having no text scene of these file names), so
+        // their first lines no longer read the same.
+        const QVariantMap t2 = page->rows.availableAnswer("t2.json");
+        QCOMPARE(t2.value("title").toString(), QString("Twin"));
+        QCOMPARE(t2.value("isTextAnimation").toBool(), true);
+        QCOMPARE(t2.value("text").toString(), QString("two"));
+        QCOMPARE(t2.value("sharesLabel").toBool(), false);
     }
 
     // An entry the look did not answer (dropped in) is answered again; until then it shows

@@ -254,6 +254,15 @@ TEST(SceneLookupsTest, EditableWhenAnyTestSaysSo) {
     TempDir noPlaylist;
     EXPECT_TRUE(isEditableSceneWithDevice("Hello!", noPlaylist.path(), *stock.scenes));
     EXPECT_FALSE(isEditableSceneWithDevice("Mine", noPlaylist.path(), *stock.scenes));
+
+    // A device file shown under a stock text animation's name or text answers for itself
+    // (a deliberate change: the stock scenes used to make it editable).
+    const FixtureDevice namesakes({
+        {"bare.json", R"({"name":"Bare","frames":[[["fill",1]]]})"},
+        {"hello.json", R"({"name":"Hello!","frames":[[["fill",2]]]})"},
+    });
+    EXPECT_FALSE(isEditableSceneWithDevice("Bare", namesakes.path(), *stock.scenes));
+    EXPECT_FALSE(isEditableSceneWithDevice("Hello!", namesakes.path(), *stock.scenes));
 }
 
 TEST(SceneLookupsTest, OneRefreshReadsEachSceneFileOnce) {

@@ -110,7 +110,9 @@ TEST(TextAnimationUpdateTest, RewritesNameAndTextKeepingEverythingElse) {
 })");
 }
 
-TEST(TextAnimationUpdateTest, NameAddedLastAndSceneWithoutTextCommandStillRewritten) {
+// A scene without a text command is no longer renamed through the text edit (it used to
+// be rewritten with the new name): the edit would write nothing the user typed as text.
+TEST(TextAnimationUpdateTest, NameAddedLastAndSceneWithoutTextCommandNotRewritten) {
     const FixtureDevice device({
         {"noname.json", R"({"frames":[[["text","old"]]]})"},
         {"pixels.json", R"({"name":"Pixels","frames":[[["fill",1]]]})"},
@@ -119,8 +121,12 @@ TEST(TextAnimationUpdateTest, NameAddedLastAndSceneWithoutTextCommandStillRewrit
     EXPECT_EQ(parseJsonObject(readFile(device.scene("noname.json"))).dump(),
               R"({"frames":[[["text","new"]]],"name":"Fresh"})");
 
-    ASSERT_TRUE(updateTextAnimationFile("Pixels", "Dots|ignored", device.path()));
-    EXPECT_EQ(readFile(device.scene("pixels.json")), R"({"name":"Dots","frames":[[["fill",1]]]})");
+    const TextUpdateOutcome pixels =
+        updateTextAnimationFile("Pixels", "Dots|ignored", device.path());
+    EXPECT_FALSE(pixels);
+    EXPECT_EQ(pixels.failure, kNoTextToChange);
+    EXPECT_EQ(readFile(device.scene("pixels.json")),
+              R"({"name":"Pixels","frames":[[["fill",1]]]})");
 }
 
 TEST(TextAnimationUpdateTest, ANamedFileIsRewrittenWhateverItsName) {
@@ -145,8 +151,8 @@ TEST(TextAnimationUpdateTest, ANamedFileIsRewrittenWhateverItsName) {
 }
 
 TEST(TextAnimationUpdateTest, NameAndTextTravelApartSoBarsStayWhereTheyAre) {
-    const FixtureDevice device(
-        testing::SceneFiles{{"pipe.json", R"({"name":"Left|Right","frames":[[["text","Hello pipe"]]]})"}});
+    const FixtureDevice device(testing::SceneFiles{
+        {"pipe.json", R"({"name":"Left|Right","frames":[[["text","Hello pipe"]]]})"}});
     const TextUpdateOutcome textOnly =
         updateTextAnimation({"pipe.json", {}}, {std::nullopt, "Bye pipe"}, device.path());
     ASSERT_TRUE(textOnly);
@@ -164,26 +170,20 @@ TEST(TextAnimationUpdateTest, AFileKeptOnOneLineStaysOnOneLine) {
     std::string frames;
     for (int i = 0; i < 2000; ++i)
         frames += std::string(i ? "," : "") + R"([["pixel",)" + std::to_string(i) + ",1.5,null]]";
-    const std::string body = R"({"name":"Big","frames":[[["text","Hi",[1,2]]],)" + frames +
-                             R"(],"speed":0.00001})";
-    const struct {
-        std::string ending;
-        bool oneLine;
-    } cases[] = {{"", true}, {"\n", true}, {"\r\n", true}, {"\n\n", false}};
-    for (const auto& c : cases) {
-        const FixtureDevice device(testing::SceneFiles{{"big.json", body + c.ending}});
+    const std::string body =
+        R"({"name":"Big","frames":[[["text","Hi",[1,2]]],)" + frames + R"(],"speed":0.00001})";
+    // Whatever follows the object stays too: a text with two line breaks at its end used to
+    // come back in the two-space layout, and now keeps its own like every other file.
+    for (const std::string ending : {"", "\n", "\r\n", "\n\n"}) {
+        const FixtureDevice device(testing::SceneFiles{{"big.json", body + ending}});
         ASSERT_TRUE(updateTextAnimation({"big.json", {}}, {std::nullopt, "Hello"}, device.path()));
         const std::string written = readFile(device.scene("big.json"));
         Json expected = parseJsonObject(body);
         expected["frames"][0][0][1] = "Hello";
-        EXPECT_EQ(parseJsonObject(written), expected) << c.ending.size();
-        if (c.oneLine) {
-            std::string want = body;
-            want.replace(want.find("\"Hi\""), 4, "\"Hello\"");
-            EXPECT_EQ(written, want + c.ending);
-        } else {
-            EXPECT_GT(written.size(), 3 * body.size());  // the two-space layout, as before
-        }
+        EXPECT_EQ(parseJsonObject(written), expected) << ending.size();
+        std::string want = body;
+        want.replace(want.find("\"Hi\""), 4, "\"Hello\"");
+        EXPECT_EQ(written, want + ending);
     }
 }
 

@@ -455,11 +455,17 @@ TestCase {
 
     function test_availableRows() {
         const h = open()
+        // A text scene of the device shows its text above its name, whatever the stock
+        // scenes hold (alpha.json used to show the film icon for having no stock namesake).
         const alpha = availableRow(h.view, "alpha.json")
-        // Not a stock text animation: the film icon and the name alone.
         tryCompare(Helpers.findByName(alpha, "sceneTitle"), "text", "Alpha")
-        verify(Helpers.findByName(alpha, "filmIcon").visible)
-        verify(!Helpers.findByName(alpha, "sceneText").visible)
+        tryVerify(() => Helpers.findByName(alpha, "editControl").visible)
+        compare(Helpers.findByName(alpha, "sceneText").text, "A text")
+        // Not a text scene: the film icon and the name alone.
+        const beta = availableRow(h.view, "beta.json")
+        tryCompare(Helpers.findByName(beta, "sceneTitle"), "text", "Beta")
+        verify(Helpers.findByName(beta, "filmIcon").visible)
+        verify(!Helpers.findByName(beta, "sceneText").visible)
     }
 
     function entryItem(view, index) {

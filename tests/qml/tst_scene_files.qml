@@ -127,6 +127,34 @@ TestCase {
         compare(JSON.parse(TestFiles.read(device + "/animations/alpha-copy.json")).name, "Alpha (copy)")
     }
 
+    // The copy is a text scene of the device like any other: its row offers Edit each
+    // time, not only the once its copying opened the dialog.
+    function test_aDuplicatedTextSceneStaysEditableFromThePanel() {
+        const h = open()
+        mouseClick(Helpers.findByName(openMenu(h, "greet.json").contentItem, "duplicateItem"))
+        const dialog = h.view.editDialog
+        tryCompare(dialog, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog, "visible", false)
+        for (const typed of ["Hi once", "Hi twice"]) {
+            const row = Helpers.findByName(Helpers.findByName(h.view, "available_greet-copy.json"),
+                                           "availableRow")
+            const edit = Helpers.findByName(row, "editControl")
+            tryVerify(() => edit.visible, 5000, typed)
+            mouseClick(edit)
+            tryCompare(dialog, "opened", true)
+            const textField = Helpers.findByName(dialog.contentItem, "textField")
+            textField.forceActiveFocus()
+            textField.selectAll()
+            for (const c of typed)
+                keyClick(c)
+            mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
+            tryCompare(dialog, "visible", false)
+            compare(JSON.parse(TestFiles.read(device + "/animations/greet-copy.json")).frames[0][0][1],
+                    typed)
+        }
+    }
+
     function test_aDeletionAsksAndSavesThePlaylistWithoutItsEntries() {
         const h = open()
         const menu = openMenu(h, "alpha.json")

@@ -195,8 +195,10 @@ TestCase {
         dropAvailable(h.view, "delta.json", strip, 0.5)
         tryVerify(() => names(h.view).length === 4)
         compare(h.view.order.hoverInsertIndex, 2)
-        const lit = Helpers.findAllByName(h.view, "dropLine").filter(l => l.visible)
-        compare(lit.length, 1)
+        // The list lays its rows out anew for the longer order before it draws them.
+        tryVerify(() => Helpers.findAllByName(h.view, "dropLine").filter(l => l.visible).length === 1)
+        waitForRendering(h.view)
+        compare(Helpers.findAllByName(h.view, "dropLine").filter(l => l.visible).length, 1)
     }
 
     function test_saveWritesBaseNamesAndReset() {

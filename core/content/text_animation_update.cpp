@@ -114,6 +114,9 @@ TextUpdateOutcome updateOn(const DeviceRoot& root, const SceneTarget& target,
         throw exception("Animation file not found: " + scan.scenesDirectory() + "/" + fileName);
 
     const EditedScene edited = editedScene(readPinnedFile(folder, fileName), edit);
+    // A file past the readers' limit could not be opened again, not even to undo the edit.
+    if (edited.text.size() > kMaxFileBytes)
+        throw ContentError("The scene would be larger than 8 MB, more than a scene file can be");
     replacePinnedFile(folder, fileName, edited.text, steps);
     return {true, {}, fileName, edited.name.value_or(sceneBaseName(fileName))};
 }

@@ -162,17 +162,17 @@ TEST(RestoreJournalTest, APulledDeviceStopsTheRestoreAndWritesNothingElsewhere) 
 // A journal is read off the device: one that names anything but plain names of the device's
 // folders is no journal, and finishing it touches nothing.
 TEST(RestoreJournalTest, AJournalNamingPathsOffTheDeviceIsNotFollowed) {
-    const char* journals[] = {
+    const std::string journals[] = {
         R"({"backup":"b","started":"","scenes":"..","renames":[],"playlist":null,"removals":[]})",
         R"({"backup":"b","started":"","scenes":"animations","renames":[[".restore-x-AbC123","../x"]],"playlist":null,"removals":[]})",
         R"({"backup":"b","started":"","scenes":"animations","renames":[["../../etc/passwd","x.json"]],"playlist":null,"removals":[]})",
         R"({"backup":"b","started":"","scenes":"animations","renames":[],"playlist":null,"removals":["/etc/passwd"]})",
         R"({"backup":"b","started":"","scenes":"animations","renames":[],"playlist":"showcard.json","removals":[]})",
         "not a journal",
-        std::string(100000, '[').c_str(),  // nested past what any reader of the app takes
+        std::string(100000, '['),  // nested past what any reader of the app takes
     };
-    for (const char* text : journals) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : journals) {
+        SCOPED_TRACE(text.substr(0, 120));
         EXPECT_FALSE(RestoreJournal::fromText(text));
         Stage stage;
         stage.write(std::string(kRestoreJournalName), text);

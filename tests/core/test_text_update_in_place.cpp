@@ -179,5 +179,15 @@ TEST(TextUpdateInPlaceTest, ASceneWithoutATextCommandIsNotWritten) {
     }
 }
 
+// An edit never makes a file the app could not read again.
+TEST(TextUpdateInPlaceTest, AnEditThatWouldPassTheSizeLimitIsNotWritten) {
+    const std::string head = R"({"name":"Big","frames":[[["text","t"]]],"pad":")";
+    const std::string scene = head + std::string(kMaxFileBytes - head.size() - 2, 'x') + "\"}";
+    ASSERT_EQ(scene.size(), kMaxFileBytes);
+    const Edited edited = edit(scene, std::string(100, 'n'), std::nullopt);
+    EXPECT_FALSE(edited.written);
+    EXPECT_EQ(edited.bytes, scene);
+}
+
 }  // namespace
 }  // namespace lanternmoth

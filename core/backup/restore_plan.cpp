@@ -120,14 +120,17 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
             continue;
         }
         const DeviceSceneFile& file = existing->second;
-        const std::optional<std::string> current =
-            readFolderFile(*folder, file.name, kBackupMaxFileBytes);
-        if (current && current->size() == scene.size && sha256Hex(*current) == scene.sha256) {
+        // Compared by its digest whatever its size; what it is shown as is read only from a
+        // file the app would read.
+        const std::optional<DigestedFile> current =
+            digestFolderFile(*folder, file.name, kMaxFileBytes);
+        if (current && file.size == scene.size && current->sha256 == scene.sha256) {
             plan.unchanged.push_back({scene.fileName, file.name, scene.label, {}});
         } else {
             const std::string former =
-                current ? trimmedNameOrFileName(factsOfDeviceText(*current), file.name)
-                        : nameWithoutJson(file.name);
+                current && current->bytes
+                    ? trimmedNameOrFileName(factsOfDeviceText(*current->bytes), file.name)
+                    : nameWithoutJson(file.name);
             plan.replaced.push_back({scene.fileName, file.name, scene.label, former});
             plan.bytesToWrite += scene.size;
             written.push_back(scene.size);
@@ -136,7 +139,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
     }
     for (const auto& [key, file] : onDevice) {
         const std::optional<std::string> current =
-            readFolderFile(*folder, file.name, kBackupMaxFileBytes);
+            readFolderFile(*folder, file.name, kMaxFileBytes);
         plan.removable.push_back(
             {file.name,
              file.name,

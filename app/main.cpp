@@ -1,5 +1,5 @@
 // Starts the LanternMoth companion app.
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickStyle>
@@ -27,7 +27,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    QGuiApplication app(argc, argv);
+    // A widget application: where no desktop portal shows the file dialogs, Qt's widget
+    // dialog does (file_chooser.h). The widgets' style is made only when a dialog opens.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("LanternMoth"));
     QGuiApplication::setOrganizationName(QStringLiteral("LanternMoth"));
     QGuiApplication::setDesktopFileName(lanternmoth::kAppId);
@@ -78,5 +80,5 @@ int main(int argc, char* argv[]) {
         new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/LanternMoth/DeviceDetailPage.qml")),
                           QQmlComponent::Asynchronous, &engine);
     });
-    return QGuiApplication::exec();
+    return QApplication::exec();
 }

@@ -19,6 +19,7 @@
 #include "backup/zip_writer.h"
 #include "content/content_error.h"
 #include "content/device_root.h"
+#include "content/json_file.h"
 #include "content/scene_scan.h"
 #include "content/temporary_file.h"
 #include "util/utf8.h"
@@ -140,6 +141,19 @@ public:
     // Hands the piece's bytes to `zip` as one entry.
     void copyTo(const Piece& piece, ZipWriter& zip) const {
         zip.begin(piece.path, piece.size);
+        readBack(piece, [&](std::string_view bytes) { zip.write(bytes); });
+    }
+
+    // The piece's bytes held whole (a small one only).
+    std::string bytesOf(const Piece& piece) const {
+        std::string bytes;
+        readBack(piece, [&](std::string_view read) { bytes.append(read); });
+        return bytes;
+    }
+
+private:
+    template <typename Take>
+    void readBack(const Piece& piece, Take take) const {
         char buffer[kPiece];
         std::uint64_t done = 0;
         while (done < piece.size) {
@@ -151,12 +165,11 @@ public:
                 continue;
             if (got <= 0)
                 throw fileSystemError("Cannot write the backup", _target, got < 0 ? errno : EIO);
-            zip.write(std::string_view(buffer, static_cast<std::size_t>(got)));
+            take(std::string_view(buffer, static_cast<std::size_t>(got)));
             done += static_cast<std::uint64_t>(got);
         }
     }
 
-private:
     void append(std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t written = ::write(_file.fd(), bytes.data(), bytes.size());
@@ -228,16 +241,6 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
     if (playlist != BackupEntryKind::File)
         throw BackupProblem("The device's playlist (showcard.json) " + whyLeftOut(playlist, error) +
                             "; nothing was backed up.");
-    // The scenes folder is the one the app shows: the playlist's, or for a playlist that
-    // cannot be decoded, the one it still names or else the usual one.
-    const SceneScan scan(devicePath);
-    const std::string& scenesName = scan.scenesName();
-    if (!isPlainFileName(scenesName) || scenesName == kBackupManifestName ||
-        scenesName == kBackupPlaylistName)
-        throw BackupProblem(
-            "The scenes folder \"" + scenesName +
-            "\" is not a folder at the top of the device, so it cannot be backed up.");
-
     BackupSummary summary;
     Spool spool(archivePath);
     if (const std::string failed = spool.take(root.fd(), playlistName, playlistName, seams);
@@ -246,6 +249,18 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
         throw BackupProblem("The device's playlist (showcard.json) " + failed +
                             "; nothing was backed up.");
     }
+    // The scenes folder is the one the app shows for the playlist just read: its own, or
+    // for one that cannot be decoded (or read, being too large), the one it still names or
+    // else the usual one.
+    const Spool::Piece& playlistPiece = spool.pieces().front();
+    const std::string scenesName = scenesNameOfPlaylist(
+        playlistPiece.size <= kMaxFileBytes ? std::optional(spool.bytesOf(playlistPiece))
+                                            : std::nullopt);
+    if (!isPlainFileName(scenesName) || scenesName == kBackupManifestName ||
+        scenesName == kBackupPlaylistName)
+        throw BackupProblem(
+            "The scenes folder \"" + scenesName +
+            "\" is not a folder at the top of the device, so it cannot be backed up.");
     const std::optional<DeviceFolder> folder = root.openFolder(scenesName);
     if (!folder) {
         // No scenes folder backs up the playlist alone; a link or file in its place is named.

@@ -84,6 +84,13 @@ void FileChooser::setFileName(const QString& name) {
     }
 }
 
+void FileChooser::setDefaultSuffix(const QString& suffix) {
+    if (suffix != _defaultSuffix) {
+        _defaultSuffix = suffix;
+        emit askChanged();
+    }
+}
+
 void FileChooser::setShownBy(const QString& shownBy) {
     if (shownBy != _shownBy) {
         _shownBy = shownBy;
@@ -144,6 +151,8 @@ void FileChooser::showWidgetDialog() {
         _dialog->setNameFilters(_nameFilters);
     if (!_acceptLabel.isEmpty())
         _dialog->setLabelText(QFileDialog::Accept, _acceptLabel);
+    if (_mode == Mode::SaveFile && !_defaultSuffix.isEmpty())
+        _dialog->setDefaultSuffix(_defaultSuffix);
     if (_mode == Mode::SaveFile && !_fileName.isEmpty())
         _dialog->selectFile(_fileName);
     _dialog->setWindowModality(Qt::WindowModal);

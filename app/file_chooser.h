@@ -32,6 +32,9 @@ class FileChooser : public QObject {
     // dialog offers there.
     Q_PROPERTY(QUrl folder READ folder WRITE setFolder NOTIFY askChanged)
     Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY askChanged)
+    // What Qt's dialog adds to a typed name without one ("zip"); a portal's dialog keeps
+    // the name as typed.
+    Q_PROPERTY(QString defaultSuffix READ defaultSuffix WRITE setDefaultSuffix NOTIFY askChanged)
     // A dialog is being shown (or asked of the portal).
     Q_PROPERTY(bool opened READ opened NOTIFY openedChanged)
     // Which dialog is shown: "portal", "widgets", or "" when none is.
@@ -56,6 +59,8 @@ public:
     void setFolder(const QUrl& folder);
     QString fileName() const { return _fileName; }
     void setFileName(const QString& name);
+    QString defaultSuffix() const { return _defaultSuffix; }
+    void setDefaultSuffix(const QString& suffix);
     bool opened() const { return !_shownBy.isEmpty(); }
     QString shownBy() const { return _shownBy; }
 
@@ -82,6 +87,7 @@ private:
     QStringList _nameFilters;
     QUrl _folder;
     QString _fileName;
+    QString _defaultSuffix;
     QString _shownBy;
     QPointer<PortalFileRequest> _portal;
     QPointer<QFileDialog> _dialog;

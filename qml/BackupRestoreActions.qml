@@ -55,6 +55,7 @@ Item {
     FileChooser {
         id: saveDialog
         title: "Back up the device"
+        defaultSuffix: "zip"
         mode: FileChooser.SaveFile
         acceptLabel: "Save"
         nameFilters: ["Zip archives (*.zip)"]

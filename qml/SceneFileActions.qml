@@ -71,6 +71,7 @@ Item {
         objectName: "saveCopyDialog"
         property string sceneFile
         title: "Save a copy"
+        defaultSuffix: "json"
         mode: FileChooser.SaveFile
         acceptLabel: "Save"
         nameFilters: ["Scene files (*.json)"]

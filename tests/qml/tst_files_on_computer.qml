@@ -139,7 +139,7 @@ TestCase {
         const s = openPage()
         clickButton(s, "backUpButton")
         tryVerify(() => TestDialogs.title() !== "")
-        verify(TestDialogs.typeAndAccept("mybk.zip"))
+        verify(TestDialogs.typeAndAccept("mybk"))  // the dialog adds .zip
         tryVerify(() => messageText(s) !== "", 5000)
         compare(messageText(s), "Backed up 4 files (155.0 B) to ~/Documents/mybk.zip.")
         verify(TestFiles.size(documents + "/mybk.zip") > 0)

@@ -85,6 +85,12 @@ bool TestDialogs::typeAndAccept(const QString& text, const QString& answer) {
             return;
         _questions.append(box->text());
         emit questionsChanged();
+        // Under a real display, a picture of the question as drawn.
+        if (const QString folder = qEnvironmentVariable("LANTERNMOTH_SCREENSHOT_DIR");
+            !folder.isEmpty()) {
+            QTest::qWait(300);
+            box->grab().save(folder + QStringLiteral("/file-dialog-question.png"));
+        }
         for (QAbstractButton* button : box->buttons()) {
             if (withoutMnemonic(button->text()) == answer) {
                 QTest::mouseClick(button, Qt::LeftButton);

@@ -1,19 +1,20 @@
 #include "backup_restore_state.h"
 
-#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QVariantList>
 
+#include "backup/backup_report.h"
 #include "backup/device_backup.h"
 #include "backup/restore_apply.h"
 #include "backup/restore_journal.h"
 #include "backup/restore_preview.h"
+#include "backup_folder.h"
 #include "content/device_root.h"
 #include "device/device_failure_message.h"
 #include "device_attempt.h"
+#include "file_manager.h"
 #include "future_result.h"
 #include "util/error_handler.h"
 
@@ -24,6 +25,12 @@
 namespace lanternmoth {
 
 namespace {
+
+// A backup written, or the reason it could not be, in the user's words.
+struct BackedUp {
+    BackupSummary summary;
+    QString problem;
+};
 
 // A check that refused the archive says why in the user's words already; any other
 // failure is a file-system one and goes through the message table.
@@ -151,13 +158,12 @@ void BackupRestoreState::setBusy(bool busy) {
     emit busyChanged();
 }
 
-QUrl BackupRestoreState::defaultBackupUrl() const {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QString name = QStringLiteral("LANTERNMOTH-%1.zip")
-                             .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    return QUrl::fromLocalFile(QDir(folder).filePath(name));
+QUrl BackupRestoreState::backupFolderUrl() const {
+    return QUrl::fromLocalFile(backupFolder());
+}
+
+QString BackupRestoreState::offeredBackupName() const {
+    return lanternmoth::offeredBackupName(_devicePath, backupFolder());
 }
 
 void BackupRestoreState::setRemoveAbsent(bool remove) {
@@ -168,40 +174,45 @@ void BackupRestoreState::setRemoveAbsent(bool remove) {
 }
 
 void BackupRestoreState::backUp(const QUrl& archive) {
-    if (_busy || !archive.isLocalFile())
+    if (_busy)
         return;
+    const QString target = archive.isLocalFile() ? archive.toLocalFile() : QString();
+    if (target.isEmpty() || QDir::isRelativePath(target)) {
+        emit backupFailed(QStringLiteral("Backup failed: %1 is no file on this computer.")
+                              .arg(archive.toDisplayString()));
+        return;
+    }
     setBusy(true);
     const std::string device = _devicePath.toStdString();
-    const QString target = archive.toLocalFile();
     const std::string targetPath = target.toStdString();
-    whenReady(
-        this,
-        attemptOnDevice(device,
-                        [device, targetPath] {
-                            try {
-                                const BackupSummary summary = writeDeviceBackup(
-                                    device, targetPath, {LANTERNMOTH_VERSION, backupTimeNow()});
-                                return std::pair<std::size_t, QString>(summary.sceneFiles, {});
-                            } catch (const BackupProblem& problem) {
-                                return std::pair<std::size_t, QString>(
-                                    0, QString::fromUtf8(problem.what()));
-                            }
-                        }),
-        [this, target](const Attempt<std::pair<std::size_t, QString>>& result) {
-            setBusy(false);
-            const QString name = QFileInfo(target).fileName();
-            if (!result.value) {
-                emit backupFailed(QStringLiteral("Backup failed: ") +
-                                  QString::fromStdString(
-                                      ErrorHandler::getErrorMessage(result.failure.toStdString())));
-            } else if (!result.value->second.isEmpty()) {
-                emit backupFailed(QStringLiteral("Backup failed: ") + result.value->second);
-            } else {
-                emit backupFinished(
-                    QStringLiteral("Backed up the playlist and %1 to %2.")
-                        .arg(count(result.value->first, "scene file", "scene files"), name));
-            }
-        });
+    whenReady(this,
+              attemptOnDevice(device,
+                              [device, targetPath] {
+                                  try {
+                                      return BackedUp{
+                                          writeDeviceBackup(device, targetPath,
+                                                            {LANTERNMOTH_VERSION, backupTimeNow()}),
+                                          {}};
+                                  } catch (const BackupProblem& problem) {
+                                      return BackedUp{{}, QString::fromUtf8(problem.what())};
+                                  }
+                              }),
+              [this, target](const Attempt<BackedUp>& result) {
+                  setBusy(false);
+                  if (!result.value) {
+                      emit backupFailed(QStringLiteral("Backup failed: ") +
+                                        QString::fromStdString(ErrorHandler::getErrorMessage(
+                                            result.failure.toStdString())));
+                  } else if (!result.value->problem.isEmpty()) {
+                      emit backupFailed(QStringLiteral("Backup failed: ") + result.value->problem);
+                  } else {
+                      rememberBackupFolder(target);
+                      emit backupFinished(
+                          QString::fromStdString(backupReport(
+                              result.value->summary, FileManager::shownPath(target).toStdString())),
+                          target);
+                  }
+              });
 }
 
 void BackupRestoreState::openBackup(const QUrl& archive) {

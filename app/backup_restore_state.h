@@ -22,8 +22,6 @@ class BackupRestoreState : public QObject {
     Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
     // A backup, a check of an archive or a restore is running.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    // Where the save dialog starts: LANTERNMOTH-<today>.zip in the user's documents.
-    Q_PROPERTY(QUrl defaultBackupUrl READ defaultBackupUrl NOTIFY busyChanged)
     // What restoring the opened archive would change: {archiveName, created, added,
     // replaced, unchanged, removable (each a list of {fileName, label, formerLabel}),
     // playlistBefore, playlistAfter (lists of names), playlistBeforeReadable,
@@ -42,12 +40,18 @@ public:
     QString devicePath() const { return _devicePath; }
     void setDevicePath(const QString& path);
     bool busy() const { return _busy; }
-    QUrl defaultBackupUrl() const;
+    // Where the save dialog starts (the folder of the last backup, the user's documents the
+    // first time) and the name it offers there (the device's name, where it is mounted and
+    // the minute, one not taken yet).
+    Q_INVOKABLE QUrl backupFolderUrl() const;
+    Q_INVOKABLE QString offeredBackupName() const;
     QVariantMap preview() const { return _previewShown; }
     bool removeAbsent() const { return _removeAbsent; }
     void setRemoveAbsent(bool remove);
     QString interruptedRestore() const { return _interruptedRestore; }
 
+    // Writes the backup to the archive (a file on the computer): backupFinished with what
+    // it holds and where it went, or backupFailed.
     Q_INVOKABLE void backUp(const QUrl& archive);
     // Checks the archive and works out the change list: previewReady, or restoreRefused.
     Q_INVOKABLE void openBackup(const QUrl& archive);
@@ -64,7 +68,7 @@ signals:
     void devicePathChanged();
     void busyChanged();
     void previewChanged();
-    void backupFinished(const QString& message);
+    void backupFinished(const QString& message, const QString& archivePath);
     void backupFailed(const QString& message);
     void previewReady();
     void restoreRefused(const QString& message);

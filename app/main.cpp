@@ -1,5 +1,5 @@
 // Starts the LanternMoth companion app.
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickStyle>
@@ -29,7 +29,9 @@ int main(int argc, char* argv[]) {
     }
 
     lanternmoth::pinLocalTimeZone();
-    QGuiApplication app(argc, argv);
+    // A widget application: where no desktop portal shows the file dialogs, Qt's widget
+    // dialog does (file_chooser.h). The widgets' style is made only when a dialog opens.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("LanternMoth"));
     QGuiApplication::setOrganizationName(QStringLiteral("LanternMoth"));
     QGuiApplication::setDesktopFileName(lanternmoth::kAppId);
@@ -80,5 +82,5 @@ int main(int argc, char* argv[]) {
         new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/LanternMoth/DeviceDetailPage.qml")),
                           QQmlComponent::Asynchronous, &engine);
     });
-    return QGuiApplication::exec();
+    return QApplication::exec();
 }

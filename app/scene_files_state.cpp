@@ -1,9 +1,12 @@
 #include "scene_files_state.h"
 
+#include <QDir>
 #include <QSaveFile>
 
 #include "content/scene_scan.h"
 #include "device/device_failure_message.h"
+#include "file_manager.h"
+#include "util/format_utils.h"
 
 namespace lanternmoth {
 
@@ -217,8 +220,14 @@ void SceneFilesState::deleteScene(const QString& fileName) {
 }
 
 void SceneFilesState::saveSceneCopy(const QString& fileName, const QUrl& destination) {
-    if (!_session || _busy || !destination.isLocalFile())
+    if (!_session || _busy)
         return;
+    if (!destination.isLocalFile() || QDir::isRelativePath(destination.toLocalFile())) {
+        emit filesMessage(QStringLiteral("Failed to save a copy: %1 is no file on this computer.")
+                              .arg(destination.toDisplayString()),
+                          true);
+        return;
+    }
     changeFiles(
         "Failed to save a copy: ",
         [device = _session->devicePath().toStdString(), file = fileName.toStdString(),
@@ -232,10 +241,14 @@ void SceneFilesState::saveSceneCopy(const QString& fileName, const QUrl& destina
                 !copy.commit()) {
                 throw WordedFailure("Failed to save a copy: " + copy.errorString().toStdString());
             }
-            return target;
+            return std::pair(target, static_cast<std::int64_t>(bytes.size()));
         },
-        [this](const QString& saved) {
-            emit filesMessage(QStringLiteral("Saved a copy as %1.").arg(saved), false);
+        [this, fileName](const std::pair<QString, std::int64_t>& saved) {
+            emit copySaved(
+                QStringLiteral("Saved a copy of %1 (%2) to %3.")
+                    .arg(fileName, QString::fromStdString(FormatUtils::formatBytes(saved.second)),
+                         FileManager::shownPath(saved.first)),
+                saved.first);
         });
 }
 

@@ -62,6 +62,8 @@ signals:
     // A copy of a text scene was made: its text is what the user wants to change.
     void copyToEdit(const QString& fileName);
     void filesMessage(const QString& message, bool failed);
+    // A copy was saved on the computer at `path`: the message says so and where.
+    void copySaved(const QString& message, const QString& path);
     void usageMayHaveChanged();
 
 private:

@@ -31,14 +31,16 @@ void SceneOrderState::setSession(DeviceSession* session) {
 
 // Which look replaces the order: the first with entries, a reload asked for here, and one
 // whose playlist changed on the device while nothing here is unsaved (a scene file's
-// deletion took entries out of it), keeping the history as a restore does. Unsaved work is
-// never replaced unasked; a later save over the changed playlist asks first.
+// deletion took entries out of it). After a restore and after such a change the device's
+// order is one step of the history, which Undo takes back like any edit, so the order
+// before it (and every step made on it) is never lost. Unsaved work is never replaced
+// unasked; a later save over the changed playlist asks first.
 void SceneOrderState::takeLook() {
     const LoadedOrder& loaded = _session->look()->loaded;
     bool taken = false;
     if (_askedReload && _session->generation() >= _askedReload->generation) {
         if (_askedReload->keepHistory)
-            _editor._restored(loaded.order);
+            _editor._restored(loaded.order, "restore");
         else
             _editor._refreshed(loaded.order);
         _loadedPlaylist = loaded.playlistText;
@@ -48,8 +50,7 @@ void SceneOrderState::takeLook() {
         _loadedPlaylist = loaded.playlistText;
         taken = _editor.takeFirstLoadedOrder(loaded.order);
     } else if (!hasUnsavedChanges() && _loadedPlaylist != loaded.playlistText) {
-        // Like a restore: the history stays as far as its steps still play.
-        _editor._restored(loaded.order);
+        _editor._restored(loaded.order, "change on the device");
         _loadedPlaylist = loaded.playlistText;
         taken = true;
     }

@@ -80,7 +80,8 @@ public:
     // The device's order replaces both orders (unsaved order edits and the history are
     // dropped) once the session's next look is in; a failure leaves the order as it was.
     Q_INVOKABLE void loadOrderFromDevice();
-    // The same after a restore wrote the device, keeping the undo history.
+    // The same after a restore wrote the device, as one step of the undo history ("Undo
+    // restore" brings back the order as it was before, unsaved changes included).
     Q_INVOKABLE void reloadAfterRestore();
     // Writes the working order unless the playlist changed on the device since this order
     // was loaded; then nothing is written and playlistChangedOnDevice asks. Over a

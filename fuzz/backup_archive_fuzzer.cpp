@@ -20,8 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::set<std::string> handed;
         readBackupScenes(
             contents, [](const BackupContents::Scene&) { return true; },
-            [&](const BackupContents::Scene& scene, std::string_view bytes) {
-                check(bytes.size() == scene.size && sha256Hex(bytes) == scene.sha256,
+            [&](const BackupContents::Scene& scene, BackupFileStream& stream) {
+                Sha256 digest;
+                std::uint64_t size = 0;
+                char piece[4096];
+                while (const std::size_t got = stream.read(piece, sizeof piece)) {
+                    digest.add(std::string_view(piece, got));
+                    size += got;
+                }
+                check(size == scene.size && digest.hex() == scene.sha256,
                       "a scene's bytes do not match the manifest");
                 check(handed.insert(scene.fileName).second, "a scene handed twice");
             });

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Dialogs
 import LanternMoth
 
-// Back up… and Restore… for one device: the native file dialogs, the change list shown
-// before a restore writes, the messages after, and the scene order reloaded once the device
-// was written (keeping its undo history).
+// Back up… and Restore… for one device: the desktop's file dialogs, the change list shown
+// before a restore writes, the messages after (a backup's with Open folder), and the scene
+// order reloaded once the device was written (as one step of its undo history).
 Item {
     id: actions
 
@@ -14,14 +13,19 @@ Item {
 
     readonly property alias restoreState: backupState
     readonly property alias previewDialog: previewDialog
+    readonly property alias saveDialog: saveDialog
+    readonly property alias openDialog: openDialog
     readonly property bool busy: backupState.busy
-    readonly property bool popupOpen: previewDialog.visible
+    readonly property bool popupOpen: previewDialog.visible || saveDialog.opened
+                                      || openDialog.opened
 
     function backUp() {
-        saveDialog.selectedFile = backupState.defaultBackupUrl
+        saveDialog.folder = backupState.backupFolderUrl()
+        saveDialog.fileName = backupState.offeredBackupName()
         saveDialog.open()
     }
     function restore() {
+        openDialog.folder = backupState.backupFolderUrl()
         openDialog.open()
     }
 
@@ -30,10 +34,16 @@ Item {
             ErrorHandler.host.show(message, colour)
     }
 
+    FileManager { id: fileManager }
+
     BackupRestoreState {
         id: backupState
         devicePath: actions.devicePath
-        onBackupFinished: (message) => actions.showMessage(message, EditorPalette.successBar)
+        onBackupFinished: (message, archivePath) => {
+            if (ErrorHandler.host)
+                ErrorHandler.host.show(message, EditorPalette.successBar, "Open folder",
+                                       () => fileManager.showFile(archivePath))
+        }
         onBackupFailed: (message) => ErrorHandler.showError(actions, message)
         onPreviewReady: previewDialog.open()
         onRestoreRefused: (message) => ErrorHandler.showError(actions, message)
@@ -42,20 +52,22 @@ Item {
         onDeviceRestored: if (actions.order) actions.order.reloadAfterRestore()
     }
 
-    FileDialog {
+    FileChooser {
         id: saveDialog
         title: "Back up the device"
-        fileMode: FileDialog.SaveFile
         defaultSuffix: "zip"
+        mode: FileChooser.SaveFile
+        acceptLabel: "Save"
         nameFilters: ["Zip archives (*.zip)"]
-        onAccepted: backupState.backUp(selectedFile)
+        onAccepted: (files) => backupState.backUp(files[0])
     }
-    FileDialog {
+    FileChooser {
         id: openDialog
         title: "Restore a backup"
-        fileMode: FileDialog.OpenFile
+        mode: FileChooser.OpenFile
+        acceptLabel: "Open"
         nameFilters: ["Zip archives (*.zip)", "All files (*)"]
-        onAccepted: backupState.openBackup(selectedFile)
+        onAccepted: (files) => backupState.openBackup(files[0])
     }
 
     RestorePreviewDialog {

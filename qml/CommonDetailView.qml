@@ -366,6 +366,11 @@ Item {
         files: sceneFileChanges
         onMessage: (text, failed) => view.showMessage(text, failed ? Theme.errorBar
                                                                    : EditorPalette.successBar)
+        onSavedOnComputer: (text, path) => {
+            if (ErrorHandler.host)
+                ErrorHandler.host.show(text, EditorPalette.successBar, "Open folder",
+                                       () => fileActions.showFile(path))
+        }
     }
     SceneRowMenu {
         id: rowMenu

@@ -62,6 +62,7 @@ Page {
 
     readonly property alias leaveQuestion: leaveQuestion
     readonly property alias reloadQuestion: reloadQuestion
+    readonly property alias backupActions: backupRestore
 
     // What runs once the user has answered the leave question (or at once when nothing is
     // unsaved); `leaveAfterSave` is set while a save the user asked for on the way out runs.

@@ -3,19 +3,31 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 
 // Message bars at the bottom of the window, one at a time: a bar asked for while another
-// is shown waits until that one has gone. Each stays 4 seconds unless dismissed.
+// is shown waits until that one has gone. Each stays 4 seconds unless dismissed, one with
+// something to do ("Open folder") 8 seconds, for there is more to read and decide.
 Item {
     id: host
 
     readonly property int displayMs: 4000
+    readonly property int displayWithActionMs: 8000
     readonly property bool showing: bar.opacity > 0 || pending.length > 0 || current !== null
     property var pending: []
     property var current: null
 
-    function show(text, color, actionText) {
-        pending = pending.concat([{ text: text, color: color, actionText: actionText || "" }])
+    // `actionText` labels the bar's button, which dismisses the bar; `action`, when given,
+    // is called first.
+    function show(text, color, actionText, action) {
+        pending = pending.concat([{ text: text, color: color, actionText: actionText || "",
+                                    action: action || null }])
         if (current === null)
             showNext()
+    }
+
+    function act() {
+        const action = current ? current.action : null
+        dismiss()
+        if (action)
+            action()
     }
 
     // Hides the bar shown now; the next one follows once it has left.
@@ -32,6 +44,7 @@ Item {
         current = pending[0]
         pending = pending.slice(1)
         bar.shown = true
+        hideTimer.interval = current.action ? displayWithActionMs : displayMs
         hideTimer.restart()
     }
 
@@ -43,7 +56,6 @@ Item {
 
     Timer {
         id: hideTimer
-        interval: host.displayMs
         onTriggered: host.dismiss()
     }
 
@@ -110,8 +122,8 @@ Item {
             Accessible.name: text
             Accessible.ignored: !visible
             // Qt's own press action of a button does nothing.
-            Accessible.onPressAction: host.dismiss()
-            onClicked: host.dismiss()
+            Accessible.onPressAction: host.act()
+            onClicked: host.act()
         }
     }
 }

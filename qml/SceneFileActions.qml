@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import LanternMoth
 
 // The panel's actions on the device's scene files, with their dialogs: add files from the
 // computer, copy one, delete one, save a copy elsewhere. What they write is the scene
-// files state's work; this holds the questions and the file dialogs.
+// files state's work; this holds the questions and the desktop's file dialogs.
 Item {
     id: actions
 
@@ -15,10 +14,12 @@ Item {
     readonly property alias saveCopyDialog: saveCopyDialog
     readonly property alias clashDialog: clashDialog
     readonly property alias deleteQuestion: deleteQuestion
-    readonly property bool dialogOpen: addDialog.visible || saveCopyDialog.visible
+    readonly property bool dialogOpen: addDialog.opened || saveCopyDialog.opened
                                        || clashDialog.visible || deleteQuestion.visible
 
     signal message(string text, bool failed)
+    // Something was written on the computer at `path`: the message offers its folder.
+    signal savedOnComputer(string text, string path)
 
     function addScenes() {
         addDialog.open()
@@ -33,9 +34,14 @@ Item {
     }
     function saveCopy(fileName) {
         saveCopyDialog.sceneFile = fileName
-        saveCopyDialog.selectedFile = saveCopyDialog.currentFolder + "/" + fileName
+        saveCopyDialog.fileName = fileName
         saveCopyDialog.open()
     }
+    function showFile(path) {
+        fileManager.showFile(path)
+    }
+
+    FileManager { id: fileManager }
 
     Connections {
         target: actions.files
@@ -47,25 +53,29 @@ Item {
             deleteQuestion.open()
         }
         function onFilesMessage(text, failed) { actions.message(text, failed) }
+        function onCopySaved(text, path) { actions.savedOnComputer(text, path) }
     }
 
-    FileDialog {
+    FileChooser {
         id: addDialog
         objectName: "addScenesDialog"
         title: "Add scenes"
-        fileMode: FileDialog.OpenFiles
+        mode: FileChooser.OpenFiles
+        acceptLabel: "Add"
         nameFilters: ["Scene files (*.json)", "All files (*)"]
-        onAccepted: actions.files.addSceneFiles(selectedFiles)
+        onAccepted: (files) => actions.files.addSceneFiles(files)
     }
 
-    FileDialog {
+    FileChooser {
         id: saveCopyDialog
         objectName: "saveCopyDialog"
         property string sceneFile
         title: "Save a copy"
-        fileMode: FileDialog.SaveFile
+        defaultSuffix: "json"
+        mode: FileChooser.SaveFile
+        acceptLabel: "Save"
         nameFilters: ["Scene files (*.json)"]
-        onAccepted: actions.files.saveSceneCopy(sceneFile, selectedFile)
+        onAccepted: (files) => actions.files.saveSceneCopy(sceneFile, files[0])
     }
 
     NameClashDialog {

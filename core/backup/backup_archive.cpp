@@ -148,10 +148,10 @@ std::vector<BackupEntry> listBackupArchive(const std::string& archivePath) {
         if (!archive_entry_size_is_set(entry))
             throw BackupProblem(damagedBackupText());
         const auto size = static_cast<std::uint64_t>(archive_entry_size(entry));
-        if (size > kBackupMaxFileBytes)
+        if (size > kBackupMaxFileBytes && path.find('/') == std::string::npos)
             throw BackupProblem("The file " + describe(path) + " in this backup is larger than " +
                                 std::to_string(kBackupMaxFileBytes / (1024 * 1024)) +
-                                " MB, more than a scene file can be.");
+                                " MB, more than a playlist can be.");
         if (!seen.insert(path).second)
             throw BackupProblem("This backup holds " + describe(path) + " twice.");
         listing.push_back({path, size});

@@ -19,8 +19,8 @@ struct BackupEntry {
 };
 
 // The checked contents of a backup. Only the playlist's bytes are held: a scene file is
-// read again from the archive when it is written, so memory stays bounded by one file
-// however large the archive is.
+// read again from the archive when it is written, a piece at a time, so memory stays
+// bounded however large the archive and its files are.
 struct BackupContents {
     std::string archivePath;
     BackupManifest manifest;
@@ -38,8 +38,9 @@ struct BackupContents {
 // Lists the archive's files from their headers alone. Throws BackupProblem when the file
 // is not a zip archive, is damaged or incomplete, holds a link, a folder other than one
 // for the scene files, a path that is absolute, climbs with "..", or has more than one
-// folder level, a name of the app's temporary files, an encrypted entry, a file over
-// kBackupMaxFileBytes, two entries of one name, or more than kBackupMaxFiles entries.
+// folder level, a name of the app's temporary files, an encrypted entry, a manifest or
+// playlist over kBackupMaxFileBytes, two entries of one name, or more than kBackupMaxFiles
+// entries.
 std::vector<BackupEntry> listBackupArchive(const std::string& archivePath);
 
 // Checks the files of a listing made by listBackupArchive against the archive's manifest,
@@ -50,11 +51,23 @@ std::vector<BackupEntry> listBackupArchive(const std::string& archivePath);
 BackupContents readBackupArchive(const std::string& archivePath,
                                  const std::vector<BackupEntry>& listing);
 
-// Reads the scene files of checked contents from the archive again, one at a time, each
-// checked against its size and digest, and hands each wanted one to `take`. Throws
-// BackupProblem when the archive no longer matches (it changed since it was checked).
+// One scene file's bytes as they come out of the archive, a piece at a time.
+class BackupFileStream {
+public:
+    virtual ~BackupFileStream() = default;
+    // Fills `into` with up to `room` bytes; answers how many, 0 at the file's end. Throws
+    // BackupProblem when the archive is damaged there.
+    virtual std::size_t read(char* into, std::size_t room) = 0;
+};
+
+// Reads the scene files of checked contents from the archive again, one at a time, and
+// hands each wanted one to `take` to read from; once `take` returns, the file is checked
+// against its size and digest (what `take` left unread is read for that). Memory holds a
+// piece of one file at a time, however large. Throws BackupProblem when the archive no
+// longer matches (it changed since it was checked): what `take` wrote of that file must
+// then not be kept.
 void readBackupScenes(
     const BackupContents& contents, const std::function<bool(const BackupContents::Scene&)>& wanted,
-    const std::function<void(const BackupContents::Scene&, std::string_view)>& take);
+    const std::function<void(const BackupContents::Scene&, BackupFileStream&)>& take);
 
 }  // namespace lanternmoth

@@ -14,7 +14,9 @@ namespace lanternmoth {
 
 inline constexpr std::string_view kBackupManifestName = "lanternmoth-backup.json";
 inline constexpr std::string_view kBackupPlaylistName = "showcard.json";
-// Each file at most this big (the reader refuses bigger playlist and scene files too).
+// The manifest and the playlist at most this big: a restore holds both whole (and the app
+// reads no bigger playlist). A scene file may be of any size the device has room for: it
+// is copied a piece at a time both ways.
 inline constexpr std::uint64_t kBackupMaxFileBytes = 8ull * 1024 * 1024;
 inline constexpr std::size_t kBackupMaxFiles = 10000;
 

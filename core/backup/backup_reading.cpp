@@ -100,6 +100,44 @@ void requireManifestCoversListing(const BackupManifest& manifest,
         throw BackupProblem("This backup has no playlist (showcard.json).");
 }
 
+// An archive entry read a piece at a time, never past the size its header gave, with its
+// digest taken on the way.
+class EntryStream : public BackupFileStream {
+public:
+    EntryStream(archive* reader, std::uint64_t size) : _reader(reader), _size(size) {}
+
+    std::size_t read(char* into, std::size_t room) override {
+        if (room == 0)
+            return 0;
+        const la_ssize_t got = archive_read_data(_reader, into, room);
+        if (got < 0)
+            throw BackupProblem(damagedBackupText());
+        _read += static_cast<std::uint64_t>(got);
+        if (_read > _size)
+            throw BackupProblem(damagedBackupText());  // longer than it says
+        _digest.add(std::string_view(into, static_cast<std::size_t>(got)));
+        return static_cast<std::size_t>(got);
+    }
+
+    // Reads what is left; throws BackupProblem unless the entry was as long as it said and
+    // has the digest `sha256`.
+    void finishAs(const std::string& sha256) {
+        char buffer[64 * 1024];
+        while (read(buffer, sizeof buffer) > 0) {
+        }
+        if (_read != _size)
+            throw BackupProblem(damagedBackupText());
+        if (_digest.hex() != sha256)
+            throw BackupProblem(kNotMatching);
+    }
+
+private:
+    archive* _reader;
+    std::uint64_t _size;
+    std::uint64_t _read = 0;
+    Sha256 _digest;
+};
+
 // The facts of a scene's text without building its tree; a file that cannot be decoded
 // is shown by its file name.
 SceneFacts factsOfText(std::string_view text) {
@@ -132,15 +170,24 @@ BackupContents readBackupArchive(const std::string& archivePath,
         const auto file = byPath.find(path);
         if (file == byPath.end() || !read.insert(path).second)
             throw BackupProblem(damagedBackupText());  // the archive changed since it was listed
-        const std::string bytes = readEntryBytes(reader, file->second->size);
-        if (sha256Hex(bytes) != file->second->sha256)
-            throw BackupProblem(kNotMatching);
-        if (path == kBackupPlaylistName) {
-            contents.playlist = bytes;
-            return true;
+        const std::uint64_t size = file->second->size;
+        const std::string fileName =
+            path == kBackupPlaylistName ? path : path.substr(sceneFolder.size());
+        // A scene too large to read as one (the playlist never is: the listing refused it)
+        // is only checked, and shown by its file name.
+        SceneFacts facts = SceneFacts::unreadable();
+        if (size <= kMaxFileBytes) {
+            std::string bytes = readEntryBytes(reader, size);
+            if (sha256Hex(bytes) != file->second->sha256)
+                throw BackupProblem(kNotMatching);
+            if (path == kBackupPlaylistName) {
+                contents.playlist = std::move(bytes);
+                return true;
+            }
+            facts = factsOfText(bytes);
+        } else {
+            EntryStream(reader, size).finishAs(file->second->sha256);
         }
-        const std::string fileName = path.substr(sceneFolder.size());
-        const SceneFacts facts = factsOfText(bytes);
         scenes.emplace(path,
                        BackupContents::Scene{fileName, file->second->size, file->second->sha256,
                                              trimmedNameOrFileName(facts, fileName),
@@ -168,7 +215,7 @@ BackupContents readBackupArchive(const std::string& archivePath,
 
 void readBackupScenes(
     const BackupContents& contents, const std::function<bool(const BackupContents::Scene&)>& wanted,
-    const std::function<void(const BackupContents::Scene&, std::string_view)>& take) {
+    const std::function<void(const BackupContents::Scene&, BackupFileStream&)>& take) {
     const std::string sceneFolder = contents.manifest.scenesName + "/";
     std::map<std::string, const BackupContents::Scene*> byPath;
     for (const BackupContents::Scene& scene : contents.scenes) {
@@ -181,10 +228,9 @@ void readBackupScenes(
         const auto scene = byPath.find(path);
         if (scene == byPath.end())
             return true;
-        const std::string bytes = readEntryBytes(reader, scene->second->size);
-        if (sha256Hex(bytes) != scene->second->sha256)
-            throw BackupProblem(kNotMatching);
-        take(*scene->second, bytes);
+        EntryStream stream(reader, scene->second->size);
+        take(*scene->second, stream);
+        stream.finishAs(scene->second->sha256);
         byPath.erase(scene);
         return !byPath.empty();
     });

@@ -1,9 +1,13 @@
 // Backing a device up into one zip archive on the user's computer: the playlist's bytes,
-// every scene file of its scenes folder under its own name, and a manifest.
+// every regular file of its scenes folder under its own name, and a manifest.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace lanternmoth {
 
@@ -16,18 +20,37 @@ struct BackupStamp {
 std::string backupTimeNow();
 
 struct BackupSummary {
-    std::size_t sceneFiles = 0;
-    std::uint64_t bytes = 0;  // of the playlist and the scene files
+    std::size_t sceneFiles = 0;  // in the archive, beside the playlist
+    std::uint64_t bytes = 0;     // of the playlist and the scene files
+    // An entry of the scenes folder the archive does not hold, and why: a link, a folder,
+    // a pipe or another special file, or a file that could not be read.
+    struct LeftOut {
+        std::string name;
+        std::string why;  // said of it: "is a link", "could not be read: Input/output error"
+        bool operator==(const LeftOut&) const = default;
+    };
+    std::vector<LeftOut> leftOut;
 };
 
-// Writes the archive to a hidden temporary file beside `archivePath`, flushes it and
-// renames it over `archivePath` only when it is complete, so a failed or interrupted backup
-// never leaves a half-written archive under the user's name (nor harms one that was there).
-// Throws BackupProblem, worded for the user, when the device has no playlist, its scenes
-// folder cannot be listed, a file cannot be read or is over the limit, or a scene file's
-// name is one a backup cannot hold (a backslash, not UTF-8); throws ContentError
-// when the archive cannot be written.
+// Seams for tests: a read fault the machine cannot make on demand.
+struct BackupSeams {
+    // read(2) of the device's file `name` (the playlist or a scene file); the system's when
+    // empty.
+    std::function<ssize_t(const std::string& name, int fd, void* into, std::size_t room)> read;
+};
+
+// Copies each file byte for byte, whatever its size, a piece at a time: every file is
+// opened by its name in its folder, held open relative to the device's root, never through
+// a link, and read once, into a hidden spool file beside the archive, so that a file whose
+// read fails part-way is left out whole. The archive is then written to a hidden temporary
+// file beside `archivePath`, flushed and renamed over `archivePath` only when complete, so
+// a failed or interrupted backup never leaves a half-written archive under the user's name
+// (nor harms one that was there).
+// Throws BackupProblem, worded for the user, when the device has no playlist or it cannot
+// be read, its scenes folder cannot be listed, or a scene file's name is one a backup
+// cannot hold (a backslash, not UTF-8); DeviceRemovedError when the device goes; and
+// ContentError when the archive cannot be written.
 BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string& archivePath,
-                                const BackupStamp& stamp);
+                                const BackupStamp& stamp, const BackupSeams& seams = {});
 
 }  // namespace lanternmoth

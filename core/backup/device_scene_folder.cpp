@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "backup/restore_journal.h"
+#include "backup/sha256.h"
 #include "content/temporary_file.h"
 
 namespace lanternmoth {
@@ -59,6 +60,36 @@ std::optional<std::string> readFolderFile(const DeviceFolder& folder, const std:
     }
     ::close(fd);
     return bytes;
+}
+
+std::optional<DigestedFile> digestFolderFile(const DeviceFolder& folder, const std::string& name,
+                                             std::uint64_t keepUpTo) {
+    const int fd =
+        ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<DigestedFile> digested;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        Sha256 digest;
+        std::string kept;
+        const bool keep = static_cast<std::uint64_t>(info.st_size) <= keepUpTo;
+        char buffer[64 * 1024];
+        ssize_t got;
+        while ((got = ::read(fd, buffer, sizeof buffer)) > 0) {
+            const std::string_view piece(buffer, static_cast<std::size_t>(got));
+            digest.add(piece);
+            if (keep && kept.size() + piece.size() <= keepUpTo)
+                kept.append(piece);
+        }
+        if (got == 0) {
+            digested = DigestedFile{digest.hex(), std::nullopt};
+            if (keep && kept.size() == static_cast<std::size_t>(info.st_size))
+                digested->bytes = std::move(kept);
+        }
+    }
+    ::close(fd);
+    return digested;
 }
 
 EntryKind entryKind(int folderFd, const std::string& name) {

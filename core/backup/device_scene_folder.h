@@ -28,6 +28,16 @@ std::vector<DeviceSceneFile> listSceneFolder(const DeviceFolder& folder);
 std::optional<std::string> readFolderFile(const DeviceFolder& folder, const std::string& name,
                                           std::uint64_t maxBytes);
 
+// The SHA-256 digest of the regular file `name` (not a link), read a piece at a time
+// whatever its size, and its bytes when it has at most `keepUpTo` of them; nothing when it
+// is not there, not such a file, or cannot be read.
+struct DigestedFile {
+    std::string sha256;
+    std::optional<std::string> bytes;
+};
+std::optional<DigestedFile> digestFolderFile(const DeviceFolder& folder, const std::string& name,
+                                             std::uint64_t keepUpTo);
+
 // What the entry `name` of the folder is, not following a link.
 enum class EntryKind { Missing, File, Other };
 EntryKind entryKind(int folderFd, const std::string& name);

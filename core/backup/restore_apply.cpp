@@ -52,16 +52,17 @@ public:
     }
     void write(int folderFd, const std::string& folderPath, const std::string& target,
                std::string_view bytes) {
-        auto [temporary, fd] = createRestoreTemporaryFile(folderFd, folderPath, target);
-        _files.push_back({folderFd, folderPath, temporary, target});
-        try {
-            writeRestoreBytes(fd, bytes, folderPath + "/" + target);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
-        if (::close(fd) != 0)
-            throw fileSystemError("Cannot write file", folderPath + "/" + target, errno);
+        writeWith(folderFd, folderPath, target,
+                  [&](int fd, const std::string& shown) { writeRestoreBytes(fd, bytes, shown); });
+    }
+    // The file's bytes as the backup gives them, a piece at a time.
+    void write(int folderFd, const std::string& folderPath, const std::string& target,
+               BackupFileStream& stream) {
+        writeWith(folderFd, folderPath, target, [&](int fd, const std::string& shown) {
+            char buffer[64 * 1024];
+            while (const std::size_t got = stream.read(buffer, sizeof buffer))
+                writeRestoreBytes(fd, std::string_view(buffer, got), shown);
+        });
     }
     const std::vector<File>& files() const { return _files; }
     void flushEach() const {
@@ -80,6 +81,22 @@ public:
     std::vector<File> take() { return std::move(_files); }
 
 private:
+    // Makes the temporary file (pending from then on, so a failure removes it) and fills it.
+    template <typename Fill>
+    void writeWith(int folderFd, const std::string& folderPath, const std::string& target,
+                   Fill fill) {
+        auto [temporary, fd] = createRestoreTemporaryFile(folderFd, folderPath, target);
+        _files.push_back({folderFd, folderPath, temporary, target});
+        try {
+            fill(fd, folderPath + "/" + target);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        if (::close(fd) != 0)
+            throw fileSystemError("Cannot write file", folderPath + "/" + target, errno);
+    }
+
     std::vector<File> _files;
 };
 
@@ -140,7 +157,7 @@ RestoreOutcome applyRestore(const std::string& devicePath, const BackupContents&
         readBackupScenes(
             backup,
             [&](const BackupContents::Scene& scene) { return toWrite.contains(scene.fileName); },
-            [&](const BackupContents::Scene& scene, std::string_view bytes) {
+            [&](const BackupContents::Scene& scene, BackupFileStream& bytes) {
                 const auto& [planned, kind] = toWrite.at(scene.fileName);
                 pending.write(folder->fd(), folder->path(), planned->deviceName, bytes);
                 doneText[pending.files().back().temporary] = kind + planned->deviceName;

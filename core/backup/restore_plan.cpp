@@ -116,7 +116,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
     // not read from the device a second time.
     std::map<std::string, std::string> readNow;
     const auto readDeviceFile = [&](const std::string& name) {
-        std::optional<std::string> bytes = readFolderFile(*folder, name, kBackupMaxFileBytes);
+        std::optional<std::string> bytes = readFolderFile(*folder, name, kMaxFileBytes);
         if (bytes)
             readNow.emplace(folder->path() + "/" + name, *bytes);
         return bytes;
@@ -135,13 +135,19 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
             continue;
         }
         const DeviceSceneFile& file = existing->second;
-        const std::optional<std::string> current = readDeviceFile(file.name);
-        if (current && current->size() == scene.size && sha256Hex(*current) == scene.sha256) {
+        // Compared by its digest whatever its size; what it is shown as is read only from a
+        // file the app would read.
+        const std::optional<DigestedFile> current =
+            digestFolderFile(*folder, file.name, kMaxFileBytes);
+        if (current && current->bytes)
+            readNow.emplace(folder->path() + "/" + file.name, *current->bytes);
+        if (current && file.size == scene.size && current->sha256 == scene.sha256) {
             plan.unchanged.push_back({scene.fileName, file.name, scene.label, {}});
         } else {
             const std::string former =
-                current ? trimmedNameOrFileName(factsOfDeviceText(*current), file.name)
-                        : nameWithoutJson(file.name);
+                current && current->bytes
+                    ? trimmedNameOrFileName(factsOfDeviceText(*current->bytes), file.name)
+                    : nameWithoutJson(file.name);
             plan.replaced.push_back({scene.fileName, file.name, scene.label, former});
             plan.bytesToWrite += scene.size;
             written.push_back(scene.size);

@@ -38,7 +38,7 @@ struct RestorePlan {
 };
 
 // Compares the backup with the device, listing and reading the device's files without
-// following a link, each at most once and only when its size leaves a doubt. Throws
+// following a link, each at most once. Throws
 // BackupProblem when the backup's scenes folder or one of its files would lie off the
 // device (a link of that name), a file of that name on the device is not a file, the
 // device ignores letter case and the backup holds two names it cannot tell apart, a

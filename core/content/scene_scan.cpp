@@ -18,13 +18,28 @@ std::string scenesNameOfDamaged(const std::optional<std::string>& playlistText) 
     if (playlistText) {
         try {
             const Json object = parseJsonObject(*playlistText);
-            if (const auto scenes = object.find("scenes"); scenes != object.end() && scenes->is_string())
+            if (const auto scenes = object.find("scenes");
+                scenes != object.end() && scenes->is_string())
                 return scenes->get<std::string>();
         } catch (const ContentError&) {
         }
     }
     return Showcard::kDefaultScenes;
 }
+
+}  // namespace
+
+std::string scenesNameOfPlaylist(const std::optional<std::string>& playlistText) {
+    if (playlistText) {
+        try {
+            return Showcard::fromJson(parseJsonObject(*playlistText)).scenes();
+        } catch (const ContentError&) {
+        }
+    }
+    return scenesNameOfDamaged(playlistText);
+}
+
+namespace {
 
 bool isTooLargeFailure(std::string_view failure) {
     return failure.find("File too large") != std::string_view::npos;

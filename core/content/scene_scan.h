@@ -22,6 +22,10 @@
 
 namespace lanternmoth {
 
+// The scenes folder a playlist's text names, as a scan takes it: its "scenes", or for a
+// playlist that cannot be decoded, the "scenes" it still holds or else the usual folder.
+std::string scenesNameOfPlaylist(const std::optional<std::string>& playlistText);
+
 class SceneScan {
 public:
     // Reads a whole file; a seam for tests that count or fail reads.

@@ -24,6 +24,8 @@ bool checkedSplice(SceneOrder& order, int at, const SceneOrder& out, const Scene
 }  // namespace
 
 bool OrderStep::appliesTo(const SceneOrder& order) const {
+    if (marksBefore && !splices.empty() && order.size() != splices.front().removed.size())
+        return false;
     SceneOrder probe = order;
     return std::all_of(splices.begin(), splices.end(), [&](const OrderSplice& s) {
         return checkedSplice(probe, s.at, s.removed, s.inserted);
@@ -31,6 +33,8 @@ bool OrderStep::appliesTo(const SceneOrder& order) const {
 }
 
 bool OrderStep::revertsOn(const SceneOrder& order) const {
+    if (marksBefore && !splices.empty() && order.size() != splices.back().inserted.size())
+        return false;
     SceneOrder probe = order;
     return std::all_of(splices.rbegin(), splices.rend(), [&](const OrderSplice& s) {
         return checkedSplice(probe, s.at, s.inserted, s.removed);
@@ -59,45 +63,38 @@ void OrderHistory::clear() {
     _undone.clear();
 }
 
-void OrderHistory::keepWhatFits(const SceneOrder& order) {
-    SceneOrder probe = order;
-    std::size_t fitting = 0;
-    for (auto step = _done.rbegin(); step != _done.rend() && step->revertsOn(probe); ++step) {
-        step->revertOn(probe);
-        ++fitting;
-    }
-    _done.erase(_done.begin(), _done.end() - static_cast<std::ptrdiff_t>(fitting));
-    probe = order;
-    fitting = 0;
-    for (auto step = _undone.rbegin(); step != _undone.rend() && step->appliesTo(probe); ++step) {
-        step->applyTo(probe);
-        ++fitting;
-    }
-    _undone.erase(_undone.begin(), _undone.end() - static_cast<std::ptrdiff_t>(fitting));
-}
-
 namespace {
 
-// Plays the last step of `from` on the order (taking it back or doing it again) and hands
-// it to `to`.
+// Plays the last step of `from` on the order (taking it back or doing it again) when it
+// `fits` there, and hands it to `to`; answers the step played.
 template <typename From, typename To>
-bool playLast(From& from, To& to, SceneOrder& order, void (OrderStep::*play)(SceneOrder&) const) {
-    if (from.empty())
-        return false;
+const OrderStep* playLast(From& from, To& to, SceneOrder& order,
+                          bool (OrderStep::*fits)(const SceneOrder&) const,
+                          void (OrderStep::*play)(SceneOrder&) const) {
+    if (from.empty() || !(from.back().*fits)(order))
+        return nullptr;
     (from.back().*play)(order);
     to.push_back(std::move(from.back()));
     from.pop_back();
-    return true;
+    return &to.back();
 }
 
 }  // namespace
 
-bool OrderHistory::undo(SceneOrder& order) {
-    return playLast(_done, _undone, order, &OrderStep::revertOn);
+const OrderStep* OrderHistory::undo(SceneOrder& order) {
+    const OrderStep* played =
+        playLast(_done, _undone, order, &OrderStep::revertsOn, &OrderStep::revertOn);
+    if (!played && canUndo())
+        clear();  // the order is not the one its steps were made on
+    return played;
 }
 
-bool OrderHistory::redo(SceneOrder& order) {
-    return playLast(_undone, _done, order, &OrderStep::applyTo);
+const OrderStep* OrderHistory::redo(SceneOrder& order) {
+    const OrderStep* played =
+        playLast(_undone, _done, order, &OrderStep::appliesTo, &OrderStep::applyTo);
+    if (!played && canRedo())
+        clear();
+    return played;
 }
 
 void OrderHistory::forEachEntry(const std::function<void(OrderEntry&)>& visit) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,13 @@ struct OrderSplice {
 };
 
 struct OrderStep {
-    std::string name;  // what the step did, e.g. "move of Sunrise"
+    std::string name;                  // what the step did, e.g. "move of Sunrise"
     std::vector<OrderSplice> splices;  // applied in this order
+    // Set for a step that put an order from the device in place of the whole working order
+    // (a restore, a change made on the device): the marks the working order had before it,
+    // which taking the step back puts back with that order. Such a step plays only on an
+    // order of exactly the length it left or found, not on one that merely begins alike.
+    std::optional<std::set<int>> marksBefore = std::nullopt;
 
     // Does the step again, or takes it back, on the order it was made on.
     void applyTo(SceneOrder& order) const;
@@ -42,10 +48,6 @@ public:
     // A new step: whatever could be redone is gone.
     void record(OrderStep step);
     void clear();
-    // The order changed under the history (a restore wrote the device's playlist): keeps
-    // the steps that still play on `order`, from the newest back for undo and from the next
-    // forward for redo, and drops the first that does not with every step beyond it.
-    void keepWhatFits(const SceneOrder& order);
 
     bool canUndo() const { return !_done.empty(); }
     bool canRedo() const { return !_undone.empty(); }
@@ -53,10 +55,12 @@ public:
     std::string undoName() const { return canUndo() ? _done.back().name : std::string(); }
     std::string redoName() const { return canRedo() ? _undone.back().name : std::string(); }
 
-    // Take the last step back on `order` (or do the last undone one again). Answer
-    // whether there was one.
-    bool undo(SceneOrder& order);
-    bool redo(SceneOrder& order);
+    // Take the last step back on `order` (or do the last undone one again) and answer it;
+    // nothing when there is none. A step is only ever played on the order it was made on:
+    // one whose entries are not where it left them (which no edit of the editor brings
+    // about) is not played, and the history, which no longer describes the order, is cleared.
+    const OrderStep* undo(SceneOrder& order);
+    const OrderStep* redo(SceneOrder& order);
 
     // Every entry the history keeps, for a change that applies to all of them (a scene
     // shown under a new name).

@@ -103,11 +103,12 @@ void SceneOrderEditor::_refreshed(SceneOrder loaded) {
     clearMarks();
 }
 
-void SceneOrderEditor::_restored(const SceneOrder& loaded) {
+void SceneOrderEditor::_restored(const SceneOrder& loaded, const std::string& stepName) {
+    if (_currentOrder && *_currentOrder != loaded)
+        _history.record({stepName, {{0, *_currentOrder, loaded}}, _changedIndices});
     _currentOrder = loaded;
     _storedOrder = loaded;
     clearMarks();
-    _history.keepWhatFits(loaded);
 }
 
 // A new order from the device: nothing in it is marked, and no position stays armed or
@@ -147,9 +148,12 @@ bool SceneOrderEditor::setHoverInsertIndex(std::optional<int> index) {
 }
 
 bool SceneOrderEditor::_undo() {
-    if (!_currentOrder || !_history.undo(*_currentOrder))
+    const OrderStep* step = _currentOrder ? _history.undo(*_currentOrder) : nullptr;
+    if (!step)
         return false;
     followHistory();
+    if (step->marksBefore)
+        _changedIndices = *step->marksBefore;
     return true;
 }
 

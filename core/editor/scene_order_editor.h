@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <set>
+#include <string>
 
 #include "editor/order_entry.h"
 #include "editor/order_history.h"
@@ -43,10 +44,13 @@ public:
     // The device's order, reloaded, replaces both orders and drops unsaved edits, the
     // armed entry and the history, whose steps were made on another order.
     void _refreshed(SceneOrder loaded);
-    // A restore wrote the device's playlist: its order replaces both orders like a reload,
-    // but the history stays (a restore is no order edit), as far as its steps still play
-    // on the restored order.
-    void _restored(const SceneOrder& loaded);
+    // The device's order replaces both orders after a restore wrote it (or it changed on
+    // the device while nothing here was unsaved). Unlike a reload this is a step of the
+    // history, named `stepName`, whenever the working order changes: taking it back brings
+    // back the working order as it was, its marks included, now unsaved against the
+    // device's order, and the steps before it play on that order again; doing it again
+    // puts the device's order back.
+    void _restored(const SceneOrder& loaded, const std::string& stepName = "restore");
     // A scene file was rewritten under a new name: every entry that stands for it, in both
     // orders, is shown under that name (as is every entry without a file that was shown
     // under `formerName`, when given). Marks and unsaved changes stay as they were.
@@ -58,7 +62,8 @@ public:
 
     // Every change of the working order above is a step that can be taken back and done
     // again. After either, the marks and unsaved changes follow the order as after a
-    // reorder, so undoing past a save makes the order unsaved again; nothing stays armed.
+    // reorder, so undoing past a save makes the order unsaved again (taking back a step
+    // from the device puts back the marks it found); nothing stays armed.
     // Answer whether there was a step.
     bool _undo();
     bool _redo();

@@ -35,6 +35,11 @@ mount -t tmpfs lanternmoth-checks /mnt
 "$root/scripts/make-demo-device.sh" /media/ana/LANTERNMOTH >/dev/null
 "$root/scripts/make-demo-device.sh" /media/bo/LANTERNMOTH >/dev/null
 
+# A home folder of its own: the backup dialog starts in its documents folder.
+HOME=$(mktemp -d)
+export HOME
+mkdir -p "$HOME/Documents"
+
 rc=0
 for check in "$here"/check_*.py; do
   echo "== ${check##*/}"

@@ -274,9 +274,8 @@ TEST(BackupRestoreTest, BadArchivesAreRefusedAndWriteNothing) {
          "nested folder"},
         {"outside scenes folder", zip(backupEntries({kPlaylist, {"other/b.json", "{}"}})),
          "outside its scenes folder"},
-        {"over the size limit",
-         zip(backupEntries(
-             {kPlaylist, {"animations/big.json", std::string(8 * 1024 * 1024 + 1, ' ')}})),
+        {"a playlist over the size limit",
+         zip(backupEntries({{"showcard.json", std::string(8 * 1024 * 1024 + 1, ' ')}, kScene})),
          "larger than 8 MB"},
         {"too many files", zip(backupEntries(tooMany)), "more than 10000 files"},
         {"no playlist", zip(backupEntries({kScene})), "no playlist"},

@@ -50,8 +50,8 @@ TEST(OrderHistoryTest, UndoAndRedoFollowEveryChangeOfTheOrder) {
          "deletion of C"},
         {"drop", [](auto& e) { e._handleExternalDrop(historyEntry("D"), 1); }, "BDA", "012", true,
          "insertion of D"},
-        {"replace", [](auto& e) { e._handleExternalReplace(historyEntry("E"), 0); }, "EDA", "012", true,
-         "replacement of B"},
+        {"replace", [](auto& e) { e._handleExternalReplace(historyEntry("E"), 0); }, "EDA", "012",
+         true, "replacement of B"},
         {"undo the replace", undo, "BDA", "012", true, "insertion of D"},
         {"a new step ends redo", [](auto& e) { e._onReorder(2, 0); }, "ABD", "2", true,
          "move of A"},
@@ -59,10 +59,12 @@ TEST(OrderHistoryTest, UndoAndRedoFollowEveryChangeOfTheOrder) {
          "move of A"},
         {"undo past the save", undo, "BDA", "012", true, "insertion of D"},
         {"redo back to it", redo, "ABD", "", false, "move of A"},
-        {"reset", [](auto& e) {
+        {"reset",
+         [](auto& e) {
              e._onReorder(0, 3);
              e._resetChanges();
-         }, "ABD", "", false, "reset"},
+         },
+         "ABD", "", false, "reset"},
         {"undo the reset", undo, "BDA", "012", true, "move of A"},
     };
     for (const HistoryCase& step : steps) {
@@ -77,6 +79,100 @@ TEST(OrderHistoryTest, UndoAndRedoFollowEveryChangeOfTheOrder) {
     }
     EXPECT_EQ(orderShown(editor), "ABC");
     EXPECT_TRUE(editor.hasUnsavedChanges());  // the stored order is the saved one now
+}
+
+// A restore (or a change made on the device) is one step: taking it back brings back the
+// working order and its marks as they were, and the steps before it play on that order.
+TEST(OrderHistoryTest, ARestoreIsOneStepBetweenTheEdits) {
+    SceneOrderEditor editor;
+    editor.takeFirstLoadedOrder({historyEntry("A"), historyEntry("B"), historyEntry("C")});
+    const auto undo = [](SceneOrderEditor& e) { EXPECT_TRUE(e._undo()); };
+    const auto redo = [](SceneOrderEditor& e) { EXPECT_TRUE(e._redo()); };
+    const HistoryCase steps[] = {
+        {"move", [](auto& e) { e._onReorder(0, 2); }, "BAC", "01", true, "move of A"},
+        {"deletion",
+         [](auto& e) {
+             e._toggleOrDeleteAt(2);
+             e._toggleOrDeleteAt(2);
+         },
+         "BA", "01", true, "deletion of C"},
+        {"restore",
+         [](auto& e) {
+             e._restored({historyEntry("B"), historyEntry("Z")});
+         },
+         "BZ", "", false, "restore"},
+        // The marks come back as they were, not as the differences from the device (1 alone).
+        {"undo the restore", undo, "BA", "01", true, "deletion of C"},
+        {"undo before it", undo, "BAC", "12", true, "move of A"},
+        {"redo the deletion", redo, "BA", "1", true, "deletion of C"},
+        {"redo the restore", redo, "BZ", "", false, "restore"},
+        {"undo it again", undo, "BA", "01", true, "deletion of C"},
+        {"a new edit ends redo", [](auto& e) { e._handleExternalDrop(historyEntry("D"), 0); },
+         "DBA", "012", true, "insertion of D"},
+        {"a change on the device",
+         [](auto& e) { e._restored({historyEntry("B")}, "change on the device"); }, "B", "", false,
+         "change on the device"},
+        {"the same order again is no step", [](auto& e) { e._restored({historyEntry("B")}); }, "B",
+         "", false, "change on the device"},
+        {"undo the change", undo, "DBA", "012", true, "insertion of D"},
+        {"undo the drop", undo, "BA", "1", true, "deletion of C"},
+        {"undo the deletion", undo, "BAC", "12", true, "move of A"},
+        {"undo the move", undo, "ABC", "012", true, ""},
+    };
+    for (const HistoryCase& step : steps) {
+        step.act(editor);
+        EXPECT_EQ(orderShown(editor), step.order) << step.what;
+        EXPECT_EQ(marksShown(editor), step.marked) << step.what;
+        EXPECT_EQ(editor.hasUnsavedChanges(), step.unsaved) << step.what;
+        EXPECT_EQ(editor.history().undoName(), step.undoName) << step.what;
+    }
+    EXPECT_EQ(editor.history().redoName(), "move of A");
+    EXPECT_FALSE(editor._undo());
+    EXPECT_EQ(editor.storedOrder(), (SceneOrder{historyEntry("B")}));  // what the device holds
+}
+
+// A step plays only on the order it was made on; handed another, it is not played and the
+// history, which no longer describes the order, goes.
+TEST(OrderHistoryTest, AStepNeverPlaysOnAnOrderItWasNotMadeOn) {
+    const SceneOrder made{historyEntry("A"), historyEntry("B")};
+    const struct {
+        const char* what;
+        OrderStep step;
+        SceneOrder order;
+        bool plays;
+    } cases[] = {
+        {"a deletion where it left the order",
+         {"deletion of A", {{0, {historyEntry("A")}, {}}}},
+         {historyEntry("B")},
+         true},
+        {"a replacement whose entry is gone",
+         {"replacement of A", {{0, {historyEntry("A")}, {historyEntry("D")}}}},
+         {historyEntry("B")},
+         false},
+        {"a move whose entry is elsewhere",
+         {"move of A", {{0, {historyEntry("A")}, {}}, {1, {}, {historyEntry("A")}}}},
+         {historyEntry("A"), historyEntry("B")},
+         false},
+        {"a restore on its own order",
+         {"restore", {{0, made, {historyEntry("Z")}}}, std::set<int>{}},
+         {historyEntry("Z")},
+         true},
+        {"a restore on an order that only begins like it",
+         {"restore", {{0, made, {historyEntry("Z")}}}, std::set<int>{}},
+         {historyEntry("Z"), historyEntry("B")},
+         false},
+    };
+    for (const auto& c : cases) {
+        OrderHistory history;
+        history.record(c.step);
+        SceneOrder order = c.order;
+        EXPECT_EQ(history.undo(order) != nullptr, c.plays) << c.what;
+        EXPECT_EQ(history.canRedo(), c.plays) << c.what;
+        EXPECT_FALSE(history.canUndo()) << c.what;
+        if (!c.plays) {
+            EXPECT_EQ(order, c.order) << c.what;
+        }
+    }
 }
 
 TEST(OrderHistoryTest, HundredsOfStepsOnALongOrderKeepOnlyWhatChanged) {

@@ -174,39 +174,18 @@ TEST(SceneOrderEditorTest, ANewOrderFromTheDeviceLeavesNothingArmedOrLit) {
     }
 }
 
-TEST(SceneOrderEditorTest, ARestoreKeepsTheHistoryAsFarAsItStillFits) {
-    // Restored onto the order the edits were made on: every step can still be taken back.
+// Restored onto the order the edits left: nothing changed, so nothing to take back, and the
+// steps before stay as they were.
+TEST(SceneOrderEditorTest, ARestoreOfTheWorkingOrderIsNoStep) {
     SceneOrderEditor editor = loaded({"A", "B", "C"});
     editor._onReorder(0, 2);  // B A C
-    editor._toggleOrDeleteAt(2);
-    editor._toggleOrDeleteAt(2);  // B A
-    editor._restored(entries({"B", "A"}));
-    EXPECT_EQ(names(editor), "BA");
+    editor._restored(entries({"B", "A", "C"}));
     EXPECT_FALSE(editor.hasUnsavedChanges());
+    EXPECT_EQ(editor.history().undoName(), "move of A");
     EXPECT_TRUE(editor._undo());
-    EXPECT_EQ(names(editor), "BAC");
+    EXPECT_EQ(names(editor), "ABC");
     EXPECT_TRUE(editor.hasUnsavedChanges());  // the restored order is the stored one now
-    EXPECT_TRUE(editor._undo());
-    EXPECT_EQ(names(editor), "ABC");
     EXPECT_FALSE(editor._undo());
-
-    // Restored onto another order: a step whose entries are no longer where it put them
-    // goes, with every older one, so an undo never changes entries it did not make.
-    editor = loaded({"A", "B", "C"});
-    editor._onReorder(0, 2);                                  // B A C
-    editor._handleExternalReplace({"D", "D.json"}, 0);        // D A C
-    editor._restored(entries({"A", "B", "C"}));
-    EXPECT_FALSE(editor._undo());  // D is not at the top any more
-    EXPECT_EQ(names(editor), "ABC");
-    EXPECT_FALSE(editor.history().canUndo());
-
-    // A step whose entries are still in place survives, and redo is judged the same way.
-    editor = loaded({"A", "B"});
-    editor._onReorder(0, 2);  // B A
-    editor._undo();           // A B, the move can be redone
-    editor._restored(entries({"A", "B", "Z"}));
-    EXPECT_TRUE(editor._redo());
-    EXPECT_EQ(names(editor), "BAZ");
 }
 
 }  // namespace

@@ -1,14 +1,21 @@
 // Runs the views' tests (tst_*.qml) against the app's own QML module, in Material style,
 // with the device search pointed at the TestDrives singleton and the device screen's walks
-// at TestWalks.
+// at TestWalks. A widget application, as the app is, with a home folder of its own (where
+// the backup dialog starts and the app's settings are kept) and no session bus: the file
+// dialogs are Qt's widget dialogs, and "Open folder" asks the desktop to open the folder.
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QTemporaryDir>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtQuickTest>
 
 #include "device_manager.h"
 #include "device_work.h"
 #include "summary_walk.h"
+#include "test_dialogs.h"
 #include "test_drives.h"
 #include "test_files.h"
 #include "test_walks.h"
@@ -35,8 +42,12 @@ public slots:
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDrives", &_drives);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestWalks", &_walks);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestFiles", &_files);
+        qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDialogs", &_dialogs);
+        // What the desktop was asked to open ("Open folder" without a file manager).
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &_files, "takeOpenedUrl");
     }
     void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         _walks.setHeld(false);
         lanternmoth::waitForDeviceWork(30000);
     }
@@ -45,8 +56,20 @@ private:
     TestDrives _drives;
     TestWalks _walks;
     TestFiles _files;
+    TestDialogs _dialogs;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(lanternmoth_views, Setup)
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("Documents"));
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lanternmoth-tests");
+    QTEST_SET_MAIN_SOURCE_PATH
+    QApplication app(argc, argv);
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "lanternmoth_views", QUICK_TEST_SOURCE_DIR,
+                                      &setup);
+}
 
 #include "qml_tests_main.moc"

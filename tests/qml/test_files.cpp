@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QUrl>
 
 QString TestFiles::makeDevice(const QString& playlist, const QVariantMap& scenes) {
@@ -74,4 +75,38 @@ bool TestFiles::dropFiles(QQuickItem* target, qreal x, qreal y, const QStringLis
 
 QString TestFiles::environment(const QString& name) const {
     return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
+bool TestFiles::makeLargeFile(const QString& path, qint64 size) const {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Varied bytes, so that the archive cannot shrink them away.
+    QByteArray block(64 * 1024, '\0');
+    quint32 x = 2463534242u;
+    for (qint64 written = 0; written < size; written += block.size()) {
+        for (char& c : block) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            c = static_cast<char>(x);
+        }
+        if (file.write(block.constData(), std::min<qint64>(block.size(), size - written)) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool TestFiles::makeLink(const QString& target, const QString& path) const {
+    return QFile::link(target, path);
+}
+
+qint64 TestFiles::size(const QString& path) const {
+    return QFileInfo(path).size();
+}
+
+void TestFiles::forgetSettings() const {
+    QSettings settings;
+    settings.clear();
+    settings.sync();
 }

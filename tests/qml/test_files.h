@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
@@ -28,10 +29,23 @@ public:
     Q_INVOKABLE QString makeFolder(const QVariantMap& files);
     // Drags the files at `paths` in from outside the app, as a file manager would, and
     // drops them on `target` at (x, y). Answers whether the drop was taken.
-    Q_INVOKABLE bool dropFiles(QQuickItem* target, qreal x, qreal y, const QStringList& paths) const;
+    Q_INVOKABLE bool dropFiles(QQuickItem* target, qreal x, qreal y,
+                               const QStringList& paths) const;
     // An environment variable's value ("" when unset): where a test may leave pictures.
     Q_INVOKABLE QString environment(const QString& name) const;
+    // A file of `size` bytes (any content), and a link at `path` to `target`.
+    Q_INVOKABLE bool makeLargeFile(const QString& path, qint64 size) const;
+    Q_INVOKABLE bool makeLink(const QString& target, const QString& path) const;
+    Q_INVOKABLE qint64 size(const QString& path) const;
+    // Forgets what the app keeps in the computer's settings (the last backup folder).
+    Q_INVOKABLE void forgetSettings() const;
+    // The URLs the desktop was asked to open, latest last.
+    Q_INVOKABLE QStringList openedUrls() const { return _opened; }
+
+public slots:
+    void takeOpenedUrl(const QUrl& url) { _opened.append(url.toString()); }
 
 private:
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;
+    QStringList _opened;
 };

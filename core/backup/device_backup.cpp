@@ -90,7 +90,27 @@ public:
         std::string sha256;
     };
 
-    explicit Spool(const std::string& archivePath) : _file(archivePath), _target(archivePath) {}
+    // An unnamed file in the archive's folder: a backup killed half-way leaves nothing of
+    // it behind, however much of the device it held.
+    explicit Spool(const std::string& archivePath) : _target(archivePath) {
+        const std::size_t slash = archivePath.rfind('/');
+        const std::string folder = slash == std::string::npos ? "."
+                                   : slash == 0               ? "/"
+                                                              : archivePath.substr(0, slash);
+        _fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (_fd < 0) {
+            // A file system without unnamed files: a named one, unlinked at once.
+            TemporaryFile named(archivePath);
+            _fd = ::dup(named.fd());
+            ::unlink(named.path().c_str());
+            named.markRenamed();
+        }
+        if (_fd < 0)
+            throw fileSystemError("Cannot write the backup", archivePath, errno);
+    }
+    ~Spool() { ::close(_fd); }
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
 
     // Copies the regular file `name` of the folder to the end of the spool. Answers why it
     // was not copied ("could not be read: …"; the spool is as before), or empty.
@@ -126,7 +146,7 @@ public:
         }
         ::close(fd);
         if (!why.empty()) {
-            if (::ftruncate(_file.fd(), _end) != 0 || ::lseek(_file.fd(), _end, SEEK_SET) < 0)
+            if (::ftruncate(_fd, _end) != 0 || ::lseek(_fd, _end, SEEK_SET) < 0)
                 throw fileSystemError("Cannot write the backup", _target, errno);
             return why;
         }
@@ -159,8 +179,7 @@ private:
         while (done < piece.size) {
             const std::size_t room =
                 static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, piece.size - done));
-            const ssize_t got =
-                ::pread(_file.fd(), buffer, room, piece.at + static_cast<off_t>(done));
+            const ssize_t got = ::pread(_fd, buffer, room, piece.at + static_cast<off_t>(done));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -172,7 +191,7 @@ private:
 
     void append(std::string_view bytes) {
         while (!bytes.empty()) {
-            const ssize_t written = ::write(_file.fd(), bytes.data(), bytes.size());
+            const ssize_t written = ::write(_fd, bytes.data(), bytes.size());
             if (written < 0 && errno == EINTR)
                 continue;
             if (written < 0)
@@ -181,7 +200,7 @@ private:
         }
     }
 
-    TemporaryFile _file;  // removed with the spool
+    int _fd = -1;
     std::string _target;
     off_t _end = 0;
     std::vector<Piece> _pieces;
@@ -298,6 +317,17 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
     }
     summary.sceneFiles = spool.pieces().size() - 1;
 
+    // What backups to this archive killed before their rename left behind goes first.
+    {
+        const std::size_t slash = archivePath.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : archivePath.substr(0, slash + 1);
+        const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd >= 0) {
+            removeLeftoverTemporaryFilesIn(folderFd, archivePath.substr(slash + 1));
+            ::close(folderFd);
+        }
+    }
     TemporaryFile temporary(archivePath);
     ZipWriter zip(temporary.fd(), archivePath);
     // The manifest first, so a reader meets what to check against before the files.

@@ -136,6 +136,12 @@ std::string temporaryFileName(std::string_view targetName, std::string_view rand
 }
 
 std::size_t removeLeftoverTemporaryFilesIn(int folderFd) {
+    return removeLeftoverTemporaryFilesIn(folderFd, {});
+}
+
+std::size_t removeLeftoverTemporaryFilesIn(int folderFd, std::string_view targetName) {
+    // Only the names a write of that target makes, when one is given.
+    const std::string prefix = targetName.empty() ? "" : "." + std::string(targetName) + ".tmp-";
     // A handle of the listing's own: fdopendir takes it, and reading moves its position.
     const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
@@ -149,7 +155,8 @@ std::size_t removeLeftoverTemporaryFilesIn(int folderFd) {
     // the listing skip some.
     std::vector<std::string> candidates;
     while (const dirent* entry = ::readdir(dir)) {
-        if (isTemporaryFileName(entry->d_name))
+        if (isTemporaryFileName(entry->d_name) &&
+            std::string_view(entry->d_name).starts_with(prefix))
             candidates.emplace_back(entry->d_name);
     }
     ::closedir(dir);

@@ -34,6 +34,9 @@ std::size_t removeLeftoverTemporaryFiles(const std::string& folder);
 // The same for an open folder: every name is looked up in that folder, so the sweep
 // never reaches another one, whatever happens to the folder's path meanwhile.
 std::size_t removeLeftoverTemporaryFilesIn(int folderFd);
+// Only the leftovers of writes of the file `targetName` of the folder: for a folder of the
+// user's, where other names of that form are not the app's to remove.
+std::size_t removeLeftoverTemporaryFilesIn(int folderFd, std::string_view targetName);
 
 // A temporary file beside a target, created empty and held by this write until it is
 // renamed over the target or dropped. The hold (a lock that ends with the process that

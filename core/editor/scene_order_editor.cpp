@@ -152,7 +152,10 @@ bool SceneOrderEditor::_undo() {
     if (!step)
         return false;
     followHistory();
-    if (step->marksBefore)
+    // The marks the order had before a restore come back with it, while they still say
+    // something: not once the order is the saved one again (a save since), and not where
+    // there were none to keep (the order was saved when the device changed it).
+    if (step->marksBefore && _hasUnsavedChanges && !step->marksBefore->empty())
         _changedIndices = *step->marksBefore;
     return true;
 }

@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -165,6 +166,30 @@ TEST(BackupRestoreTest, ARestoreThatCannotFitIsRefusedBeforeWriting) {
         }
         EXPECT_EQ(deviceFiles(device.path()), before);
     }
+}
+
+// A backup killed while it reads the device leaves nothing in the user's folder: what it
+// had read was in an unnamed file.
+TEST(BackupRestoreTest, AKilledBackupLeavesNothingBesideTheArchive) {
+    TempDir device, home;
+    makeDevice(device);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        BackupSeams seams;
+        int reads = 0;
+        seams.read = [&reads](const std::string&, int fd, void* into, std::size_t room) {
+            if (++reads == 3)
+                ::_exit(0);
+            return ::read(fd, into, room);
+        };
+        writeDeviceBackup(device.path(), home / "b.zip", kStamp, seams);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(testing::listFolder(home.path()), "");
 }
 
 TEST(BackupRestoreTest, AFailedBackupLeavesNoArchiveAndKeepsAnOldOne) {

@@ -188,5 +188,24 @@ TEST(SceneOrderEditorTest, ARestoreOfTheWorkingOrderIsNoStep) {
     EXPECT_FALSE(editor._undo());
 }
 
+// The marks after taking a restore back say what differs from the saved order, never more
+// and never less.
+TEST(SceneOrderEditorTest, UndoingARestoreMarksWhatDiffersFromTheSavedOrder) {
+    // Nothing was unsaved when the device's order came: the undone order differs from it.
+    SceneOrderEditor editor = loaded({"A", "B", "C"});
+    editor._restored(entries({"C", "B", "A"}));
+    ASSERT_TRUE(editor._undo());
+    EXPECT_EQ(names(editor), "ABC");
+    EXPECT_TRUE(editor.hasUnsavedChanges());
+    EXPECT_EQ(editor.changedIndices(), (std::set<int>{0, 2}));
+
+    // Saved since: the order the undo brings back is the saved one, and nothing is marked.
+    editor._saveSucceeded(*editor.currentOrder());
+    ASSERT_TRUE(editor._redo());
+    ASSERT_TRUE(editor._undo());
+    EXPECT_FALSE(editor.hasUnsavedChanges());
+    EXPECT_TRUE(editor.changedIndices().empty());
+}
+
 }  // namespace
 }  // namespace lanternmoth

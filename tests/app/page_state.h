@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QtTest>
+
+#include <memory>
+
+#include "device_files.h"
 
 #include "device_session.h"
 #include "scene_files_state.h"
@@ -44,5 +49,25 @@ struct PageState {
         return values;
     }
 };
+
+// The page's state on `device` once its first look is in (and, when `answered`, every row
+// answered); nothing when that does not come in time.
+inline std::unique_ptr<PageState> openPage(const QString& device, bool answered = false) {
+    auto page = std::make_unique<PageState>(device);
+    const bool ready =
+        QTest::qWaitFor([&] { return page->loaded() && (!answered || page->rows.rowsAnswered()); });
+    return ready ? std::move(page) : nullptr;
+}
+
+// A fake device of four scenes, three of them in the playlist: Alpha, Beta, Gamma; Delta.
+inline void writeFourScenes(const QString& device) {
+    QDir(device).removeRecursively();
+    QDir().mkpath(device);
+    writeFile(device + "/showcard.json", R"({"scenes":"animations","order":["a","b","c"]})");
+    writeFile(device + "/animations/a.json", R"({"name":"Alpha"})");
+    writeFile(device + "/animations/b.json", R"({"name":"Beta"})");
+    writeFile(device + "/animations/c.json", R"({"name":"Gamma"})");
+    writeFile(device + "/animations/d.json", R"({"name":"Delta"})");
+}
 
 }  // namespace lanternmoth::testing

@@ -9,9 +9,11 @@
 #include "page_state.h"
 
 using namespace lanternmoth;
+using lanternmoth::testing::openPage;
 using lanternmoth::testing::PageState;
 using lanternmoth::testing::readFile;
 using lanternmoth::testing::writeFile;
+using lanternmoth::testing::writeFourScenes;
 
 class SceneOrderStateTest : public QObject {
     Q_OBJECT
@@ -21,21 +23,12 @@ class SceneOrderStateTest : public QObject {
     QString path(const QString& relative) const { return _device.filePath(relative); }
 
     // The page's state on the device, with its first look taken.
-    std::unique_ptr<PageState> open() {
-        auto page = std::make_unique<PageState>(_device.path());
-        return QTest::qWaitFor([&] { return page->loaded(); }) ? std::move(page) : nullptr;
-    }
+    std::unique_ptr<PageState> open() { return openPage(_device.path()); }
 
 private slots:
     void init() {
         QVERIFY(_device.isValid());
-        QDir(_device.path()).removeRecursively();
-        QDir().mkpath(_device.path());
-        writeFile(path("showcard.json"), R"({"scenes":"animations","order":["a","b","c"]})");
-        writeFile(path("animations/a.json"), R"({"name":"Alpha"})");
-        writeFile(path("animations/b.json"), R"({"name":"Beta"})");
-        writeFile(path("animations/c.json"), R"({"name":"Gamma"})");
-        writeFile(path("animations/d.json"), R"({"name":"Delta"})");
+        writeFourScenes(_device.path());
     }
 
     void loadReorderSaveReload() {

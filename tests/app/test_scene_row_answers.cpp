@@ -14,10 +14,12 @@
 #include "work_gate.h"
 
 using namespace lanternmoth;
+using lanternmoth::testing::openPage;
 using lanternmoth::testing::PageState;
 using lanternmoth::testing::readFile;
 using lanternmoth::testing::WorkGate;
 using lanternmoth::testing::writeFile;
+using lanternmoth::testing::writeFourScenes;
 using lanternmoth::testing::writeSlowScenes;
 
 namespace {
@@ -61,23 +63,12 @@ class SceneRowAnswersTest : public QObject {
 
     QString path(const QString& relative) const { return _device.filePath(relative); }
 
-    std::unique_ptr<PageState> openAnswered() {
-        auto page = std::make_unique<PageState>(_device.path());
-        const bool answered =
-            QTest::qWaitFor([&] { return page->loaded() && page->rows.rowsAnswered(); });
-        return answered ? std::move(page) : nullptr;
-    }
+    std::unique_ptr<PageState> openAnswered() { return openPage(_device.path(), true); }
 
 private slots:
     void init() {
         QVERIFY(_device.isValid());
-        QDir(_device.path()).removeRecursively();
-        QDir().mkpath(_device.path());
-        writeFile(path("showcard.json"), R"({"scenes":"animations","order":["a","b","c"]})");
-        writeFile(path("animations/a.json"), R"({"name":"Alpha"})");
-        writeFile(path("animations/b.json"), R"({"name":"Beta"})");
-        writeFile(path("animations/c.json"), R"({"name":"Gamma"})");
-        writeFile(path("animations/d.json"), R"({"name":"Delta"})");
+        writeFourScenes(_device.path());
     }
 
     // Opening reads the playlist once and each scene file once: the order, the available

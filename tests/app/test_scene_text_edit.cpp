@@ -8,6 +8,7 @@
 #include "page_state.h"
 
 using namespace lanternmoth;
+using lanternmoth::testing::openPage;
 using lanternmoth::testing::PageState;
 using lanternmoth::testing::readFile;
 using lanternmoth::testing::writeFile;
@@ -19,12 +20,7 @@ class SceneTextEditTest : public QObject {
 
     QString path(const QString& relative) const { return _device.filePath(relative); }
 
-    std::unique_ptr<PageState> openAnswered() {
-        auto page = std::make_unique<PageState>(_device.path());
-        const bool answered =
-            QTest::qWaitFor([&] { return page->loaded() && page->rows.rowsAnswered(); });
-        return answered ? std::move(page) : nullptr;
-    }
+    std::unique_ptr<PageState> openAnswered() { return openPage(_device.path(), true); }
 
 private slots:
     void init() {

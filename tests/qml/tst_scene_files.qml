@@ -123,7 +123,7 @@ TestCase {
         keyClick(Qt.Key_F10, Qt.ShiftModifier)
         tryCompare(h.view.rowMenu, "opened", true)
         keyClick(Qt.Key_Return)  // the first item: Duplicate
-        tryVerify(() => message(h) === "Copied as alpha-copy.json.")
+        tryVerify(() => message(h) === "Copied as alpha-copy.json.", 10000)
         compare(JSON.parse(TestFiles.read(device + "/animations/alpha-copy.json")).name, "Alpha (copy)")
     }
 

@@ -116,6 +116,7 @@ TestCase {
         compare(h.view.editDialog.initialText, "Hello")
         verify(panelFiles(h).indexOf("greet-copy.json") >= 0)
         keyClick(Qt.Key_Escape)
+        tryCompare(h.view.editDialog, "visible", false)  // its closing keeps the keys till then
 
         // Not a text scene: copied, and said so.
         const row = Helpers.findByName(h.view, "available_alpha.json")

@@ -9,6 +9,11 @@ import "helpers.js" as Helpers
 // drops from outside the app, menus and questions.
 TestCase {
     id: testCase
+
+    SignalSpy {
+        id: filesMessages
+        signalName: "filesMessage"
+    }
     name: "SceneFiles"
     when: windowShown
     visible: true
@@ -123,8 +128,12 @@ TestCase {
         row.forceActiveFocus()
         keyClick(Qt.Key_F10, Qt.ShiftModifier)
         tryCompare(h.view.rowMenu, "opened", true)
+        filesMessages.clear()
+        filesMessages.target = h.view.sceneFiles
         keyClick(Qt.Key_Return)  // the first item: Duplicate
-        tryVerify(() => message(h) === "Copied as alpha-copy.json.", 10000)
+        // Told once, in these words (the bar may show a later message by the time it is read).
+        tryCompare(filesMessages, "count", 1, 10000)
+        compare(filesMessages.signalArguments[0][0], "Copied as alpha-copy.json.")
         compare(JSON.parse(TestFiles.read(device + "/animations/alpha-copy.json")).name, "Alpha (copy)")
     }
 

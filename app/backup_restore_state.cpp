@@ -1,6 +1,5 @@
 #include "backup_restore_state.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QVariantList>
@@ -16,6 +15,7 @@
 #include "device_attempt.h"
 #include "file_manager.h"
 #include "future_result.h"
+#include "restore_words.h"
 #include "util/error_handler.h"
 
 #ifndef LANTERNMOTH_VERSION
@@ -38,34 +38,6 @@ struct Checked {
     std::shared_ptr<const RestorePreview> preview;
     QString refusal;
 };
-
-QVariantList scenesShown(const std::vector<RestorePlan::Scene>& scenes) {
-    QVariantList shown;
-    for (const RestorePlan::Scene& scene : scenes) {
-        shown.append(QVariantMap{{"fileName", QString::fromStdString(scene.fileName)},
-                                 {"label", QString::fromStdString(scene.label)},
-                                 {"formerLabel", QString::fromStdString(scene.formerLabel)}});
-    }
-    return shown;
-}
-
-QStringList namesShown(const std::vector<std::string>& names) {
-    QStringList shown;
-    for (const std::string& name : names)
-        shown.append(QString::fromStdString(name));
-    return shown;
-}
-
-// The manifest's UTC time in the user's local time, or as written when it is no time.
-QString createdShown(const std::string& created) {
-    const QDateTime time = QDateTime::fromString(QString::fromStdString(created), Qt::ISODate);
-    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("d MMMM yyyy, HH:mm"))
-                          : QString::fromStdString(created);
-}
-
-QString count(std::size_t n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
 
 }  // namespace
 
@@ -302,7 +274,7 @@ void BackupRestoreState::restore() {
                               ? QStringLiteral("The device already held this backup: nothing "
                                                "needed writing.")
                               : QStringLiteral("Restored the backup (%1).")
-                                    .arg(count(outcome.done.size(), "change", "changes")));
+                                    .arg(countShown(outcome.done.size(), "change", "changes")));
                       return;
                   }
                   QString message = QStringLiteral("Restore stopped part-way: ") +

@@ -1,6 +1,7 @@
 #include "device_detail_page_state.h"
 
 #include "device/device_failure_message.h"
+#include "device_attempt.h"
 #include "future_result.h"
 #include "summary_walk.h"
 
@@ -57,8 +58,7 @@ void DeviceDetailPageState::gatherSummary() {
                 return;
             ++_walk;  // its answer, should it come, is dropped
             _status = Status::Failed;
-            _errorMessage =
-                QString::fromUtf8(kDeviceNotResponding.data(), kDeviceNotResponding.size());
+            _errorMessage = deviceNotRespondingText();
             emit summaryChanged();
         },
         [] {});

@@ -38,28 +38,12 @@ std::vector<DeviceSceneFile> listSceneFolder(const DeviceFolder& folder) {
     return files;
 }
 
-std::optional<std::string> readFolderFile(const DeviceFolder& folder, const std::string& name,
-                                          std::uint64_t maxBytes) {
-    // Not following a link, and not waiting on a pipe that bears a scene's name.
-    const int fd =
-        ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uint64_t>(info.st_size) <= maxBytes) {
-        std::string content;
-        char buffer[64 * 1024];
-        ssize_t got;
-        while ((got = ::read(fd, buffer, sizeof buffer)) > 0 &&
-               content.size() + static_cast<std::size_t>(got) <= maxBytes)
-            content.append(buffer, static_cast<std::size_t>(got));
-        if (got == 0)
-            bytes = std::move(content);
+std::optional<std::string> readFolderFile(const PinnedFolder& folder, const std::string& name) {
+    try {
+        return readPinnedFile(folder, name);
+    } catch (const ContentError&) {
+        return std::nullopt;  // the caller that needs the device asks for it itself
     }
-    ::close(fd);
-    return bytes;
 }
 
 std::optional<DigestedFile> digestFolderFile(const DeviceFolder& folder, const std::string& name,

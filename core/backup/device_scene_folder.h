@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/device_root.h"
+#include "content/pinned_file.h"
 
 namespace lanternmoth {
 
@@ -23,10 +24,9 @@ struct DeviceSceneFile {
 // leftovers of interrupted writes are left out.
 std::vector<DeviceSceneFile> listSceneFolder(const DeviceFolder& folder);
 
-// The whole file `name` of the folder when it is a regular file of at most `maxBytes`
-// (not a link); nothing when it is not there, not such a file, or cannot be read.
-std::optional<std::string> readFolderFile(const DeviceFolder& folder, const std::string& name,
-                                          std::uint64_t maxBytes);
+// The whole file `name` of the folder (readPinnedFile: a regular file of at most 8 MiB,
+// never through a link); nothing when it is not there, not such a file, or cannot be read.
+std::optional<std::string> readFolderFile(const PinnedFolder& folder, const std::string& name);
 
 // The SHA-256 digest of the regular file `name` (not a link), read a piece at a time
 // whatever its size, and its bytes when it has at most `keepUpTo` of them; nothing when it

@@ -11,6 +11,7 @@
 #include "backup/backup_format.h"
 #include "backup/device_scene_folder.h"
 #include "content/json_file.h"
+#include "content/pinned_file.h"
 #include "content/temporary_file.h"
 
 namespace lanternmoth {
@@ -21,8 +22,6 @@ constexpr std::string_view kRestorePrefix = ".restore-";
 constexpr std::size_t kSuffixLength = 6;
 // Room left in a 255-byte name for the prefix and the suffix.
 constexpr std::size_t kTargetRoom = 255 - kRestorePrefix.size() - 1 - kSuffixLength;
-// A journal of 10,000 files takes a few megabytes.
-constexpr std::uint64_t kMaxJournalBytes = 8 * 1024 * 1024;
 
 std::string randomSuffix() {
     static constexpr char kChars[] =
@@ -106,8 +105,7 @@ std::optional<FoundJournal> findRestoreJournal(const DeviceRoot& root) {
     // app's, and a restore that must write its journal there fails before any rename.
     if (entryKind(root.fd(), name) != EntryKind::File)
         return std::nullopt;
-    const DeviceFolder rootFolder(::dup(root.fd()), root.path());
-    const std::optional<std::string> text = readFolderFile(rootFolder, name, kMaxJournalBytes);
+    const std::optional<std::string> text = readFolderFile(PinnedFolder(root), name);
     return FoundJournal{text ? RestoreJournal::fromText(*text) : std::nullopt};
 }
 
@@ -154,32 +152,9 @@ void removeRestoreTemporaryFiles(int folderFd) {
 }
 
 void writeRestoreJournal(const DeviceRoot& root, const RestoreJournal& journal) {
-    const std::string name(kRestoreJournalName);
-    const std::string text = journal.toText();
-    auto [temporary, fd] = createRestoreTemporaryFile(root.fd(), root.path(), name);
-    bool written = true;
-    for (std::string_view rest = text; written && !rest.empty();) {
-        const ssize_t got = ::write(fd, rest.data(), rest.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        written = got > 0;
-        if (written)
-            rest.remove_prefix(static_cast<std::size_t>(got));
-    }
-    const int error = errno;
-    written = written && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) {
-        ::unlinkat(root.fd(), temporary.c_str(), 0);
-        throw fileSystemError("Cannot write file", root.path() + "/" + name, error);
-    }
-    try {
-        renameIn(root, root.fd(), temporary, name, root.path());
-    } catch (...) {
-        ::unlinkat(root.fd(), temporary.c_str(), 0);
-        throw;
-    }
-    flush(root.fd());
+    // The safe writer's create: flushed, renamed where nothing is, the root flushed. Anything
+    // already of that name (a folder, a link) fails it before the restore renames anything.
+    createPinnedFile(PinnedFolder(root), std::string(kRestoreJournalName), journal.toText());
 }
 
 void removeRestoreJournal(const DeviceRoot& root) {

@@ -116,7 +116,7 @@ RestorePlan planRestore(const std::string& devicePath, const BackupContents& bac
     // not read from the device a second time.
     std::map<std::string, std::string> readNow;
     const auto readDeviceFile = [&](const std::string& name) {
-        std::optional<std::string> bytes = readFolderFile(*folder, name, kMaxFileBytes);
+        std::optional<std::string> bytes = readFolderFile(PinnedFolder(root, *folder), name);
         if (bytes)
             readNow.emplace(folder->path() + "/" + name, *bytes);
         return bytes;

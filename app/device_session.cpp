@@ -1,15 +1,24 @@
 #include "device_session.h"
 
+#include <QPointer>
+
+#include "content/scene_scan.h"
 #include "device/device_failure_message.h"
 
 namespace lanternmoth {
 
-DeviceSession::DeviceSession(QObject* parent) : QObject(parent) {}
+DeviceSession::DeviceSession(QObject* parent)
+    : QObject(parent), _watchedScenes(scenesNameOfPlaylist(std::nullopt)) {
+    connect(&_changes, &DeviceChangeWatcher::changed, this,
+            &DeviceSession::lookAfterOutsideChange);
+}
 
 void DeviceSession::setDevicePath(const QString& path) {
     if (path == _devicePath)
         return;
     _devicePath = path;
+    _changes.stop();
+    _watchedScenes = scenesNameOfPlaylist(std::nullopt);
     emit devicePathChanged();
     if (_started)
         load();
@@ -19,6 +28,10 @@ void DeviceSession::setPresent(bool present) {
     if (present == _present)
         return;
     _present = present;
+    // A device gone leaves an empty mount point: nothing there is the device's. Back again,
+    // it is watched from its next look on.
+    if (!present)
+        _changes.stop();
     emit presentChanged();
 }
 
@@ -40,24 +53,62 @@ int DeviceSession::reload() {
     return _asked;
 }
 
-void DeviceSession::deviceWritten(bool lookAgain) {
+void DeviceSession::deviceWritten(bool lookAgain, bool playlistChanged) {
     const bool dropped = _asked > _generation && _asked >= _oldestWanted;
     _oldestWanted = _asked + 1;
     emit wroteDevice();
-    if (lookAgain || dropped)
+    if (lookAgain || dropped || playlistChanged)
         startLook(false);
+    if (playlistChanged)
+        _ownPlaylistChangeLook = _asked;
+}
+
+std::shared_ptr<void> DeviceSession::writing() {
+    ++_writesUnderWay;
+    return std::shared_ptr<void>(nullptr, [session = QPointer<DeviceSession>(this)](void*) {
+        if (session && --session->_writesUnderWay == 0)
+            session->lookEnded();
+    });
+}
+
+void DeviceSession::setHoldLooks(bool hold) {
+    if (hold == holdLooks())
+        return;
+    _held = hold ? writing() : nullptr;
+    emit holdLooksChanged();
+}
+
+void DeviceSession::lookAfterOutsideChange() {
+    if (!_present || !_started)
+        return;
+    if (_writesUnderWay > 0 || (_asked > _generation && _asked >= _oldestWanted)) {
+        _lookAgain = true;  // the look under way began before the change
+        return;
+    }
+    startLook(false);
+}
+
+void DeviceSession::lookEnded() {
+    if (std::exchange(_lookAgain, false))
+        lookAfterOutsideChange();
+}
+
+std::shared_ptr<DeviceChangeWatch> DeviceSession::watchForLook() const {
+    return _present ? _changes.watch() : nullptr;
 }
 
 void DeviceSession::startLook(bool timed) {
+    _changes.lookStarting();
+    _lookAgain = false;
     const int generation = ++_asked;
     if (!timed) {
-        whenReady(this, refreshOnPool(_devicePath), [this, generation](Attempt<PreparedRefresh> result) {
+        whenReady(this, refreshOnPool(_devicePath, watchForLook(), _watchedScenes), [this, generation](Attempt<PreparedRefresh> result) {
             takeLook(generation, std::move(result));
         });
         return;
     }
     whenAnswered(
-        this, refreshOnPool(_devicePath),
+        this, refreshOnPool(_devicePath, watchForLook(), _watchedScenes),
         [this, generation](Attempt<PreparedRefresh> result) {
             takeLook(generation, std::move(result));
         },
@@ -79,6 +130,14 @@ void DeviceSession::startLook(bool timed) {
 void DeviceSession::takeLook(int generation, Attempt<PreparedRefresh> result) {
     if (generation < _oldestWanted || generation <= _generation)
         return;
+    if (_writesUnderWay > 0 && _loadState == Done) {
+        // Taken while the page writes, it may hold the write half done: one more look
+        // follows when the writes end.
+        _lookAgain = true;
+        return;
+    }
+    if (generation == _asked)
+        lookEnded();
     if (!result.value) {
         // A reload that fails leaves the lists as they were; a first look says why.
         if (_loadState == Pending) {
@@ -99,6 +158,9 @@ void DeviceSession::takeLook(int generation, Attempt<PreparedRefresh> result) {
     _playlistRead = loaded.playlistRead;
     _playlistReplaceable = loaded.playlistReplaceable;
     setAvailableScenes(_look->availableScenes);
+    _watchedScenes = scenesNameOfPlaylist(loaded.playlistText);
+    if (_present)
+        _changes.lookPlaced(_look->watched, _devicePath, _watchedScenes);
     emit lookChanged();
     emit loadsChanged();
 }

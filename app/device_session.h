@@ -1,6 +1,7 @@
 // One open device as its page sees it: the device's path, whether it is plugged in, and
 // the latest look at it (the playlist and its state, the scenes folder's files, and every
-// row's answers for the order and the files it shows), numbered by generation. The
+// row's answers for the order and the files it shows), numbered by generation. While the
+// device is present, what other programs change on it brings a new look of its own. The
 // page's other objects read the device through the looks and the work helpers here,
 // which run on the device's own threads.
 #pragma once
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "device_attempt.h"
+#include "device_change_watcher.h"
 #include "future_result.h"
 #include "shown_answers.h"
 
@@ -46,6 +48,9 @@ private:
     Q_PROPERTY(bool playlistRead READ playlistRead NOTIFY loadsChanged)
     // The scenes folder's file names as the latest look listed them.
     Q_PROPERTY(QStringList availableScenes READ availableScenes NOTIFY availableScenesChanged)
+    // Work of the page's own runs on the device for a while (a backup, a restore): looks
+    // wait for its end, as for writing().
+    Q_PROPERTY(bool holdLooks READ holdLooks WRITE setHoldLooks NOTIFY holdLooksChanged)
     // The generation of the look shown; 0 before the first.
     Q_PROPERTY(int generation READ generation NOTIFY lookChanged)
 
@@ -63,6 +68,8 @@ public:
     bool playlistRead() const { return _playlistRead; }
     QStringList availableScenes() const { return _availableScenes; }
     int generation() const { return _generation; }
+    bool holdLooks() const { return _held.use_count() > 0; }
+    void setHoldLooks(bool hold);
 
     // A new look at the device; the lists on screen stay until it is in. Answers the
     // generation that look will have: any look of that generation or later was taken
@@ -74,8 +81,16 @@ public:
     // Something of the page wrote the device: looks asked before it may hold what it
     // replaced, so they are dropped (deviceWritten tells the rows' answers the same), and
     // a new look is taken when one was dropped or `lookAgain` asks for it. Unlike reload(),
-    // that look keeps the lists when the device is slow to answer.
-    void deviceWritten(bool lookAgain);
+    // that look keeps the lists when the device is slow to answer. `playlistChanged` says
+    // the write changed the playlist: the order's next look does not take that for a
+    // change made by another program.
+    void deviceWritten(bool lookAgain, bool playlistChanged = false);
+    // The first look that holds the page's latest change to the playlist made by something
+    // other than a save (0: none yet); see deviceWritten().
+    int ownPlaylistChangeLook() const { return _ownPlaylistChangeLook; }
+    // The page starts writing the device: until the token is let go (keep it in the write's
+    // answer handler), looks at the device wait, for they may see the write half done.
+    std::shared_ptr<void> writing();
     // A save wrote `bytes` as the device's playlist: it is whole and read now.
     void playlistWritten(std::string bytes);
 
@@ -100,6 +115,7 @@ public:
 signals:
     void devicePathChanged();
     void presentChanged();
+    void holdLooksChanged();
     void loadsChanged();
     // Only when the list itself changes: the panel rebuilds its rows on it.
     void availableScenesChanged();
@@ -118,6 +134,11 @@ private:
     // waits for the device however long it takes.
     void startLook(bool timed);
     void takeLook(int generation, Attempt<PreparedRefresh> result);
+    // Another program changed the device: one new look, or one more after the look under way.
+    void lookAfterOutsideChange();
+    void lookEnded();
+    // What a look watches the device with: nothing while the device is gone.
+    std::shared_ptr<DeviceChangeWatch> watchForLook() const;
     void setAvailableScenes(QStringList scenes);
 
     QString _devicePath;
@@ -135,6 +156,14 @@ private:
     int _generation = 0;
     int _asked = 0;
     int _oldestWanted = 1;
+    int _ownPlaylistChangeLook = 0;
+    int _writesUnderWay = 0;
+    std::shared_ptr<void> _held;
+    // What other programs change on the device shows without a reload.
+    DeviceChangeWatcher _changes;
+    // The scenes folder the latest look found, which the next one watches first.
+    std::string _watchedScenes;
+    bool _lookAgain = false;
 };
 
 }  // namespace lanternmoth

@@ -77,7 +77,7 @@ void SceneFilesState::changeFiles(const char* failurePrefix, Work work, Then the
                 throw WordedFailure(failurePrefix + deviceFailureMessage(e.what(), device));
             }
         },
-        [this, then](const auto& result) {
+        [this, then, writing = _session->writing()](const auto& result) {
             setBusy(false);
             if (!result.value) {
                 emit filesMessage(result.failure, true);
@@ -213,7 +213,7 @@ void SceneFilesState::deleteScene(const QString& fileName) {
         [this, fileName](bool) {
             // The order follows the playlist the deletion wrote.
             if (_session)
-                _session->deviceWritten(true);
+                _session->deviceWritten(true, true);
             emit filesMessage(QStringLiteral("%1 was deleted from the device.").arg(fileName),
                               false);
         });

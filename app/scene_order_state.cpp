@@ -44,21 +44,65 @@ void SceneOrderState::takeLook() {
         else
             _editor._refreshed(loaded.order);
         _loadedPlaylist = loaded.playlistText;
+        setDeviceOrderChanged(false);
         taken = true;
     } else if (!hasOrder()) {
         // The first order the editor holds is the one a save must find unchanged.
         _loadedPlaylist = loaded.playlistText;
         taken = _editor.takeFirstLoadedOrder(loaded.order);
-    } else if (!hasUnsavedChanges() && _loadedPlaylist != loaded.playlistText) {
-        _editor._restored(loaded.order, "change on the device");
-        _loadedPlaylist = loaded.playlistText;
-        taken = true;
+    } else if (_loadedPlaylist != loaded.playlistText) {
+        taken = takeChangedPlaylist(loaded);
     }
     emit lookSeen(taken);
     if (taken)
         emit stateChanged();
     if (_askedReload && _session->generation() >= _askedReload->generation)
         reloadEnded();
+}
+
+// The page's own deletion of a scene file rewrote the playlist: its order follows without a
+// word. Another program's change replaces an order with nothing unsaved, and is asked about
+// otherwise.
+bool SceneOrderState::takeChangedPlaylist(const LoadedOrder& loaded) {
+    const int ownChange = _session->ownPlaylistChangeLook();
+    const bool own = ownChange > _ownChangeSeen && _session->generation() >= ownChange;
+    if (own)
+        _ownChangeSeen = ownChange;
+    if (!hasUnsavedChanges()) {
+        _editor._restored(loaded.order, "change on the device");
+        _loadedPlaylist = loaded.playlistText;
+        setDeviceOrderChanged(false);
+        if (!own)
+            emit reloadedFromDevice(
+                QStringLiteral("The playlist was changed on the device and has been reloaded."));
+        return true;
+    }
+    if (!own && _keptOver != loaded.playlistText)
+        setDeviceOrderChanged(true);
+    return false;
+}
+
+void SceneOrderState::setDeviceOrderChanged(bool changed) {
+    if (changed == _deviceOrderChanged)
+        return;
+    _deviceOrderChanged = changed;
+    emit deviceOrderChangedChanged();
+}
+
+void SceneOrderState::loadDeviceOrder() {
+    const PreparedRefresh* look = _session ? _session->look() : nullptr;
+    setDeviceOrderChanged(false);
+    if (!look || _isSaving)
+        return;
+    _editor._restored(look->loaded.order, "load from the device");
+    _loadedPlaylist = look->loaded.playlistText;
+    edited();
+}
+
+void SceneOrderState::keepWorkingOrder() {
+    if (const PreparedRefresh* look = _session ? _session->look() : nullptr)
+        _keptOver = look->loaded.playlistText;
+    setDeviceOrderChanged(false);
 }
 
 void SceneOrderState::lookFailed(int generation, bool answered) {
@@ -219,7 +263,7 @@ void SceneOrderState::save(bool overwrite, bool replaceDamaged) {
         [device = _session->devicePath().toStdString(), taken, expected, replaceDamaged] {
             return savePlaylistOrder(device, taken, expected, replaceDamaged);
         },
-        [this, taken](const Attempt<PlaylistSaveOutcome>& result) {
+        [this, taken, writing = _session->writing()](const Attempt<PlaylistSaveOutcome>& result) {
             _isSaving = false;
             emit isSavingChanged();
             emit usageMayHaveChanged();
@@ -234,6 +278,7 @@ void SceneOrderState::save(bool overwrite, bool replaceDamaged) {
                 return;
             }
             _loadedPlaylist = result.value->written;
+            setDeviceOrderChanged(false);
             // The playlist on the device is the one just written: whole and read.
             if (_session)
                 _session->playlistWritten(result.value->written);

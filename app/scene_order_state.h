@@ -2,7 +2,7 @@
 // entry armed for deletion, undo and redo, and the save with its questions (the playlist
 // changed on the device; a damaged playlist to replace). It follows the session's looks:
 // the first order it is given, a reload it asked for, and the device's playlist changed
-// while nothing here is unsaved.
+// while nothing here is unsaved; a change while something is unsaved is asked about.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -41,6 +41,9 @@ class SceneOrderState : public QObject {
     // way to "The device is not responding." (saveUnanswered).
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     Q_PROPERTY(bool saveUnanswered READ saveUnanswered NOTIFY isSavingChanged)
+    // Another program changed the device's playlist while this order has unsaved changes:
+    // the page asks whether to load the device's order or keep this one.
+    Q_PROPERTY(bool deviceOrderChanged READ deviceOrderChanged NOTIFY deviceOrderChangedChanged)
 
 public:
     explicit SceneOrderState(QObject* parent = nullptr);
@@ -61,6 +64,7 @@ public:
     QString redoText() const;
     bool isSaving() const { return _isSaving; }
     bool saveUnanswered() const { return _saveUnanswered; }
+    bool deviceOrderChanged() const { return _deviceOrderChanged; }
 
     const SceneOrderEditor& editor() const { return _editor; }
     // A scene file was rewritten under a new name (see SceneOrderEditor::_sceneRenamed);
@@ -91,6 +95,11 @@ public:
     Q_INVOKABLE void replaceDamagedPlaylist();
     // The user's answer to playlistChangedOnDevice: this order wins over the device's.
     Q_INVOKABLE void overwriteDeviceOrder();
+    // The user's answers to deviceOrderChanged. Loading the device's order is one step of
+    // the undo history, so the unsaved order is one Undo away; keeping this one leaves the
+    // question to the next save (and asks again after another change on the device).
+    Q_INVOKABLE void loadDeviceOrder();
+    Q_INVOKABLE void keepWorkingOrder();
 
 signals:
     void sessionChanged();
@@ -105,6 +114,10 @@ signals:
     void saveSucceeded(const QString& message);
     void saveFailed(const QString& message);
     void playlistChangedOnDevice();
+    void deviceOrderChangedChanged();
+    // The device's playlist, changed by another program, replaced an order with nothing
+    // unsaved; the message says so.
+    void reloadedFromDevice(const QString& message);
     void damagedPlaylistReplaceAsked();
     // A save or a reload went to the device: the disk usage figures may be out of date.
     void usageMayHaveChanged();
@@ -120,6 +133,9 @@ private:
     template <typename Apply>
     void lookUpDroppedScene(const QString& fileName, Apply apply);
     void save(bool overwrite, bool replaceDamaged);
+    // The look's playlist differs from the one this order was loaded from.
+    bool takeChangedPlaylist(const LoadedOrder& loaded);
+    void setDeviceOrderChanged(bool changed);
 
     QPointer<DeviceSession> _session;
     SceneOrderEditor _editor;
@@ -134,6 +150,11 @@ private:
     std::optional<AskedReload> _askedReload;
     bool _isSaving = false;
     bool _saveUnanswered = false;
+    bool _deviceOrderChanged = false;
+    // The device's playlist the user chose to keep this order over.
+    std::optional<std::string> _keptOver;
+    // The session's latest write of the playlist (a scene file's deletion) this order saw.
+    int _ownChangeSeen = 0;
 };
 
 }  // namespace lanternmoth

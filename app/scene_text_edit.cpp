@@ -13,7 +13,11 @@ SceneTextEdit::SceneTextEdit(QObject* parent) : QObject(parent) {}
 void SceneTextEdit::setSession(DeviceSession* session) {
     if (session == _session)
         return;
+    if (_session)
+        disconnect(_session, nullptr, this, nullptr);
     _session = session;
+    if (session)
+        connect(session, &DeviceSession::lookChanged, this, &SceneTextEdit::checkFileStillThere);
     emit sessionChanged();
 }
 
@@ -59,6 +63,7 @@ void SceneTextEdit::requestEdit(std::function<SceneEditStart()> lookUp) {
             if (!result.value || id != _editIds)
                 return;
             _open = EditSession{id, *result.value};
+            setFileGone(false);
             emit editRequested(QString::fromStdString(result.value->name),
                                QString::fromStdString(result.value->text));
         },
@@ -72,7 +77,7 @@ void SceneTextEdit::requestEdit(std::function<SceneEditStart()> lookUp) {
 
 void SceneTextEdit::saveEdit(const QString& name, const QString& text, bool nameEdited,
                              bool textEdited) {
-    if (!_session || !_open || _updating)
+    if (!_session || !_open || _updating || _fileGone)
         return;
     const EditSession edit = *_open;
     const EditResultParts parts =
@@ -94,7 +99,7 @@ void SceneTextEdit::saveEdit(const QString& name, const QString& text, bool name
                 outcome.failure = sceneUpdateFailureMessage(outcome.failure, device);
             return outcome;
         },
-        [this, edit](const Attempt<TextUpdateOutcome>& outcome) {
+        [this, edit, writing = _session->writing()](const Attempt<TextUpdateOutcome>& outcome) {
             updateEnded();
             emit usageMayHaveChanged();
             const bool dialogWaits = _open && _open->id == edit.id;
@@ -140,6 +145,23 @@ void SceneTextEdit::updateEnded() {
 
 void SceneTextEdit::cancelEdit() {
     _open.reset();
+    setFileGone(false);
+}
+
+// Only a file the dialog edits by its own name can go: one found by its scene's name is
+// looked for again when saved.
+void SceneTextEdit::checkFileStillThere() {
+    if (!_open || !_open->start.target.fileName || !_session || !_session->look())
+        return;
+    const QString file = QString::fromStdString(*_open->start.target.fileName);
+    setFileGone(!_session->availableScenes().contains(file));
+}
+
+void SceneTextEdit::setFileGone(bool gone) {
+    if (gone == _fileGone)
+        return;
+    _fileGone = gone;
+    emit fileGoneChanged();
 }
 
 }  // namespace lanternmoth

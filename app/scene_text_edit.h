@@ -27,6 +27,9 @@ class SceneTextEdit : public QObject {
     Q_PROPERTY(lanternmoth::SceneOrderState* order READ order WRITE setOrder NOTIFY orderChanged)
     // An edit is being written to its scene file.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The open dialog's scene file is no longer on the device (another program deleted or
+    // renamed it): there is nothing to save into.
+    Q_PROPERTY(bool fileGone READ fileGone NOTIFY fileGoneChanged)
 
 public:
     explicit SceneTextEdit(QObject* parent = nullptr);
@@ -36,6 +39,7 @@ public:
     SceneOrderState* order() const { return _order; }
     void setOrder(SceneOrderState* order);
     bool busy() const { return _updating.has_value(); }
+    bool fileGone() const { return _fileGone; }
 
     // Each looks up what the dialog starts from and asks for it with editRequested.
     Q_INVOKABLE void editEntry(int index);
@@ -52,6 +56,7 @@ signals:
     void sessionChanged();
     void orderChanged();
     void busyChanged();
+    void fileGoneChanged();
     void editRequested(const QString& initialName, const QString& currentText);
     void editFinished();
     void editFailed(const QString& message);
@@ -64,6 +69,9 @@ private:
     void requestEdit(std::function<SceneEditStart()> lookUp);
     // A write ended: an edit asked for meanwhile reads the file as it left it.
     void updateEnded();
+    // Whether the open dialog's file is in the session's latest look.
+    void checkFileStillThere();
+    void setFileGone(bool gone);
 
     QPointer<DeviceSession> _session;
     QPointer<SceneOrderState> _order;
@@ -76,6 +84,7 @@ private:
     std::optional<EditSession> _updating;
     int _editIds = 0;
     std::function<SceneEditStart()> _deferredLookUp;
+    bool _fileGone = false;
 };
 
 }  // namespace lanternmoth

@@ -1,5 +1,6 @@
 #include "shown_answers.h"
 
+#include "content/scene_scan.h"
 #include "stock_scenes_instance.h"
 
 namespace lanternmoth {
@@ -54,10 +55,19 @@ ShownAnswers showAnswers(const RowAnswers& answers) {
     return shown;
 }
 
-QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath) {
-    return attemptOnDevice(devicePath.toStdString(), [device = devicePath.toStdString()] {
+QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath,
+                                                std::shared_ptr<DeviceChangeWatch> watch,
+                                                std::string scenesName) {
+    return attemptOnDevice(devicePath.toStdString(), [device = devicePath.toStdString(),
+                                                      watch = std::move(watch),
+                                                      scenesName = std::move(scenesName)] {
+        bool watched = watch && watch->watchDevice(device, scenesName);
         EditorRefresh refresh = refreshEditor(device, appStockScenes());
-        PreparedRefresh prepared{std::move(refresh.loaded), {}, showAnswers(refresh.answers), {}};
+        const std::string named = scenesNameOfPlaylist(refresh.loaded.playlistText);
+        if (watch && named != scenesName)
+            watched = watch->watchDevice(device, named);
+        PreparedRefresh prepared{std::move(refresh.loaded), {}, showAnswers(refresh.answers), {},
+                                 watched};
         for (const std::string& name : prepared.loaded.availableScenes)
             prepared.availableScenes.append(QString::fromStdString(name));
         prepared.rows =

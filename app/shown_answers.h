@@ -2,6 +2,11 @@
 // answered the rows, so that the UI thread only swaps it in, however many rows there are.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "device/device_change_watch.h"
+
 #include <QFuture>
 #include <QHash>
 #include <QString>
@@ -80,7 +85,14 @@ struct PreparedRefresh {
     QStringList availableScenes;
     ShownAnswers answers;
     std::vector<SceneOrderModel::Row> rows;
+    // The look placed `watch` on the device before reading it.
+    bool watched = false;
 };
-QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath);
+// A look at the device on its threads. With a `watch`, it first watches the device's root
+// and the scenes folder `scenesName` (the one the last look found), so that a change after
+// its reading is told, and the folder its playlist names when that is another one.
+QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath,
+                                                std::shared_ptr<DeviceChangeWatch> watch = {},
+                                                std::string scenesName = {});
 
 }  // namespace lanternmoth

@@ -16,6 +16,8 @@ Item {
 
     // Whether the device is there to be written; while it is not, Save waits for it.
     property bool deviceAvailable: true
+    // A backup or a restore of the page's own runs on the device: looks at it wait.
+    property bool longWorkRunning: false
 
     readonly property alias session: deviceSession
     readonly property alias order: sceneOrder
@@ -55,6 +57,7 @@ Item {
     // The order box's height side by side: its column less the heading and any notice.
     readonly property real orderBoxFill: columnHeight - orderHeading.height - orderSection.spacing
         - (playlistProblem.visible ? playlistProblem.height + orderSection.spacing : 0)
+        - (deviceOrderChanged.visible ? deviceOrderChanged.height + orderSection.spacing : 0)
 
     implicitHeight: sections.y + sections.height + barRoom
     Accessible.role: Accessible.Pane
@@ -66,6 +69,7 @@ Item {
         id: deviceSession
         devicePath: view.devicePath
         present: view.deviceAvailable
+        holdLooks: view.longWorkRunning
     }
     SceneOrderState {
         id: sceneOrder
@@ -74,6 +78,7 @@ Item {
         onSaveFailed: (message) => view.showMessage(message, Theme.errorBar)
         onPlaylistChangedOnDevice: playlistChangedDialog.open()
         onDamagedPlaylistReplaceAsked: replaceDamagedDialog.open()
+        onReloadedFromDevice: (message) => view.showMessage(message, EditorPalette.successBar)
         onUsageMayHaveChanged: view.usageMayHaveChanged()
     }
     SceneRowAnswers {
@@ -201,6 +206,12 @@ Item {
                 Accessible.ignored: !visible
                 color: Theme.errorText
                 wrapMode: Text.Wrap
+            }
+
+            DeviceOrderChangedBar {
+                id: deviceOrderChanged
+                width: parent.width
+                order: sceneOrder
             }
 
             // The order area, by the state of its load. The list of entries is built over several
@@ -385,6 +396,7 @@ Item {
         objectName: "textEditDialog"
         parent: Overlay.overlay
         busy: sceneTextEdit.busy
+        fileGone: sceneTextEdit.fileGone
         onSaveRequested: (name, text, nameEdited, textEdited) =>
                          sceneTextEdit.saveEdit(name, text, nameEdited, textEdited)
         onClosed: sceneTextEdit.cancelEdit()

@@ -376,6 +376,7 @@ Page {
             CommonDetailView {
                 id: detailView
                 objectName: "commonDetailView"
+                longWorkRunning: backupRestore.busy
                 x: scroller.margin
                 y: scroller.margin
                 // Kept clear of the scrollbar on the right.

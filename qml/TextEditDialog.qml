@@ -16,6 +16,8 @@ Dialog {
     property bool busy: false
     // Why the last save failed, in the user's words; empty when it did not.
     property string failure
+    // The scene file was deleted or renamed on the device while the dialog was open.
+    property bool fileGone: false
 
     readonly property bool changed: nameField.text !== initialName || textField.text !== initialText
 
@@ -43,7 +45,7 @@ Dialog {
     }
 
     function requestSave() {
-        if (busy)
+        if (busy || fileGone)
             return
         failure = ""
         saveRequested(nameField.text, textField.text, nameField.text !== initialName,
@@ -134,6 +136,18 @@ Dialog {
             visible: dialog.busy
         }
         Label {
+            objectName: "editFileGone"
+            Layout.fillWidth: true
+            Layout.topMargin: 12
+            visible: dialog.fileGone
+            text: "This scene file is no longer on the device: there is nothing to save into."
+            color: Theme.errorText
+            wrapMode: Text.Wrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+            Accessible.ignored: !visible
+        }
+        Label {
             objectName: "editFailure"
             Layout.fillWidth: true
             Layout.topMargin: 12
@@ -173,7 +187,7 @@ Dialog {
                 flat: true
                 highlighted: true
                 font.capitalization: Font.MixedCase
-                enabled: !dialog.busy
+                enabled: !dialog.busy && !dialog.fileGone
                 Accessible.onPressAction: clicked()
                 onClicked: dialog.requestSave()
             }

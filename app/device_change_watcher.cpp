@@ -1,0 +1,138 @@
+#include "device_change_watcher.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "content/device_root.h"
+#include "future_result.h"
+
+namespace lanternmoth {
+
+namespace {
+
+// One stat each of the root, the playlist and the scenes folder: a new, removed or renamed
+// file moves its folder's times; a playlist rewritten in place moves its own.
+std::string folderStamps(const std::string& devicePath, const std::string& scenesName) {
+    DeviceRoot root(devicePath);
+    std::string stamps;
+    const auto add = [&stamps](int folderFd, const char* name) {
+        struct stat info {};
+        if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            stamps += "-;";
+            return;
+        }
+        stamps += std::to_string(info.st_ino) + ':' + std::to_string(info.st_size) + ':' +
+                  std::to_string(info.st_mtim.tv_sec) + '.' + std::to_string(info.st_mtim.tv_nsec) +
+                  ':' + std::to_string(info.st_ctim.tv_sec) + '.' +
+                  std::to_string(info.st_ctim.tv_nsec) + ';';
+    };
+    add(root.fd(), ".");
+    add(root.fd(), "showcard.json");
+    if (auto scenes = root.openFolder(scenesName))
+        add(scenes->fd(), ".");
+    else
+        stamps += "-;";
+    return stamps;
+}
+
+}  // namespace
+
+DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
+    : QObject(parent), _watch(std::make_shared<DeviceChangeWatch>()) {
+    if (_watch->fd() >= 0) {
+        _notifier = new QSocketNotifier(_watch->fd(), QSocketNotifier::Read, this);
+        connect(_notifier, &QSocketNotifier::activated, this, &DeviceChangeWatcher::readChanges);
+    }
+    _quiet.setSingleShot(true);
+    _quiet.setInterval(kQuietMs);
+    _longest.setSingleShot(true);
+    _longest.setInterval(kLongestMs);
+    _paced.setInterval(kPacedLookMs);
+    connect(&_quiet, &QTimer::timeout, this, &DeviceChangeWatcher::changesSettled);
+    connect(&_longest, &QTimer::timeout, this, &DeviceChangeWatcher::changesSettled);
+    connect(&_paced, &QTimer::timeout, this, &DeviceChangeWatcher::lookAtStamps);
+}
+
+void DeviceChangeWatcher::lookPlaced(bool watched, const QString& devicePath,
+                                     const std::string& scenesName) {
+    if (watched) {
+        _paced.stop();
+        return;
+    }
+    if (devicePath != _devicePath || scenesName != _scenesName)
+        _stamps.clear();  // the first stamps of a new place are taken, not compared
+    _devicePath = devicePath;
+    _scenesName = scenesName;
+    if (!_paced.isActive())
+        _paced.start();
+}
+
+void DeviceChangeWatcher::stop() {
+    ++_following;
+    _watch->stop();
+    _paced.stop();
+    _quiet.stop();
+    _longest.stop();
+    _devicePath.clear();
+    _stamps.clear();
+}
+
+void DeviceChangeWatcher::lookStarting() {
+    // Every event queued before the look starts is in the kernel's queue already.
+    if (_watch->takeChanges() == DeviceChangeWatch::Change::RootGone) {
+        stop();
+        emit rootGone();
+        return;
+    }
+    _quiet.stop();
+    _longest.stop();
+}
+
+void DeviceChangeWatcher::readChanges() {
+    switch (_watch->takeChanges()) {
+    case DeviceChangeWatch::Change::None:
+        return;
+    case DeviceChangeWatch::Change::RootGone:
+        stop();
+        emit rootGone();
+        return;
+    case DeviceChangeWatch::Change::Changed:
+        noteChange();
+        return;
+    }
+}
+
+void DeviceChangeWatcher::noteChange() {
+    _quiet.start();
+    if (!_longest.isActive())
+        _longest.start();
+}
+
+void DeviceChangeWatcher::changesSettled() {
+    _quiet.stop();
+    _longest.stop();
+    emit changed();
+}
+
+void DeviceChangeWatcher::lookAtStamps() {
+    if (_devicePath.isEmpty() || _stampsAsked)
+        return;
+    _stampsAsked = true;
+    const int following = _following;
+    whenReady(this,
+              attemptOnDevice(_devicePath.toStdString(),
+                              [device = _devicePath.toStdString(), scenes = _scenesName] {
+                                  return folderStamps(device, scenes);
+                              }),
+              [this, following](Attempt<std::string> stamps) {
+                  _stampsAsked = false;
+                  if (following != _following || !stamps.value || *stamps.value == _stamps)
+                      return;
+                  const bool first = _stamps.empty();
+                  _stamps = *stamps.value;
+                  if (!first)
+                      noteChange();
+              });
+}
+
+}  // namespace lanternmoth

@@ -1,0 +1,119 @@
+#include "device/device_change_watch.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "content/device_root.h"
+
+namespace lanternmoth {
+
+namespace {
+
+// What another program does to a scene file or the playlist: create, delete, rename,
+// write (in place or by renaming a whole new file over it); and what happens to the
+// watched folders themselves.
+constexpr std::uint32_t kDeviceChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                         IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB |
+                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+                                         IN_EXCL_UNLINK;
+
+bool isWritersTemporary(const inotify_event& event) {
+    return event.len > 0 && event.name[0] == '.';
+}
+
+}  // namespace
+
+DeviceChangeWatch::DeviceChangeWatch()
+    : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+DeviceChangeWatch::~DeviceChangeWatch() {
+    if (_fd >= 0)
+        ::close(_fd);  // removes every watch at once
+}
+
+int DeviceChangeWatch::placeWatch(int folderFd) {
+    const std::string self = "/proc/self/fd/" + std::to_string(folderFd);
+    return ::inotify_add_watch(_fd, self.c_str(), kDeviceChanges);
+}
+
+bool DeviceChangeWatch::watch(int rootFd, int scenesFolderFd) {
+    if (_fd < 0)
+        return false;
+    std::lock_guard lock(_watches);
+    // The same folder keeps its watch: the kernel answers the watch it already has.
+    const int root = placeWatch(rootFd);
+    const int scenes = scenesFolderFd >= 0 ? placeWatch(scenesFolderFd) : -1;
+    for (const int old : {_rootWatch, _scenesWatch}) {
+        if (old >= 0 && old != root && old != scenes)
+            ::inotify_rm_watch(_fd, old);
+    }
+    _rootWatch = root;
+    _scenesWatch = scenes;
+    return root >= 0 && (scenesFolderFd < 0 || scenes >= 0);
+}
+
+bool DeviceChangeWatch::watchDevice(const std::string& devicePath,
+                                    const std::string& scenesName) {
+    if (_fd < 0)
+        return false;
+    try {
+        const DeviceRoot root(devicePath);
+        const auto scenes = root.openFolder(scenesName);
+        return watch(root.fd(), scenes ? scenes->fd() : -1);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void DeviceChangeWatch::stop() {
+    if (_fd < 0)
+        return;
+    std::lock_guard lock(_watches);
+    for (const int old : {_rootWatch, _scenesWatch}) {
+        if (old >= 0)
+            ::inotify_rm_watch(_fd, old);
+    }
+    _rootWatch = _scenesWatch = -1;
+}
+
+DeviceChangeWatch::Change DeviceChangeWatch::takeChanges() {
+    if (_fd < 0)
+        return Change::None;
+    Change change = Change::None;
+    alignas(inotify_event) char buffer[16 * 1024];
+    std::lock_guard lock(_watches);
+    for (;;) {
+        const ssize_t got = ::read(_fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;  // EAGAIN: nothing more queued
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                if (change == Change::None)
+                    change = Change::Changed;
+                continue;
+            }
+            const bool onItself = event->len == 0;
+            if (onItself && event->wd == _rootWatch &&
+                (event->mask & (IN_UNMOUNT | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))) {
+                change = Change::RootGone;
+                continue;
+            }
+            // A watch removed here on purpose says IN_IGNORED for a folder no longer watched.
+            if ((event->mask & IN_IGNORED) && event->wd != _rootWatch &&
+                event->wd != _scenesWatch)
+                continue;
+            if (!isWritersTemporary(*event) && change == Change::None)
+                change = Change::Changed;
+        }
+    }
+    return change;
+}
+
+}  // namespace lanternmoth

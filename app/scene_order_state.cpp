@@ -53,6 +53,8 @@ void SceneOrderState::takeLook() {
     } else if (_loadedPlaylist != loaded.playlistText) {
         taken = takeChangedPlaylist(loaded);
     }
+    if (!taken && followSceneNames(*_session->look()))
+        emit stateChanged();
     emit lookSeen(taken);
     if (taken)
         emit stateChanged();
@@ -80,6 +82,26 @@ bool SceneOrderState::takeChangedPlaylist(const LoadedOrder& loaded) {
     if (!own && _keptOver != loaded.playlistText)
         setDeviceOrderChanged(true);
     return false;
+}
+
+// Another program (or a file added over it) renamed the scene inside a file: the entries
+// standing for it show the new name, as after the page's own text edit, without counting
+// as an unsaved change.
+bool SceneOrderState::followSceneNames(const PreparedRefresh& look) {
+    if (!_editor.currentOrder())
+        return false;
+    std::vector<std::pair<std::string, std::string>> renamed;
+    for (const OrderEntry& entry : *_editor.currentOrder()) {
+        if (!entry.fileName)
+            continue;
+        const auto name = look.sceneNames.find(*entry.fileName);
+        if (name != look.sceneNames.end() && name->second != entry.displayName)
+            renamed.emplace_back(*entry.fileName, name->second);
+    }
+    bool any = false;
+    for (const auto& [file, name] : renamed)
+        any = _editor._sceneRenamed(file, name, std::nullopt) || any;
+    return any;
 }
 
 void SceneOrderState::setDeviceOrderChanged(bool changed) {

@@ -133,6 +133,8 @@ private:
     template <typename Apply>
     void lookUpDroppedScene(const QString& fileName, Apply apply);
     void save(bool overwrite, bool replaceDamaged);
+    // Entries whose own file now holds another scene name show that name.
+    bool followSceneNames(const PreparedRefresh& look);
     // The look's playlist differs from the one this order was loaded from.
     bool takeChangedPlaylist(const LoadedOrder& loaded);
     void setDeviceOrderChanged(bool changed);

@@ -38,7 +38,8 @@ ShownAnswers showAnswers(const RowAnswers& answers) {
     for (const auto& [entry, answer] : answers.entries)
         shown.entries.insert(entryKey(entry),
                              {QString::fromStdString(answer.label), answer.editable,
-                              QString::fromStdString(answer.damage), answer.standIn});
+                              QString::fromStdString(answer.damage), answer.standIn,
+                              answer.fileGone});
     shown.available.reserve(static_cast<qsizetype>(answers.available.size()));
     // Rows whose first line reads the same show their file name too.
     QHash<QString, int> firstLineUses;
@@ -67,7 +68,9 @@ QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath,
         if (watch && named != scenesName)
             watched = watch->watchDevice(device, named);
         PreparedRefresh prepared{std::move(refresh.loaded), {}, showAnswers(refresh.answers), {},
-                                 watched};
+                                 {}, watched};
+        prepared.sceneNames.insert(std::make_move_iterator(refresh.sceneNames.begin()),
+                                   std::make_move_iterator(refresh.sceneNames.end()));
         for (const std::string& name : prepared.loaded.availableScenes)
             prepared.availableScenes.append(QString::fromStdString(name));
         prepared.rows =

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "device/device_change_watch.h"
 
@@ -24,6 +25,7 @@ struct EntryShown {
     bool editable = false;
     QString damage;        // why the gadget cannot play the entry's file; "" when it can
     bool standIn = false;  // the label stands in for a text that shows nothing: grey
+    bool fileGone = false;  // its own file is no longer on the device
     bool operator==(const EntryShown&) const = default;
 };
 
@@ -72,7 +74,8 @@ std::vector<SceneOrderModel::Row> orderRows(const SceneOrder& order,
         row.editable = answer != answers.cend() && answer->editable;
         row.damage = answer != answers.cend() ? answer->damage : QString();
         row.labelStandIn = answer != answers.cend() && answer->standIn;
-        row.missing = order[i].missing();
+        // Not on the device: in the playlist with no file, or its own file gone since.
+        row.missing = order[i].missing() || (answer != answers.cend() && answer->fileGone);
     }
     return shown;
 }
@@ -85,6 +88,8 @@ struct PreparedRefresh {
     QStringList availableScenes;
     ShownAnswers answers;
     std::vector<SceneOrderModel::Row> rows;
+    // Each listed scene file's name as an entry standing for it shows it.
+    std::unordered_map<std::string, std::string> sceneNames;
     // The look placed `watch` on the device before reading it.
     bool watched = false;
 };

@@ -56,7 +56,9 @@ EntryAnswer answerEntry(SceneScan& scan, const StockScenes& stock, const OrderEn
     if (entry.fileName) {
         // Its own file has gone: shown as its name's scene shows, but not editable, since
         // its edit rewrites that file and no other.
-        return labelled(name, &text, false);
+        EntryAnswer answer = labelled(name, &text, false);
+        answer.fileGone = true;
+        return answer;
     }
     // A name no device file shows: the stock scenes and the device's texts answer.
     const bool editable = lookups.isEditableSceneWithDevice(name);

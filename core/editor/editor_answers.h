@@ -26,6 +26,8 @@ struct EntryAnswer {
     // The label stands in for a text the gadget shows as nothing (or a blank name): the
     // row draws it in grey.
     bool standIn = false;
+    // The entry's own file is no longer on the device: the row shows it as not there.
+    bool fileGone = false;
 
     bool operator==(const EntryAnswer&) const = default;
 };

@@ -19,6 +19,11 @@ EditorRefresh refreshEditor(const std::string& devicePath, const StockScenes& st
     SceneScan scan(devicePath, std::move(reader));
     EditorRefresh refresh{loadSceneOrder(scan), {}};
     refresh.answers = answerRows(scan, stock, refresh.loaded.order, refresh.loaded.availableScenes);
+    // Every file was read for its row's answers already.
+    refresh.sceneNames.reserve(scan.size());
+    for (std::size_t i = 0; i < scan.size(); ++i)
+        refresh.sceneNames.emplace_back(scan.fileNames()[i],
+                                        storedNameOrBaseName(scan.facts(i), scan.fileNames()[i]));
     return refresh;
 }
 

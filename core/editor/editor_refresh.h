@@ -27,6 +27,8 @@ RowAnswers answerRows(SceneScan& scan, const StockScenes& stock, const SceneOrde
 struct EditorRefresh {
     LoadedOrder loaded;
     RowAnswers answers;  // for loaded.order and loaded.availableScenes
+    // Each listed scene file's name as an entry standing for it shows it.
+    std::vector<std::pair<std::string, std::string>> sceneNames;
 };
 
 // Loads the order and the available scenes and answers their rows, all from one scan.

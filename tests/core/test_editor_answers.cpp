@@ -11,7 +11,7 @@ namespace lanternmoth {
 
 void PrintTo(const EntryAnswer& a, std::ostream* out) {
     *out << "{label \"" << a.label << "\", editable " << a.editable << ", damage \"" << a.damage
-         << "\", standIn " << a.standIn << "}";
+         << "\", standIn " << a.standIn << ", fileGone " << a.fileGone << "}";
 }
 
 void PrintTo(const AvailableSceneAnswer& a, std::ostream* out) {
@@ -44,7 +44,7 @@ TEST(EditorAnswersTest, EntriesOfOneNameAnswerFromTheirOwnFiles) {
         {{"two", std::nullopt}, {"two", true, {}}},  // no file of that name: a device text
         // Its own file gone: labelled as the first file of the name shows, but not
         // editable, since its edit rewrites its own file (a deliberate change: it used to
-        // offer an edit that could only fail).
+        // offer an edit that could only fail), and shown as not on the device.
         {{"Scrolling Text", "deleted.json"}, {}},
     };
     const bool slot1First =
@@ -52,7 +52,7 @@ TEST(EditorAnswersTest, EntriesOfOneNameAnswerFromTheirOwnFiles) {
     for (const auto& c : cases) {
         EntryAnswer expected = c.answer;
         if (expected.label.empty())
-            expected = {slot1First ? "one" : "two", false, {}};
+            expected = {slot1First ? "one" : "two", false, {}, false, true};
         EXPECT_EQ(answerEntry(scan, *stock.scenes, c.entry), expected) << c.entry.displayName;
     }
 }

@@ -27,9 +27,18 @@ struct CopyMade {
     bool textScene = false;
 };
 
-QString sceneCountText(std::size_t count) {
-    return count == 1 ? QStringLiteral("1 scene added.")
-                      : QStringLiteral("%1 scenes added.").arg(count);
+QString scenesText(std::size_t count) {
+    return count == 1 ? QStringLiteral("1 scene") : QStringLiteral("%1 scenes").arg(count);
+}
+
+// "2 scenes added.", "1 scene replaced.", "3 scenes added, 1 replaced."
+QString sceneCountText(const AddOutcome& outcome) {
+    const std::size_t added = outcome.added.size() - outcome.replaced;
+    if (outcome.replaced == 0)
+        return scenesText(added) + QStringLiteral(" added.");
+    if (added == 0)
+        return scenesText(outcome.replaced) + QStringLiteral(" replaced.");
+    return scenesText(added) + QStringLiteral(" added, %1 replaced.").arg(outcome.replaced);
 }
 
 }  // namespace
@@ -158,7 +167,7 @@ void SceneFilesState::writeOfferedFiles() {
             if (!notAdded.empty())
                 emit filesMessage(QString::fromStdString(notAdded), true);
             else if (!outcome.added.empty())
-                emit filesMessage(sceneCountText(outcome.added.size()), false);
+                emit filesMessage(sceneCountText(outcome), false);
             if (!outcome.added.empty() && _session)
                 _session->deviceWritten(true);
         });

@@ -144,6 +144,7 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
             else
                 createPinnedFile(folder, write.name, write.file->file.content, each);
             outcome.added.push_back(write.name);
+            outcome.replaced += write.replace ? 1 : 0;
         } catch (const DeviceRemovedError&) {
             throw;  // the rest of the batch has nowhere to go
         } catch (const ContentError& e) {

@@ -34,6 +34,7 @@ struct AddOutcome {
     // Files not written, each as "<name> <why>".
     std::vector<std::string> notAdded;
     int offered = 0;
+    std::size_t replaced = 0;  // how many of `added` were written over a file of the device
 };
 
 // The device's scene file names as listed now, each under its own name, and the rules its

@@ -97,10 +97,13 @@ TestCase {
         verify(forRest.visible)
         mouseClick(forRest)
         mouseClick(Helpers.findByName(clash.footer, "replaceButton"))
-        tryVerify(() => message(h) === "2 scenes added.")
+        tryVerify(() => message(h) === "2 scenes replaced.")
         tryCompare(clash, "visible", false)
         compare(TestFiles.read(device + "/animations/alpha.json"), '{"name":"A2"}')
         compare(TestFiles.read(device + "/animations/greet.json"), '{"name":"G2"}')
+        // The entries of the replaced files show what they hold now.
+        tryVerify(() => h.view.rows.entries.map(e => e.label).join() === "A2,G2,A2", 5000)
+        verify(!h.view.order.hasUnsavedChanges)
     }
 
     function openMenu(h, fileName) {

@@ -243,9 +243,11 @@ TestCase {
         tryVerify(() => names(s) === "Gamma,Alpha")
         verify(!s.order.hasUnsavedChanges)
 
-        TestFiles.write(device + "/showcard.json", '{"order":["beta"]}')
-        waitForRendering(s.root)
+        // Changed on the device over unsaved changes: nothing is replaced until asked.
         dragFirstToLast(s, "Alpha,Gamma")
+        TestFiles.write(device + "/showcard.json", '{"order":["beta"]}')
+        tryVerify(() => s.order.deviceOrderChanged, 5000)
+        compare(names(s), "Alpha,Gamma")
         mouseClick(button(s.page, "reloadButton"))
         const question = s.page.reloadQuestion
         tryCompare(question, "opened", true)

@@ -70,6 +70,8 @@ Item {
         devicePath: view.devicePath
         present: view.deviceAvailable
         holdLooks: view.longWorkRunning
+        // Whatever changed the device (another program too) may have changed its usage.
+        onLookChanged: view.usageMayHaveChanged()
     }
     SceneOrderState {
         id: sceneOrder

@@ -388,7 +388,9 @@ TestCase {
         const dialog = editEntry(h, 0)
         const textField = Helpers.findByName(dialog.contentItem, "textField")
         typeInto(textField, "Kept")
-        TestFiles.remove(device + "/animations/alpha.json")
+        // Pulled: nothing is at its path any more. (A file deleted by another program would
+        // show in the dialog as gone instead.)
+        verify(TestFiles.rename(device, device + "-pulled"))
         mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
         const failure = Helpers.findByName(dialog.contentItem, "editFailure")
         tryVerify(() => failure.visible && failure.text.startsWith("Failed to update scene: "))

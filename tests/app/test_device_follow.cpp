@@ -236,6 +236,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page->textEdit.fileGone(), 5000);
     }
 
+    // Where the kernel places no watch, the folders and the playlist are stamped at a pace:
+    // a change there still shows, a few seconds later.
+    void withoutAWatchChangesAreSeenAtAPace() {
+        DeviceChangeWatcher watcher;
+        QSignalSpy changed(&watcher, &DeviceChangeWatcher::changed);
+        watcher.lookPlaced(false, _device.path(), "animations");
+        QTest::qWait(DeviceChangeWatcher::kPacedLookMs + 500);
+        QCOMPARE(changed.size(), 0);  // the first stamps are taken, not compared
+        writeFile(path("animations/e.json"), R"({"name":"Epsilon"})");
+        QVERIFY(changed.wait(3 * DeviceChangeWatcher::kPacedLookMs));
+        watcher.lookPlaced(true, _device.path(), "animations");  // watched again: no pace
+        writeFile(path("animations/f.json"), R"({"name":"Phi"})");
+        QTest::qWait(2 * DeviceChangeWatcher::kPacedLookMs);
+        QCOMPARE(changed.size(), 1);
+    }
+
     // A device gone from its mount point is not looked at: what is left there is not it.
     void aDeviceGoneIsNotFollowed() {
         auto page = openPage(_device.path(), true);

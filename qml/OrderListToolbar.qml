@@ -11,6 +11,7 @@ Item {
     required property SceneOrderState order
     required property SceneRowAnswers rows
     required property OrderSelection selection
+    readonly property alias sortMenu: sortMenu
 
     Label {
         objectName: "selectionSummary"

@@ -65,6 +65,7 @@ Rectangle {
 
     OrderListToolbar {
         id: toolbar
+        objectName: "orderToolbar"
         x: 1
         y: 1
         width: parent.width - 2
@@ -109,7 +110,8 @@ Rectangle {
             objectName: "wrap_" + name + "_" + index
             width: list.width
             // One Tab stop for the whole list: the entry the keyboard is on (or was on last).
-            activeFocusOnTab: ListView.isCurrentItem
+            // (It stays one while it has the focus: Qt refuses to take it from the focus item.)
+            activeFocusOnTab: ListView.isCurrentItem || activeFocus
             readonly property bool selected: selection.revision >= 0 && selection.isSelected(index)
             Accessible.role: Accessible.ListItem
             Accessible.name: (index + 1) + ": " + label + (missing ? ", not on the device" : "")
@@ -309,11 +311,12 @@ Rectangle {
         const target = Math.max(0, Math.min(index, list.count - 1))
         if (list.count === 0)
             return
-        list.currentIndex = target
         list.positionViewAtIndex(target, ListView.Contain)
         const item = list.itemAtIndex(target)
         if (item)
-            item.forceActiveFocus()
+            item.forceActiveFocus()  // which makes it the current entry
+        else
+            list.currentIndex = target
     }
 
     // How many entries a Page Up or Page Down passes: a view's worth less one, so that one

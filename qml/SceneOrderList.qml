@@ -85,7 +85,10 @@ Rectangle {
         interactive: false  // entries take presses for their own drag; scroll by wheel or bar
         boundsBehavior: Flickable.StopAtBounds
         model: box.rows.orderModel
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            Accessible.focusable: false  // a pointer's; the keys scroll with the focus
+        }
         // The keys move the focus themselves, and scroll only as far as it takes.
         keyNavigationEnabled: false
         highlightFollowsCurrentItem: false
@@ -116,6 +119,8 @@ Rectangle {
             Accessible.role: Accessible.ListItem
             Accessible.name: (index + 1) + ": " + label + (missing ? ", not on the device" : "")
                              + (damage !== "" ? ", cannot be read" : "")
+            // Said explicitly, so that a screen reader hears when the stop moves.
+            Accessible.focusable: activeFocusOnTab
             Accessible.selectable: true
             Accessible.selected: selected
             Accessible.description: {

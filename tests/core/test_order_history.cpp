@@ -277,6 +277,48 @@ TEST(OrderHistoryTest, HundredsOfStepsOnALongOrderKeepOnlyWhatChanged) {
     EXPECT_FALSE(editor.hasUnsavedChanges());
 }
 
+// A step of many entries keeps the stretch from the first entry it moved to the last, not
+// the whole order.
+TEST(OrderHistoryTest, AnEditOfManyKeepsOnlyTheStretchItChanged) {
+    SceneOrder order;
+    for (int i = 0; i < 6400; ++i)
+        order.push_back({"Scene " + std::to_string(i), "scene-" + std::to_string(i) + ".json"});
+    const struct {
+        const char* what;
+        std::function<void(SceneOrderEditor&)> act;
+        std::size_t kept;
+    } cases[] = {
+        {"two near the end a place up",
+         [](auto& e) {
+             e._moveEntriesBy({6398, 6399}, -1);
+         },
+         6},
+        {"three near the top deleted",
+         [](auto& e) {
+             e._deleteEntries({2, 4, 6});
+         },
+         5 + 2},
+        {"every other one of the second half to the end",
+         [](auto& e) {
+             std::vector<int> chosen;
+             for (int i = 3200; i < 6400; i += 2)
+                 chosen.push_back(i);
+             e._moveEntries(chosen, 6400);
+         },
+         2 * 3200},
+    };
+    for (const auto& c : cases) {
+        SceneOrderEditor editor;
+        editor.takeFirstLoadedOrder(order);
+        c.act(editor);
+        std::size_t kept = 0;
+        const_cast<OrderHistory&>(editor.history()).forEachEntry([&](OrderEntry&) { ++kept; });
+        EXPECT_EQ(kept, c.kept) << c.what;
+        ASSERT_TRUE(editor._undo()) << c.what;
+        EXPECT_EQ(*editor.currentOrder(), order) << c.what;
+    }
+}
+
 TEST(OrderHistoryTest, ALoadFromTheDeviceStartsAFreshHistoryAndRenamesReachIt) {
     SceneOrderEditor editor;
     editor.takeFirstLoadedOrder({historyEntry("A"), historyEntry("B")});

@@ -1,5 +1,6 @@
 #include "scene_order_model.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lanternmoth {
@@ -47,13 +48,40 @@ void SceneOrderModel::setRows(std::vector<Row> rows) {
         endResetModel();
         return;
     }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i] == _rows[i])
-            continue;
-        _rows[i] = std::move(rows[i]);
-        const QModelIndex changed = index(static_cast<int>(i));
-        emit dataChanged(changed, changed);
+    // Each run of changed rows is told at once: a sort or a move of many changes thousands.
+    int runStart = -1;
+    for (std::size_t i = 0; i <= rows.size(); ++i) {
+        const bool differs = i < rows.size() && !(rows[i] == _rows[i]);
+        if (differs) {
+            _rows[i] = std::move(rows[i]);
+            if (runStart < 0)
+                runStart = static_cast<int>(i);
+        } else if (runStart >= 0) {
+            emit dataChanged(index(runStart), index(static_cast<int>(i) - 1));
+            runStart = -1;
+        }
     }
+}
+
+int SceneOrderModel::nextStartingWith(const QString& prefix, int after) const {
+    const int size = static_cast<int>(_rows.size());
+    if (prefix.isEmpty() || size == 0)
+        return -1;
+    const int start = std::clamp(after, -1, size - 1);
+    for (int step = 1; step <= size; ++step) {
+        const int at = (start + step) % size;
+        if (_rows[static_cast<std::size_t>(at)].label.startsWith(prefix, Qt::CaseInsensitive))
+            return at;
+    }
+    return -1;
+}
+
+QStringList SceneOrderModel::labels() const {
+    QStringList all;
+    all.reserve(static_cast<qsizetype>(_rows.size()));
+    for (const Row& row : _rows)
+        all.append(row.label);
+    return all;
 }
 
 int SceneOrderModel::rowCount(const QModelIndex& parent) const {

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setRows(std::vector<Row> rows);
+
+    // The first row after `after` (going round past the end, `after` itself last) whose
+    // label starts with `prefix`, ignoring letter case; -1 when none does. What typing a
+    // few letters in the order list jumps to.
+    Q_INVOKABLE int nextStartingWith(const QString& prefix, int after) const;
+    // Every row's label, in order: what sorting by name sorts by.
+    Q_INVOKABLE QStringList labels() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

@@ -189,6 +189,65 @@ void SceneOrderState::resetChanges() {
     edited();
 }
 
+namespace {
+
+std::vector<int> orderPositions(const QList<int>& indices) {
+    return {indices.begin(), indices.end()};
+}
+
+}  // namespace
+
+QList<int> SceneOrderState::moveEntries(const QList<int>& indices, int to) {
+    if (_isSaving)
+        return {};
+    const std::vector<int> now = _editor._moveEntries(orderPositions(indices), to);
+    edited();
+    return {now.begin(), now.end()};
+}
+
+QList<int> SceneOrderState::moveEntriesBy(const QList<int>& indices, int step) {
+    if (_isSaving)
+        return {};
+    const std::vector<int> now = _editor._moveEntriesBy(orderPositions(indices), step);
+    edited();
+    return {now.begin(), now.end()};
+}
+
+void SceneOrderState::deleteEntries(const QList<int>& indices) {
+    if (_isSaving)
+        return;
+    _editor._deleteEntries(orderPositions(indices));
+    edited();
+}
+
+void SceneOrderState::sortByName(const QStringList& labels) {
+    if (_isSaving)
+        return;
+    std::vector<std::string> keys;
+    keys.reserve(labels.size());
+    for (const QString& label : labels)
+        keys.push_back(label.toStdString());
+    _editor._sortByName(keys);
+    edited();
+}
+
+void SceneOrderState::sortByPanel() {
+    if (_isSaving || !_session)
+        return;
+    std::vector<std::string> files;
+    for (const QString& file : _session->availableScenes())
+        files.push_back(file.toStdString());
+    _editor._sortByFileOrder(files);
+    edited();
+}
+
+void SceneOrderState::reverseOrder() {
+    if (_isSaving)
+        return;
+    _editor._reverseOrder();
+    edited();
+}
+
 // While a save runs the order it writes stays as it is on screen.
 void SceneOrderState::undo() {
     if (!_isSaving && _editor._undo())

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -79,6 +80,14 @@ public:
     Q_INVOKABLE void handleExternalDrop(const QString& fileName, int position);
     Q_INVOKABLE void handleExternalReplace(const QString& fileName, int position);
     Q_INVOKABLE void resetChanges();
+    // Edits of many entries at once, each one step of the history (see SceneOrderEditor);
+    // the moves answer where the moved entries are now. By name means by the rows' labels.
+    Q_INVOKABLE QList<int> moveEntries(const QList<int>& indices, int to);
+    Q_INVOKABLE QList<int> moveEntriesBy(const QList<int>& indices, int step);
+    Q_INVOKABLE void deleteEntries(const QList<int>& indices);
+    Q_INVOKABLE void sortByName(const QStringList& labels);
+    Q_INVOKABLE void sortByPanel();
+    Q_INVOKABLE void reverseOrder();
     Q_INVOKABLE void undo();
     Q_INVOKABLE void redo();
     // The device's order replaces both orders (unsaved order edits and the history are

@@ -17,6 +17,10 @@ QtObject {
     readonly property color armedBadge: "#E53935"
     readonly property color armedIcon: "#7F0000"
     readonly property color hover: "#43A047"
+    // Selected entries of the order, and the ring around the one the keyboard is on.
+    readonly property color selectedFill: "#E8DEF8"
+    readonly property color selectedBorder: "#7E57C2"
+    readonly property color focusRing: "#4527A0"
     readonly property color editBlue: "#1E88E5"
     readonly property color editBox: "#E3F2FD"
     readonly property color animationOrange: "#FB8C00"

@@ -3,9 +3,11 @@ import QtQuick.Controls
 import LanternMoth
 
 // One entry of the scene order: its position badge, its type or edit control, its label
-// and a drag handle. Its look shows whether it is changed, armed for deletion or under a
-// dragged scene; dropping a scene on it inserts before (top quarter), after (bottom
-// quarter) or replaces it (the middle).
+// and a drag handle. Its look shows whether it is changed, selected, armed for deletion,
+// under a dragged scene or the one the keyboard is on (ringed); dropping a scene on it
+// inserts before (top quarter), after (bottom quarter) or replaces it (the middle). The
+// badge and the edit control take clicks; by keys the list's Delete and Enter do their
+// work on the entry the keyboard is on, so neither is a Tab stop of its own.
 Rectangle {
     id: row
 
@@ -25,6 +27,7 @@ Rectangle {
     property bool enabled: true
     // The keyboard is on this entry.
     property bool focused: false
+    property bool selected: false
 
     readonly property bool hovered: dropArea.containsDrag
 
@@ -34,11 +37,24 @@ Rectangle {
 
     implicitHeight: 48
     radius: 8
-    color: changed ? EditorPalette.changedFill : "white"
-    border.width: hovered || changed || focused ? 2 : 1
+    color: selected ? EditorPalette.selectedFill : changed ? EditorPalette.changedFill : "white"
+    border.width: hovered || changed || selected ? 2 : 1
     border.color: hovered ? EditorPalette.hover
-                          : focused ? Theme.seed
+                          : selected ? EditorPalette.selectedBorder
                           : changed ? EditorPalette.changedBorder : EditorPalette.rowBorder
+
+    // The ring around the entry the keyboard is on, outside its own border so that the
+    // marks of a changed or selected entry stay as they are.
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: row.radius + 4
+        color: "transparent"
+        border.width: 3
+        border.color: EditorPalette.focusRing
+        visible: row.focused
+    }
 
     Rectangle {
         id: badge
@@ -51,15 +67,11 @@ Rectangle {
         radius: 14
         color: row.armed ? EditorPalette.armedBadge
                          : row.changed ? EditorPalette.changedBadge : EditorPalette.badgeFill
-        border.width: activeFocus ? 2 : 0
-        border.color: Theme.seed
-        activeFocusOnTab: row.enabled
         Accessible.role: Accessible.Button
+        Accessible.focusable: false
         Accessible.name: row.armed ? "Delete entry " + (row.index + 1)
                                    : "Arm entry " + (row.index + 1) + " for deletion"
         Accessible.onPressAction: row.badgeTapped()
-        Keys.onSpacePressed: row.badgeTapped()
-        Keys.onReturnPressed: row.badgeTapped()
 
         Label {
             id: badgeNumber
@@ -103,15 +115,11 @@ Rectangle {
             visible: row.editable
             radius: 6
             color: EditorPalette.editBox
-            border.width: activeFocus ? 2 : 0
-            border.color: Theme.seed
-            activeFocusOnTab: visible && row.enabled
             Accessible.role: Accessible.Button
+            Accessible.focusable: false
             Accessible.name: "Edit " + row.label
             Accessible.ignored: !visible
             Accessible.onPressAction: row.editTapped()
-            Keys.onSpacePressed: row.editTapped()
-            Keys.onReturnPressed: row.editTapped()
 
             SceneIcon {
                 anchors.centerIn: parent

@@ -4,8 +4,11 @@ import LanternMoth
 import "reveal.js" as Reveal
 
 // The scene order in its light-blue box, at most 400 high and scrolling inside beyond
-// that. Entries are reordered by dragging them (anywhere but their badge and edit
-// control); available scenes are dropped on the gaps between entries or on the entries.
+// that, under a line that says what is selected and offers the sorts. Entries are
+// reordered by dragging them (anywhere but their badge and edit control; a selected entry
+// takes the whole selection along); available scenes are dropped on the gaps between
+// entries or on the entries. The list is one Tab stop: the entry the keyboard is on, which
+// the keys of OrderListKeys move, select, reorder and delete.
 Rectangle {
     id: box
 
@@ -24,6 +27,20 @@ Rectangle {
 
     // The entry the keyboard is on, or was on last; -1 before any.
     property int focusedIndex: -1
+    // A drag of a selection of several: the others stay put and the gap it goes to is lit.
+    property bool dragMany: false
+    readonly property alias selection: selection
+    readonly property int toolbarHeight: 40
+
+    OrderSelection {
+        id: selection
+        order: box.order
+    }
+    OrderListKeys {
+        id: keys
+        list: list
+        box: box
+    }
 
     signal editRequested(int index)
 
@@ -33,8 +50,9 @@ Rectangle {
     property real fillHeight: 0
 
     implicitHeight: fillHeight > 0 ? fillHeight
-        : Math.min(maxHeight, Math.max(list.contentHeight, list.count * (stripHeight + rowHeight)
-                                                           + stripHeight) + 2)
+        : Math.min(maxHeight, toolbarHeight + Math.max(list.contentHeight,
+                                                       list.count * (stripHeight + rowHeight)
+                                                       + stripHeight) + 2)
     radius: 10
     color: EditorPalette.listFill
     border.color: EditorPalette.listBorder
@@ -45,19 +63,38 @@ Rectangle {
         flickable: list
     }
 
+    OrderListToolbar {
+        id: toolbar
+        objectName: "orderToolbar"
+        x: 1
+        y: 1
+        width: parent.width - 2
+        height: box.toolbarHeight
+        order: box.order
+        rows: box.rows
+        selection: selection
+    }
+
     ListView {
         id: list
         objectName: "orderList"
         anchors.fill: parent
         anchors.margins: 1
+        anchors.topMargin: box.toolbarHeight + 1
         clip: true
         interactive: false  // entries take presses for their own drag; scroll by wheel or bar
         boundsBehavior: Flickable.StopAtBounds
         model: box.rows.orderModel
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar {
+            policy: ScrollBar.AsNeeded
+            Accessible.focusable: false  // a pointer's; the keys scroll with the focus
+        }
+        // The keys move the focus themselves, and scroll only as far as it takes.
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
         Accessible.role: Accessible.List
         Accessible.name: "Scene order"
-
+        Accessible.description: selection.summary
 
         delegate: Item {
             id: entry
@@ -75,44 +112,40 @@ Rectangle {
 
             objectName: "wrap_" + name + "_" + index
             width: list.width
-            activeFocusOnTab: true
+            // One Tab stop for the whole list: the entry the keyboard is on (or was on last).
+            // (It stays one while it has the focus: Qt refuses to take it from the focus item.)
+            activeFocusOnTab: ListView.isCurrentItem || activeFocus
+            readonly property bool selected: selection.revision >= 0 && selection.isSelected(index)
             Accessible.role: Accessible.ListItem
             Accessible.name: (index + 1) + ": " + label + (missing ? ", not on the device" : "")
                              + (damage !== "" ? ", cannot be read" : "")
+            // Said explicitly, so that a screen reader hears when the stop moves.
+            Accessible.focusable: activeFocusOnTab
+            Accessible.selectable: true
+            Accessible.selected: selected
             Accessible.description: {
                 const armed = box.order.pendingDeleteIndex === index
-                                  ? "Press Delete again to remove" : ""
+                                  ? "Press the badge again to remove" : ""
                 const unreadable = damage !== "" ? "Cannot be read: " + damage : ""
-                return [armed, unreadable].filter(part => part !== "").join(". ")
+                const chosen = selected ? selection.summary : ""
+                return [chosen, armed, unreadable].filter(part => part !== "").join(". ")
             }
             onActiveFocusChanged: {
                 if (!activeFocus)
                     return
                 box.focusedIndex = index
+                list.currentIndex = index
                 Reveal.reveal(entry)
             }
-            // Alt+Up and Alt+Down move the entry, Delete arms it and then deletes it.
-            Keys.onPressed: (event) => {
-                if (box.order.isSaving)
-                    return
-                const alt = event.modifiers & Qt.AltModifier
-                if (alt && event.key === Qt.Key_Up && index > 0) {
-                    box.moveByKey(index, index - 1)
-                    event.accepted = true
-                } else if (alt && event.key === Qt.Key_Down && index < list.count - 1) {
-                    box.moveByKey(index, index + 2)
-                    event.accepted = true
-                } else if (event.key === Qt.Key_Delete) {
-                    box.order.toggleOrDeleteAt(index)
-                    event.accepted = true
-                }
-            }
+            Keys.onShortcutOverride: (event) => keys.override(event)
+            Keys.onPressed: (event) => keys.pressed(event, entry.index, entry.editable
+                                                     && !entry.missing && entry.damage === "")
             height: box.stripHeight + row.height + (last ? box.stripHeight : 0)
 
             // The others make room for the entry being dragged.
             transform: Translate {
                 y: {
-                    if (box.dragFrom < 0 || entry.beingDragged)
+                    if (box.dragFrom < 0 || entry.beingDragged || box.dragMany)
                         return 0
                     if (box.dragFrom < entry.index && entry.index < box.dragTo)
                         return -box.dragRowHeight
@@ -127,6 +160,7 @@ Rectangle {
                 width: parent.width
                 height: box.stripHeight
                 lit: box.order.hoverInsertIndex === entry.index
+                     || (box.dragMany && box.dragTo === entry.index)
                 onEntered: box.order.hoverInsertIndex = entry.index
                 onExited: box.order.hoverInsertIndex = -1
                 onDropped: (fileName) => box.order.handleExternalDrop(fileName, entry.index)
@@ -159,33 +193,45 @@ Rectangle {
                         // drag) survives being scrolled out of sight.
                         list.currentIndex = entry.index
                         box.dragFrom = entry.index
+                        box.dragMany = entry.selected && selection.count > 1
                         box.dragRowHeight = entry.height - (entry.last ? box.stripHeight : 0)
-                        lifted.label = entry.label
+                        lifted.label = box.dragMany ? selection.count + " scenes" : entry.label
                     }
                     lifted.y = mapToItem(box, 0, mouse.y - pressPoint.y).y
                     box.dragPointerY = mapToItem(box, mouse.x, mouse.y).y
                     box.followDragPointer()
                 }
-                onReleased: {
+                onReleased: (mouse) => {
                     if (dragging) {
                         const from = box.dragFrom
                         const to = box.dragTo
+                        const withSelection = entry.selected
                         box.dragFrom = -1
                         box.dragTo = -1
+                        box.dragMany = false
                         dragging = false
                         const keyboardHere = list.activeFocus
-                        box.order.onReorder(from, to)
-                        if (keyboardHere)
-                            box.focusEntry(from < to ? to - 1 : to)
-                    } else if (box.order.pendingDeleteIndex >= 0 &&
-                               box.order.pendingDeleteIndex !== entry.index) {
-                        box.order.clearPendingDelete()
+                        if (withSelection) {
+                            const followed = selection.moveTo(to, from)
+                            if (keyboardHere && followed >= 0)
+                                box.focusEntry(followed)
+                        } else {
+                            box.order.onReorder(from, to)
+                            if (keyboardHere)
+                                box.focusEntry(from < to ? to - 1 : to)
+                        }
+                        return
                     }
+                    if (box.order.pendingDeleteIndex >= 0 &&
+                               box.order.pendingDeleteIndex !== entry.index)
+                        box.order.clearPendingDelete()
+                    keys.clicked(entry.index, mouse.modifiers)
                 }
                 onCanceled: {
                     dragging = false
                     box.dragFrom = -1
                     box.dragTo = -1
+                    box.dragMany = false
                 }
             }
 
@@ -196,8 +242,9 @@ Rectangle {
                 x: 6
                 width: parent.width - 12
                 height: box.rowHeight
-                opacity: entry.beingDragged ? 0 : 1
+                opacity: box.dragMany ? (entry.selected ? 0.4 : 1) : entry.beingDragged ? 0 : 1
                 focused: entry.activeFocus
+                selected: entry.selected
                 index: entry.index
                 label: entry.label
                 labelStandIn: entry.labelStandIn
@@ -224,6 +271,7 @@ Rectangle {
                 objectName: "endStrip"
                 visible: entry.last
                 enabled: entry.last
+                lit: box.dragMany && box.dragTo === list.count
                 y: row.y + row.height
                 width: parent.width
                 height: box.stripHeight
@@ -260,6 +308,26 @@ Rectangle {
     function moveByKey(from, to) {
         order.onReorder(from, to)
         focusEntry(from < to ? to - 1 : to)
+    }
+
+    // Puts the keyboard on the entry at `index` now, scrolled into view: a key that moves
+    // the focus, with the list as it is.
+    function moveFocusTo(index) {
+        const target = Math.max(0, Math.min(index, list.count - 1))
+        if (list.count === 0)
+            return
+        list.positionViewAtIndex(target, ListView.Contain)
+        const item = list.itemAtIndex(target)
+        if (item)
+            item.forceActiveFocus()  // which makes it the current entry
+        else
+            list.currentIndex = target
+    }
+
+    // How many entries a Page Up or Page Down passes: a view's worth less one, so that one
+    // entry stays in sight across the jump.
+    function entriesPerPage() {
+        return Math.max(1, Math.floor(list.height / (stripHeight + rowHeight)) - 1)
     }
 
     // Puts the keyboard on the entry at `index` (clamped to the list), scrolled into view.

@@ -1,6 +1,7 @@
 #include "editor/scene_order_editor.h"
 
 #include <algorithm>
+#include <map>
 
 namespace lanternmoth {
 
@@ -138,6 +139,130 @@ bool SceneOrderEditor::_sceneRenamed(const std::string& fileName, const std::str
     }
     _history.forEachEntry(rename);  // an undone deletion comes back under the new name
     return renamed;
+}
+
+namespace {
+
+// The chosen positions inside an order of `size`, each once, in order.
+std::vector<int> chosenInOrder(const std::vector<int>& indices, int size) {
+    std::vector<int> chosen;
+    for (const int at : indices) {
+        if (at >= 0 && at < size)
+            chosen.push_back(at);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    return chosen;
+}
+
+}  // namespace
+
+std::string SceneOrderEditor::namedFor(const std::string& edit,
+                                       const std::vector<int>& chosen) const {
+    if (chosen.size() == 1)
+        return edit + " of " +
+               (*_currentOrder)[static_cast<std::size_t>(chosen.front())].displayName;
+    return edit + " of " + std::to_string(chosen.size()) + " scenes";
+}
+
+std::vector<int> SceneOrderEditor::rearrange(const Arrangement& arrangement,
+                                             const std::string& stepName) {
+    SceneOrder& order = *_currentOrder;
+    const int size = static_cast<int>(order.size());
+    // Only the stretch between the first and the last entry that moved goes into the
+    // step, so a move of a few entries in a long order keeps little.
+    int first = 0;
+    while (first < size && arrangement[static_cast<std::size_t>(first)] == first)
+        ++first;
+    int last = size - 1;
+    while (last > first && arrangement[static_cast<std::size_t>(last)] == last)
+        --last;
+    if (first < size) {
+        OrderSplice splice{first, {}, {}};
+        splice.removed.assign(order.begin() + first, order.begin() + last + 1);
+        splice.inserted.reserve(splice.removed.size());
+        for (int i = first; i <= last; ++i)
+            splice.inserted.push_back(
+                order[static_cast<std::size_t>(arrangement[static_cast<std::size_t>(i)])]);
+        take({stepName, {std::move(splice)}});
+    }
+    followHistory();
+    return newPositions(arrangement);
+}
+
+std::vector<int> SceneOrderEditor::_moveEntries(const std::vector<int>& indices, int to) {
+    if (!_currentOrder)
+        return {};
+    const int size = static_cast<int>(_currentOrder->size());
+    const std::vector<int> chosen = chosenInOrder(indices, size);
+    const std::vector<int> went =
+        rearrange(chosenMovedTo(size, chosen, to), namedFor("move", chosen));
+    std::vector<int> now;
+    for (const int at : chosen)
+        now.push_back(went[static_cast<std::size_t>(at)]);
+    return now;
+}
+
+std::vector<int> SceneOrderEditor::_moveEntriesBy(const std::vector<int>& indices, int step) {
+    if (!_currentOrder)
+        return {};
+    const int size = static_cast<int>(_currentOrder->size());
+    const std::vector<int> chosen = chosenInOrder(indices, size);
+    const std::vector<int> went =
+        rearrange(chosenMovedBy(size, chosen, step), namedFor("move", chosen));
+    std::vector<int> now;
+    for (const int at : chosen)
+        now.push_back(went[static_cast<std::size_t>(at)]);
+    return now;
+}
+
+void SceneOrderEditor::_deleteEntries(const std::vector<int>& indices) {
+    if (!_currentOrder)
+        return;
+    SceneOrder& order = *_currentOrder;
+    const std::vector<int> chosen = chosenInOrder(indices, static_cast<int>(order.size()));
+    if (!chosen.empty()) {
+        // One splice from the first deleted entry to the last: what lay between them stays.
+        const int first = chosen.front();
+        const int last = chosen.back();
+        OrderSplice splice{first, {}, {}};
+        splice.removed.assign(order.begin() + first, order.begin() + last + 1);
+        std::size_t next = 0;
+        for (int i = first; i <= last; ++i) {
+            if (next < chosen.size() && chosen[next] == i)
+                ++next;
+            else
+                splice.inserted.push_back(order[static_cast<std::size_t>(i)]);
+        }
+        take({namedFor("deletion", chosen), {std::move(splice)}});
+    }
+    followHistory();
+}
+
+void SceneOrderEditor::_sortByName(const std::vector<std::string>& labels) {
+    if (!_currentOrder || labels.size() != _currentOrder->size())
+        return;
+    rearrange(sortedByKeys(labels), "sort by name");
+}
+
+void SceneOrderEditor::_sortByFileOrder(const std::vector<std::string>& fileOrder) {
+    if (!_currentOrder)
+        return;
+    std::map<std::string, int> rankOf;
+    for (std::size_t i = 0; i < fileOrder.size(); ++i)
+        rankOf.emplace(fileOrder[i], static_cast<int>(i));
+    std::vector<int> ranks;
+    ranks.reserve(_currentOrder->size());
+    for (const OrderEntry& entry : *_currentOrder) {
+        const auto found = entry.fileName ? rankOf.find(*entry.fileName) : rankOf.end();
+        ranks.push_back(found != rankOf.end() ? found->second : static_cast<int>(fileOrder.size()));
+    }
+    rearrange(sortedByRank(ranks), "sort in the panel's order");
+}
+
+void SceneOrderEditor::_reverseOrder() {
+    if (_currentOrder)
+        rearrange(reversedOrder(static_cast<int>(_currentOrder->size())), "reversal of the order");
 }
 
 bool SceneOrderEditor::setHoverInsertIndex(std::optional<int> index) {

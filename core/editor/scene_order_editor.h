@@ -6,9 +6,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "editor/order_entry.h"
 #include "editor/order_history.h"
+#include "editor/order_rearrangement.h"
 
 namespace lanternmoth {
 
@@ -57,6 +59,22 @@ public:
     // Answers whether any entry changed.
     bool _sceneRenamed(const std::string& fileName, const std::string& displayName,
                        const std::optional<std::string>& formerName = std::nullopt);
+    // Edits of many entries at once (positions in any order; any outside the order are left
+    // out). Each is one step of the history, named for what it did ("move of 10 scenes",
+    // "move of Sunrise" for one), and none when the order stays as it was. Their marks are
+    // the positions that differ from the stored order, as after undo and redo, so that those
+    // give back exactly the marks each side of the step had; nothing stays armed.
+    // The chosen entries put together at `to` (see chosenMovedTo) or moved a place up or
+    // down (see chosenMovedBy); both answer where the chosen entries are now, in order.
+    std::vector<int> _moveEntries(const std::vector<int>& indices, int to);
+    std::vector<int> _moveEntriesBy(const std::vector<int>& indices, int step);
+    void _deleteEntries(const std::vector<int>& indices);
+    // By the labels the rows show (one per entry); by the panel's order of scene files,
+    // entries of no listed file last; reversed.
+    void _sortByName(const std::vector<std::string>& labels);
+    void _sortByFileOrder(const std::vector<std::string>& fileOrder);
+    void _reverseOrder();
+
     // Answers whether the value changed.
     bool setHoverInsertIndex(std::optional<int> index);
 
@@ -76,6 +94,11 @@ private:
     void followHistory();
     // Makes the step on the working order and keeps it for undo.
     void take(OrderStep step);
+    // Puts the working order in `arrangement` as one step named `stepName` (when it
+    // changes anything) and marks it; answers where each entry went.
+    std::vector<int> rearrange(const Arrangement& arrangement, const std::string& stepName);
+    // The step name of an edit of `chosen`: the entry's name for one, else their count.
+    std::string namedFor(const std::string& edit, const std::vector<int>& chosen) const;
 
     std::optional<SceneOrder> _storedOrder;
     std::optional<SceneOrder> _currentOrder;

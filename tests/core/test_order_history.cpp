@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "editor/scene_order_editor.h"
 
@@ -175,6 +176,90 @@ TEST(OrderHistoryTest, AStepNeverPlaysOnAnOrderItWasNotMadeOn) {
     }
 }
 
+// Moves, deletions and sorts of many entries are one step each; undoing them all and
+// doing them again passes through exactly the orders and marks each left.
+TEST(OrderHistoryTest, EditsOfManyEntriesAreOneStepEach) {
+    SceneOrderEditor editor;
+    editor.takeFirstLoadedOrder({historyEntry("A"), historyEntry("B"), historyEntry("C"),
+                                 historyEntry("D"), historyEntry("E"), historyEntry("F")});
+    const HistoryCase steps[] = {
+        {"two to the top",
+         [](auto& e) {
+             e._moveEntries({3, 1}, 0);
+         },
+         "BDACEF", "0123", true, "move of 2 scenes"},
+        {"the same two a place down",
+         [](auto& e) {
+             e._moveEntriesBy({0, 1}, 1);
+         },
+         "ABDCEF", "23", true, "move of 2 scenes"},
+        {"one a place up", [](auto& e) { e._moveEntriesBy({4}, -1); }, "ABDECF", "234", true,
+         "move of E"},
+        {"a selection already at the top stays, and is no step",
+         [](auto& e) {
+             e._moveEntriesBy({0, 1}, -1);
+         },
+         "ABDECF", "234", true, "move of E"},
+        {"three deleted",
+         [](auto& e) {
+             e._deleteEntries({5, 0, 3, 9});
+         },
+         "BDC", "01", true, "deletion of 3 scenes"},
+        {"sorted by name",
+         [](auto& e) {
+             e._sortByName({"b", "D", "c"});
+         },
+         "BCD", "012", true, "sort by name"},
+        {"reversed", [](auto& e) { e._reverseOrder(); }, "DCB", "012", true,
+         "reversal of the order"},
+        {"in the panel's order",
+         [](auto& e) {
+             e._sortByFileOrder({"C.json", "B.json"});
+         },
+         "CBD", "02", true, "sort in the panel's order"},
+        {"all moved to the end changes nothing",
+         [](auto& e) {
+             e._moveEntries({0, 1, 2}, 3);
+         },
+         "CBD", "02", true, "sort in the panel's order"},
+        {"the rest deleted",
+         [](auto& e) {
+             e._deleteEntries({0, 1, 2});
+         },
+         "", "", true, "deletion of 3 scenes"},
+    };
+    struct Seen {
+        std::string order, marks;
+        bool unsaved;
+        std::string undoName;
+        bool operator==(const Seen&) const = default;
+    };
+    const auto seen = [&] {
+        return Seen{orderShown(editor), marksShown(editor), editor.hasUnsavedChanges(),
+                    editor.history().undoName()};
+    };
+    std::vector<Seen> after{seen()};
+    for (const HistoryCase& step : steps) {
+        step.act(editor);
+        EXPECT_EQ(orderShown(editor), step.order) << step.what;
+        EXPECT_EQ(marksShown(editor), step.marked) << step.what;
+        EXPECT_EQ(editor.hasUnsavedChanges(), step.unsaved) << step.what;
+        EXPECT_EQ(editor.history().undoName(), step.undoName) << step.what;
+        if (after.back().undoName != step.undoName || after.back().order != step.order)
+            after.push_back(seen());
+    }
+    ASSERT_EQ(after.size(), 9u);  // two of the ten changed nothing
+    for (std::size_t i = after.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(editor._undo());
+        EXPECT_EQ(seen(), after[i - 1]) << "undo back to state " << i - 1;
+    }
+    EXPECT_FALSE(editor._undo());
+    for (std::size_t i = 1; i < after.size(); ++i) {
+        ASSERT_TRUE(editor._redo());
+        EXPECT_EQ(seen(), after[i]) << "redo to state " << i;
+    }
+}
+
 TEST(OrderHistoryTest, HundredsOfStepsOnALongOrderKeepOnlyWhatChanged) {
     SceneOrder order;
     for (int i = 0; i < 400; ++i)
@@ -190,6 +275,48 @@ TEST(OrderHistoryTest, HundredsOfStepsOnALongOrderKeepOnlyWhatChanged) {
     }
     EXPECT_EQ(*editor.currentOrder(), order);
     EXPECT_FALSE(editor.hasUnsavedChanges());
+}
+
+// A step of many entries keeps the stretch from the first entry it moved to the last, not
+// the whole order.
+TEST(OrderHistoryTest, AnEditOfManyKeepsOnlyTheStretchItChanged) {
+    SceneOrder order;
+    for (int i = 0; i < 6400; ++i)
+        order.push_back({"Scene " + std::to_string(i), "scene-" + std::to_string(i) + ".json"});
+    const struct {
+        const char* what;
+        std::function<void(SceneOrderEditor&)> act;
+        std::size_t kept;
+    } cases[] = {
+        {"two near the end a place up",
+         [](auto& e) {
+             e._moveEntriesBy({6398, 6399}, -1);
+         },
+         6},
+        {"three near the top deleted",
+         [](auto& e) {
+             e._deleteEntries({2, 4, 6});
+         },
+         5 + 2},
+        {"every other one of the second half to the end",
+         [](auto& e) {
+             std::vector<int> chosen;
+             for (int i = 3200; i < 6400; i += 2)
+                 chosen.push_back(i);
+             e._moveEntries(chosen, 6400);
+         },
+         2 * 3200},
+    };
+    for (const auto& c : cases) {
+        SceneOrderEditor editor;
+        editor.takeFirstLoadedOrder(order);
+        c.act(editor);
+        std::size_t kept = 0;
+        const_cast<OrderHistory&>(editor.history()).forEachEntry([&](OrderEntry&) { ++kept; });
+        EXPECT_EQ(kept, c.kept) << c.what;
+        ASSERT_TRUE(editor._undo()) << c.what;
+        EXPECT_EQ(*editor.currentOrder(), order) << c.what;
+    }
 }
 
 TEST(OrderHistoryTest, ALoadFromTheDeviceStartsAFreshHistoryAndRenamesReachIt) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "editor/scene_order_editor.h"
 
 namespace lanternmoth {
@@ -205,6 +208,54 @@ TEST(SceneOrderEditorTest, UndoingARestoreMarksWhatDiffersFromTheSavedOrder) {
     ASSERT_TRUE(editor._undo());
     EXPECT_FALSE(editor.hasUnsavedChanges());
     EXPECT_TRUE(editor.changedIndices().empty());
+}
+
+// Where many chosen entries go, and where the editor says they are afterwards: a drag of
+// a selection puts it together at the gap it was dropped on; a move by keys takes each a
+// place on, stopping at the ends.
+TEST(SceneOrderEditorTest, ChosenEntriesMoveTogether) {
+    const struct {
+        const char* what;
+        std::vector<int> chosen;
+        bool byStep;
+        int to;  // the gap dropped on, or the step
+        const char* order;
+        std::vector<int> nowAt;
+    } cases[] = {
+        {"scattered to the top", {4, 1, 2}, false, 0, "BCEADF", {0, 1, 2}},
+        {"scattered to a gap between them", {0, 4}, false, 3, "BCAEDF", {2, 3}},
+        {"to the end", {1, 3}, false, 6, "ACEFBD", {4, 5}},
+        {"past the end, clamped", {0}, false, 99, "BCDEFA", {5}},
+        {"onto their own gap: together there", {2, 4}, false, 3, "ABCEDF", {2, 3}},
+        {"positions outside the order are left out", {-1, 5, 7}, false, 0, "FABCDE", {0}},
+        {"each a place down, gaps kept", {0, 2}, true, 1, "BADCEF", {1, 3}},
+        {"blocked at the end with the one behind it", {3, 4, 5}, true, 1, "ABCDEF", {3, 4, 5}},
+        {"blocked at the top, the others go on", {0, 2, 5}, true, -1, "ACBDFE", {0, 1, 4}},
+    };
+    for (const auto& c : cases) {
+        SceneOrderEditor editor = loaded({"A", "B", "C", "D", "E", "F"});
+        const std::vector<int> nowAt =
+            c.byStep ? editor._moveEntriesBy(c.chosen, c.to) : editor._moveEntries(c.chosen, c.to);
+        EXPECT_EQ(names(editor), c.order) << c.what;
+        EXPECT_EQ(nowAt, c.nowAt) << c.what;
+        EXPECT_EQ(editor.history().canUndo(), std::string(c.order) != "ABCDEF") << c.what;
+    }
+}
+
+TEST(SceneOrderEditorTest, SortsByLabelAndByThePanelsOrderKeepTiesInOrder) {
+    SceneOrderEditor byName = loaded({"A", "B", "C", "D", "E", "F"});
+    byName._sortByName({"scene 10", "Scene 9", "étoile", "Étoile", "scene 09", "apple"});
+    EXPECT_EQ(names(byName), "FBEACD");  // digits by value, case ignored, ties kept in order
+
+    SceneOrderEditor byPanel;
+    SceneOrder order = entries({"A", "B", "C", "D"});
+    order[1].fileName.reset();  // a scene no file of the device stands for
+    order[1].playlistValue = Json("B");
+    order.push_back({"A again", std::string("A.json")});
+    byPanel.takeFirstLoadedOrder(order);
+    byPanel._sortByFileOrder({"D.json", "A.json", "C.json"});
+    EXPECT_EQ(names(byPanel), "DAA againCB");  // an entry of no listed file goes last
+    EXPECT_EQ(byPanel.history().undoName(), "sort in the panel's order");
 }
 
 }  // namespace

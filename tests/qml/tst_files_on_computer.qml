@@ -4,6 +4,7 @@ import QtTest
 import LanternMoth
 import LanternMothTest
 import "helpers.js" as Helpers
+import "qrc:/LanternMoth/reveal.js" as Reveal
 
 // The device screen's files on the computer, through Qt's widget file dialogs driven by
 // real keys and clicks: a backup's dialog offers a name that says which device and when,
@@ -208,9 +209,10 @@ TestCase {
         entryItem(s, 1).forceActiveFocus()
         keyClick(Qt.Key_Down, Qt.AltModifier)
         compare(names(s), "Alpha,Alpha,Beta,Gamma,Alpha")
-        entryItem(s, 1).forceActiveFocus()
-        keyClick(Qt.Key_Delete)
-        keyClick(Qt.Key_Delete)
+        // Deleted by the badge's two taps, which mark every entry.
+        const badge = Helpers.findByName(entryItem(s, 1), "positionBadge")
+        mouseClick(badge)
+        mouseClick(badge)
         compare(names(s), "Alpha,Beta,Gamma,Alpha")
         const marked = marks(s)
         compare(marked, "1111")
@@ -254,6 +256,8 @@ TestCase {
     function test_saveACopySaysWhereItWent() {
         const s = openPage()
         const item = Helpers.findByName(s.view, "available_beta.json")
+        Reveal.reveal(item)  // the page scrolled to it, as the user would
+        waitForRendering(s.view)
         mouseClick(Helpers.findByName(Helpers.findByName(item, "availableRow"), "rowMenuButton"))
         tryCompare(s.view.rowMenu, "opened", true)
         mouseClick(Helpers.findByName(s.view.rowMenu.contentItem, "saveCopyItem"))

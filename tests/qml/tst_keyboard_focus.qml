@@ -84,7 +84,7 @@ TestCase {
         entryItem(h, index).forceActiveFocus()
     }
 
-    // The entry the keyboard is on or in (on its badge or edit control); -1 for none.
+    // The entry the keyboard is on; -1 for none.
     function focusedEntry(h) {
         for (let item = testCase.Window.window.activeFocusItem; item; item = item.parent) {
             if (item.parent === list(h).contentItem)
@@ -101,17 +101,27 @@ TestCase {
             && inPage >= 0 && inPage + item.height <= h.page.height
     }
 
-    function test_tabbingDownTheOrderKeepsTheFocusedEntryInView() {
+    function test_arrowsDownTheOrderKeepTheFocusedEntryInView() {
         const h = open()
         entryItem(h, 0).forceActiveFocus()
-        // Each entry holds three stops: the entry, its badge and its edit control.
-        while (focusedEntry(h) < 12 || !entryItem(h, 12).activeFocus)
-            keyClick(Qt.Key_Tab)
+        for (let i = 0; i < 12; ++i)
+            keyClick(Qt.Key_Down)
+        compare(focusedEntry(h), 12)
         verify(list(h).contentY > 0, "the list scrolled")
         tryVerify(() => onScreen(h, entryItem(h, 12)))
         keyClick(Qt.Key_Down, Qt.AltModifier)
         compare(names(h)[13], "S12")
         tryVerify(() => focusedEntry(h) === 13 && onScreen(h, entryItem(h, 13)))
+        // Far down the list, Tab leaves it at once and Shift+Tab comes back to the entry.
+        keyClick(Qt.Key_PageDown)
+        keyClick(Qt.Key_PageDown)
+        const far = focusedEntry(h)
+        verify(far > 20, far)
+        keyClick(Qt.Key_Tab)
+        compare(focusedEntry(h), -1)
+        keyClick(Qt.Key_Backtab)
+        compare(focusedEntry(h), far)
+        tryVerify(() => onScreen(h, entryItem(h, far)))
     }
 
     function test_insertReplaceAndDeleteKeepThePlace() {
@@ -132,8 +142,6 @@ TestCase {
         tryVerify(() => focusedEntry(h) === 21)
 
         keyClick(Qt.Key_Delete)
-        compare(entryItem(h, 21).Accessible.description, "Press Delete again to remove")
-        keyClick(Qt.Key_Delete)
         compare(h.view.order.entryCount, count)
         // The entry that took its place has the focus.
         tryVerify(() => focusedEntry(h) === 21 && names(h)[21] === "S21")
@@ -146,9 +154,7 @@ TestCase {
         tryVerify(() => onScreen(h, entryItem(h, 45)))
         const listY = list(h).contentY
         const pageY = h.page.contentY
-        keyClick(Qt.Key_Tab)
-        keyClick(Qt.Key_Tab)  // the entry's edit control
-        keyClick(Qt.Key_Return)
+        keyClick(Qt.Key_Return)  // the entry's text edit
         const dialog = h.view.editDialog
         tryCompare(dialog, "opened", true)
         keyClick(Qt.Key_X)

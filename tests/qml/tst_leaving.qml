@@ -185,8 +185,8 @@ TestCase {
     function test_backspaceGoesBackUnlessTyping() {
         const s = openPage()
         const entry = Helpers.findByName(s.page, "orderList").itemAtIndex(0)
-        Helpers.findByName(entry, "editControl").forceActiveFocus()
-        keyClick(Qt.Key_Return)
+        entry.forceActiveFocus()
+        keyClick(Qt.Key_Return)  // the entry's text edit
         const dialog = Helpers.findByName(s.page, "commonDetailView").editDialog
         tryCompare(dialog, "opened", true)
         keyClick(Qt.Key_Backspace)

@@ -485,10 +485,9 @@ TestCase {
         tryVerify(() => entryItem(h.view, 1).activeFocus)  // the focus moved with it
         keyClick(Qt.Key_Up, Qt.AltModifier)
         compare(names(h.view).join(), "Alpha,Beta,Gamma")
-        keyClick(Qt.Key_Delete)
-        compare(h.view.order.pendingDeleteIndex, 0)
-        keyClick(Qt.Key_Delete)
+        keyClick(Qt.Key_Delete)  // at once, and undoable: the badge's two taps are the mouse's
         compare(names(h.view).join(), "Beta,Gamma")
+        compare(h.view.order.undoText, "Undo deletion of Alpha")
 
         // Enter on a scene puts it after the entry the keyboard was on last (Beta, which
         // took the deleted entry's place).

@@ -1,0 +1,180 @@
+#include "available_scene_filter.h"
+
+#include "search_folding.h"
+
+namespace lanternmoth {
+
+namespace {
+
+// A row's name before its answer arrives: its file name without ".json", as the row shows.
+QString unansweredSceneName(const QString& fileName) {
+    return fileName.endsWith(QStringLiteral(".json")) ? fileName.chopped(5) : fileName;
+}
+
+// The row's first line: the text of a text animation that can be played and shows
+// something, the scene's name otherwise.
+QString filterRowLabel(const AvailableShown& answer) {
+    const bool showsText = answer.isTextAnimation && answer.damage.isEmpty() &&
+                           !answer.textStandIn && !answer.text.isEmpty();
+    return showsText ? answer.text : answer.title;
+}
+
+}  // namespace
+
+AvailableSceneFilter::AvailableSceneFilter(QObject* parent) : QAbstractListModel(parent) {}
+
+void AvailableSceneFilter::setScenes(const QStringList& scenes) {
+    if (scenes == _scenes)
+        return;
+    _scenes = scenes;
+    _indexStale = true;
+    emit scenesChanged();
+    updateShown(true);
+}
+
+void AvailableSceneFilter::setAnswers(SceneRowAnswers* answers) {
+    if (answers == _answersSource)
+        return;
+    if (_answersSource)
+        disconnect(_answersSource, nullptr, this, nullptr);
+    _answersSource = answers;
+    if (answers) {
+        connect(answers, &SceneRowAnswers::answersChanged, this,
+                &AvailableSceneFilter::takeAnswersFromSource);
+    }
+    emit answersSourceChanged();
+    takeAnswersFromSource();
+}
+
+void AvailableSceneFilter::takeAnswersFromSource() {
+    setShownAnswers(_answersSource ? _answersSource->availableShown()
+                                   : QHash<QString, AvailableShown>());
+}
+
+void AvailableSceneFilter::setShownAnswers(const QHash<QString, AvailableShown>& answers) {
+    _answers = answers;
+    _indexStale = true;
+    // Without a filter new answers change no row's place: nothing to work out.
+    if (filtering())
+        updateShown(false);
+}
+
+void AvailableSceneFilter::setQuery(const QString& query) {
+    if (query == _query)
+        return;
+    _query = query;
+    const QStringList words = foldedSearchWords(query);
+    const bool wordsChanged = words != _words;
+    _words = words;
+    emit queryChanged();
+    if (wordsChanged)
+        updateShown(false);
+}
+
+void AvailableSceneFilter::updateIndex() const {
+    if (!_indexStale)
+        return;
+    QHash<QString, FoldedRow> index;
+    index.reserve(_scenes.size());
+    for (const QString& fileName : _scenes) {
+        const auto answer = _answers.constFind(fileName);
+        const bool answered = answer != _answers.cend();
+        // A row whose answer is the one it was folded from keeps its folding.
+        auto kept = _index.find(fileName);
+        if (kept != _index.end() && kept->answered == answered &&
+            (!answered || kept->foldedFrom == *answer)) {
+            index.insert(fileName, std::move(*kept));
+            continue;
+        }
+        FoldedRow row;
+        row.answered = answered;
+        if (answered) {
+            row.foldedFrom = *answer;
+            row.label = foldForSearch(filterRowLabel(*answer));
+            row.haystack = QStringList{foldForSearch(answer->title), foldForSearch(answer->text),
+                                       foldForSearch(fileName), foldForSearch(answer->dragLabel)}
+                               .join(QChar('\n'));
+        } else {
+            row.label = foldForSearch(unansweredSceneName(fileName));
+            row.haystack = foldForSearch(fileName);
+        }
+        index.insert(fileName, std::move(row));
+    }
+    _index = std::move(index);
+    _indexStale = false;
+}
+
+void AvailableSceneFilter::updateShown(bool scenesReplaced) {
+    QList<int> shown;
+    shown.reserve(_scenes.size());
+    if (_words.isEmpty()) {
+        for (int i = 0; i < _scenes.size(); ++i)
+            shown.append(i);
+    } else {
+        updateIndex();
+        for (int i = 0; i < _scenes.size(); ++i) {
+            const QString& haystack = _index.value(_scenes[i]).haystack;
+            bool matches = true;
+            for (const QString& word : _words) {
+                if (!haystack.contains(word)) {
+                    matches = false;
+                    break;
+                }
+            }
+            if (matches)
+                shown.append(i);
+        }
+    }
+    if (!scenesReplaced && shown == _shown)
+        return;
+    // One reset for the whole change: the view builds only the rows it shows again.
+    beginResetModel();
+    _shown = std::move(shown);
+    endResetModel();
+    emit countChanged();
+}
+
+QString AvailableSceneFilter::fileNameAt(int row) const {
+    if (row < 0 || row >= _shown.size())
+        return {};
+    return _scenes[_shown[row]];
+}
+
+int AvailableSceneFilter::rowOf(const QString& fileName) const {
+    for (int row = 0; row < _shown.size(); ++row) {
+        if (_scenes[_shown[row]] == fileName)
+            return row;
+    }
+    return -1;
+}
+
+int AvailableSceneFilter::nextStartingWith(const QString& typed, int from) const {
+    const QString prefix = foldForSearch(typed);
+    const int rows = count();
+    if (prefix.isEmpty() || rows == 0)
+        return -1;
+    updateIndex();
+    const int start = qBound(0, from, rows - 1);
+    for (int step = 0; step < rows; ++step) {
+        const int row = (start + step) % rows;
+        if (_index.value(_scenes[_shown[row]]).label.startsWith(prefix))
+            return row;
+    }
+    return -1;
+}
+
+int AvailableSceneFilter::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant AvailableSceneFilter::data(const QModelIndex& index, int role) const {
+    if (role != FileNameRole || !index.isValid() || index.row() >= count())
+        return {};
+    return _scenes[_shown[index.row()]];
+}
+
+QHash<int, QByteArray> AvailableSceneFilter::roleNames() const {
+    return {{FileNameRole, QByteArrayLiteral("fileName")}};
+}
+
+}  // namespace lanternmoth

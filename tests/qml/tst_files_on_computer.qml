@@ -254,6 +254,9 @@ TestCase {
     function test_saveACopySaysWhereItWent() {
         const s = openPage()
         const item = Helpers.findByName(s.view, "available_beta.json")
+        // The scene files are at the bottom of the screen, below the filter: scrolled to.
+        const scroller = Helpers.findByName(s.page, "detailScroller")
+        scroller.contentY = Math.max(0, scroller.contentHeight - scroller.height)
         mouseClick(Helpers.findByName(Helpers.findByName(item, "availableRow"), "rowMenuButton"))
         tryCompare(s.view.rowMenu, "opened", true)
         mouseClick(Helpers.findByName(s.view.rowMenu.contentItem, "saveCopyItem"))

@@ -69,6 +69,9 @@ Page {
     property var pendingLeave: null
     property bool leaveAfterSave: false
 
+    // The ⋮ menu asks the window to show its keys.
+    signal shortcutsRequested()
+
     // Leaves by `leave` (going back, closing the window) once unsaved changes are saved
     // or discarded, or at once when there are none.
     function requestLeave(leave) {
@@ -163,6 +166,11 @@ Page {
                         enabled: page.devicePresent && !backupRestore.busy
                                  && !(page.order !== null && page.order.isSaving)
                         onTriggered: backupRestore.restore()
+                    }
+                    MenuItem {
+                        objectName: "shortcutsMenuItem"
+                        text: "Keyboard shortcuts"
+                        onTriggered: page.shortcutsRequested()
                     }
                 }
             }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
+import LanternMoth
 
 // The bar at the top of every screen: a centred bold title in white on the app-bar
 // colour, with an optional back control at its left.
@@ -60,6 +61,10 @@ ToolBar {
         Keys.onReturnPressed: bar.backClicked()
         Keys.onEnterPressed: bar.backClicked()
         onClicked: bar.backClicked()
+
+        FocusRing {
+            control: backButton
+        }
     }
 
     Label {
@@ -73,6 +78,8 @@ ToolBar {
         font.bold: true
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
+        // The screen's title.
+        Accessible.role: Accessible.Heading
         Accessible.ignored: !visible
         // A title cut short shows whole in a tooltip.
         HoverHandler { id: titleHover }

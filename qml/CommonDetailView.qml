@@ -181,6 +181,7 @@ Item {
                 text: "Scene Order (Name):"
                 font.pixelSize: 20
                 font.bold: true
+                Accessible.role: Accessible.Heading
             }
 
             // The unsaved-changes line takes its place here unless it is pinned.
@@ -251,6 +252,7 @@ Item {
                     text: "Available Scenes:"
                     font.pixelSize: 20
                     font.bold: true
+                    Accessible.role: Accessible.Heading
                 }
                 Button {
                     id: addScenesButton

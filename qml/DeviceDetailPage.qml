@@ -326,6 +326,7 @@ Page {
             text: "Failed to read device"
             font.pixelSize: 22
             font.bold: true
+            Accessible.role: Accessible.Heading
             Accessible.ignored: !visible
         }
         Label {

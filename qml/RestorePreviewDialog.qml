@@ -112,6 +112,7 @@ Dialog {
                 Layout.topMargin: 8
                 text: dialog.preview.playlistChanges ? "Playlist" : "Playlist (unchanged)"
                 font.bold: true
+                Accessible.role: Accessible.Heading
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -67,7 +67,7 @@ ToolBar {
         }
     }
 
-    Label {
+    Heading {
         id: titleLabel
         objectName: "appBarTitle"
         anchors.centerIn: parent
@@ -78,9 +78,6 @@ ToolBar {
         font.bold: true
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-        // The screen's title.
-        Accessible.role: Accessible.Heading
-        Accessible.ignored: !visible
         // A title cut short shows whole in a tooltip.
         HoverHandler { id: titleHover }
         ToolTip.visible: titleHover.hovered && truncated

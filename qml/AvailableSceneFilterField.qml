@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import LanternMoth
+import "reveal.js" as Reveal
 
 // The available scenes' filter: a search field that narrows the panel as the user types,
 // a clear button inside it and how many rows are shown ("12 of 200"). Enter asks to place
@@ -36,6 +37,8 @@ Item {
         Accessible.name: "Filter available scenes"
         Accessible.description: countLabel.text
         onTextChanged: bar.filter.query = text
+        // Ctrl+F from anywhere on the screen: the field scrolls into view.
+        onActiveFocusChanged: if (activeFocus) Reveal.reveal(bar)
         Keys.onReturnPressed: (event) => bar.placeRequested(event)
         Keys.onEnterPressed: (event) => bar.placeRequested(event)
         Keys.onDownPressed: bar.rowsRequested()

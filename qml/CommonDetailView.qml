@@ -175,13 +175,12 @@ Item {
             width: sections.columnWidth
             spacing: view.spacing
 
-            Label {
+            Heading {
                 id: orderHeading
                 objectName: "orderHeading"
                 text: "Scene Order (Name):"
                 font.pixelSize: 20
                 font.bold: true
-                Accessible.role: Accessible.Heading
             }
 
             // The unsaved-changes line takes its place here unless it is pinned.
@@ -245,14 +244,13 @@ Item {
             Item {
                 width: parent.width
                 implicitHeight: Math.max(availableHeading.implicitHeight, addScenesButton.implicitHeight)
-                Label {
+                Heading {
                     id: availableHeading
                     objectName: "availableHeading"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Available Scenes:"
                     font.pixelSize: 20
                     font.bold: true
-                    Accessible.role: Accessible.Heading
                 }
                 Button {
                     id: addScenesButton

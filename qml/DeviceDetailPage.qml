@@ -320,14 +320,12 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             size: 64
         }
-        Label {
+        Heading {
             objectName: "failureHeading"
             Layout.alignment: Qt.AlignHCenter
             text: "Failed to read device"
             font.pixelSize: 22
             font.bold: true
-            Accessible.role: Accessible.Heading
-            Accessible.ignored: !visible
         }
         Label {
             objectName: "failureMessage"

@@ -92,15 +92,13 @@ Dialog {
         returnFocusTo = null
     }
 
-    header: Label {
+    header: Heading {
         objectName: "shortcutsTitle"
         text: dialog.title
         font.pixelSize: 22
         font.bold: true
         padding: 24
         bottomPadding: 8
-        Accessible.role: Accessible.Heading
-        Accessible.name: text
     }
 
     ListView {
@@ -119,7 +117,7 @@ Dialog {
             return rows
         }
         section.property: "section"
-        section.delegate: Label {
+        section.delegate: Heading {
             required property string section
             width: ListView.view.width
             text: section
@@ -128,8 +126,6 @@ Dialog {
             leftPadding: 24
             topPadding: 16
             bottomPadding: 6
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
         }
         Accessible.role: Accessible.List
         Accessible.name: "Keys and gestures"

@@ -50,14 +50,12 @@ Page {
         anchors.topMargin: 24
         spacing: 8
 
-        Label {
+        Heading {
             objectName: "welcomeHeading"
             Layout.alignment: Qt.AlignHCenter
             text: "Welcome!"
             font.pixelSize: 32
             font.bold: true
-            Accessible.role: Accessible.Heading
-            Accessible.ignored: !visible
         }
         Label {
             objectName: "homePrompt"

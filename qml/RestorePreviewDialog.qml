@@ -107,12 +107,11 @@ Dialog {
                 lines: dialog.removable.map(s => dialog.sceneText(s))
                 warning: true
             }
-            Label {
+            Heading {
                 objectName: "playlistHeading"
                 Layout.topMargin: 8
                 text: dialog.preview.playlistChanges ? "Playlist" : "Playlist (unchanged)"
                 font.bold: true
-                Accessible.role: Accessible.Heading
             }
             RowLayout {
                 Layout.fillWidth: true

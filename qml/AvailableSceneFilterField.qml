@@ -12,6 +12,8 @@ Item {
     required property AvailableSceneFilter filter
     readonly property alias field: field
     readonly property alias countText: countLabel.text
+    // What is brought into view when the field takes the keyboard: the rows it filters too.
+    property Item revealItem: bar
 
     // Enter or Shift+Enter in the field: the key event, to be placed like a row's.
     signal placeRequested(var event)
@@ -37,8 +39,9 @@ Item {
         Accessible.name: "Filter available scenes"
         Accessible.description: countLabel.text
         onTextChanged: bar.filter.query = text
-        // Ctrl+F from anywhere on the screen: the field scrolls into view.
-        onActiveFocusChanged: if (activeFocus) Reveal.reveal(bar)
+        // Ctrl+F from anywhere on the screen: the field scrolls into view, with the rows
+        // below it as far as they fit.
+        onActiveFocusChanged: if (activeFocus) Reveal.reveal(bar.revealItem)
         Keys.onReturnPressed: (event) => bar.placeRequested(event)
         Keys.onEnterPressed: (event) => bar.placeRequested(event)
         Keys.onDownPressed: bar.rowsRequested()

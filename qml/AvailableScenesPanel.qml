@@ -97,6 +97,7 @@ Item {
         objectName: "sceneFilterBar"
         width: parent.width
         filter: sceneFilter
+        revealItem: panel
         visible: boxLoader.visible
         onPlaceRequested: (event) => {
             const first = sceneFilter.fileNameAt(0)

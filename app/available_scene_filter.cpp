@@ -91,9 +91,8 @@ void AvailableSceneFilter::updateIndex() const {
         if (answered) {
             row.foldedFrom = *answer;
             row.label = foldForSearch(filterRowLabel(*answer));
-            row.haystack = QStringList{foldForSearch(answer->title), foldForSearch(answer->text),
-                                       foldForSearch(fileName), foldForSearch(answer->dragLabel)}
-                               .join(QChar('\n'));
+            row.haystack =
+                foldForSearch({&answer->title, &answer->text, &fileName, &answer->dragLabel});
         } else {
             row.label = foldForSearch(unansweredSceneName(fileName));
             row.haystack = foldForSearch(fileName);

@@ -1,18 +1,11 @@
 #include "search_folding.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace lanternmoth {
 
 namespace {
-
-bool isPlainAscii(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
 
 bool isCombiningMark(char32_t codePoint) {
     switch (QChar::category(codePoint)) {
@@ -25,26 +18,69 @@ bool isCombiningMark(char32_t codePoint) {
     }
 }
 
+// One character folded: decomposed (compatibility form: ligatures and full-width letters
+// become plain letters too), without its combining marks, case folded. The decomposition
+// maps each character on its own, so a text folds character by character.
+QString foldCharacter(char32_t codePoint) {
+    const QString decomposed =
+        QString::fromUcs4(&codePoint, 1).normalized(QString::NormalizationForm_KD);
+    QString folded;
+    for (const char32_t part : decomposed.toUcs4()) {
+        if (isCombiningMark(part))
+            continue;
+        const char32_t caseFolded = QChar::toCaseFolded(part);
+        // Qt folds letter by letter, which leaves "ß" as it is; the full folding spells it
+        // "ss", as people type it.
+        folded += caseFolded == 0x00DF ? QStringLiteral("ss") : QString::fromUcs4(&caseFolded, 1);
+    }
+    return folded;
+}
+
+// Appends `text` folded. Plain ASCII (most names, every file name of a scene) only takes
+// lower case, and each other character is folded once and remembered, so that a panel of
+// thousands of rows folds in a few milliseconds.
+void appendFolded(QString& folded, const QString& text) {
+    thread_local QHash<char32_t, QString> foldedCharacters;
+    const QChar* const begin = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = begin[i].unicode();
+        if (unit < 0x80) {
+            folded.append(QChar(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit));
+            continue;
+        }
+        char32_t codePoint = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && begin[i + 1].isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(begin[i], begin[i + 1]);
+            ++i;
+        }
+        auto known = foldedCharacters.constFind(codePoint);
+        if (known == foldedCharacters.cend())
+            known = foldedCharacters.insert(codePoint, foldCharacter(codePoint));
+        folded.append(*known);
+    }
+}
+
 }  // namespace
 
 QString foldForSearch(const QString& text) {
-    // Most names and every file name of a scene are plain ASCII: lower case is their whole
-    // folding, and skipping the decomposition keeps a list of thousands quick to index.
-    if (isPlainAscii(text))
-        return text.toLower();
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QList<uint> kept;
-    kept.reserve(decomposed.size());
-    for (const uint codePoint : decomposed.toUcs4()) {
-        if (!isCombiningMark(codePoint))
-            kept.append(codePoint);
+    QString folded;
+    folded.reserve(text.size());
+    appendFolded(folded, text);
+    return folded;
+}
+
+QString foldForSearch(std::initializer_list<const QString*> texts) {
+    qsizetype size = 0;
+    for (const QString* text : texts)
+        size += text->size() + 1;
+    QString folded;
+    folded.reserve(size);
+    for (const QString* text : texts) {
+        if (!folded.isEmpty())
+            folded.append(QChar('\n'));
+        appendFolded(folded, *text);
     }
-    QString folded =
-        QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size())
-            .toCaseFolded();
-    // Qt folds letter by letter, which leaves "ß" as it is; the full folding spells it "ss",
-    // as people type it.
-    folded.replace(QChar(0x00DF), QStringLiteral("ss"));
     return folded;
 }
 

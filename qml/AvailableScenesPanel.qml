@@ -252,113 +252,15 @@ Item {
                     }
                 }
 
-                delegate: Item {
-                    id: item
-
-                    required property string fileName
-                    required property int index
-                    readonly property var answer: {
-                        panel.rows.answersRevision  // asked again after every update
-                        return panel.rows.availableAnswer(fileName)
-                    }
-
-                    objectName: "available_" + fileName
+                delegate: AvailableSceneListItem {
                     width: list.width
-                    Accessible.role: Accessible.ListItem
-                    Accessible.name: sceneRow.title + (sceneRow.damaged ? ", cannot be read" : "")
-                    Accessible.description: sceneRow.damaged ? "Cannot be read: " + sceneRow.damage : ""
-                    Keys.onMenuPressed: panel.menuRequested(fileName, sceneRow.title, sceneRow,
-                                                            sceneRow.width - 40, sceneRow.height)
-                    Keys.onPressed: (event) => {
-                        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
-                            panel.menuRequested(fileName, sceneRow.title, sceneRow,
-                                                sceneRow.width - 40, sceneRow.height)
-                            event.accepted = true
-                        } else if (event.key === Qt.Key_F2 && sceneRow.isTextAnimation
-                                   && !panel.order.isSaving) {
-                            // The row's edit control is not a stop of the Tab key: F2 edits.
-                            panel.editRequested(fileName)
-                            event.accepted = true
-                        }
-                    }
-                    Keys.onReturnPressed: (event) => panel.placeByKey(fileName, event)
-                    Keys.onEnterPressed: (event) => panel.placeByKey(fileName, event)
-                    onActiveFocusChanged: {
-                        if (!activeFocus)
-                            return
-                        list.currentIndex = index
-                        Reveal.reveal(item)
-                    }
-                    height: sceneRow.height + 8
-
-                    AvailableSceneRow {
-                        id: sceneRow
-                        objectName: "availableRow"
-                        x: 6
-                        y: 4
-                        width: parent.width - 12
-                        fileName: item.fileName
-                        answer: item.answer
-                        editEnabled: !panel.order.isSaving
-                        border.color: item.activeFocus ? Theme.seed : EditorPalette.cardBorder
-                        border.width: item.activeFocus ? 3 : 1
-                        // A copy stays in place, half transparent, while the scene is dragged.
-                        opacity: dragArea.dragging ? 0.5 : 1
-                        onEditTapped: panel.editRequested(item.fileName)
-                        onMenuTapped: (x, y) => panel.menuRequested(item.fileName, sceneRow.title,
-                                                                    sceneRow, x, y)
-                    }
-
-                    MouseArea {
-                        id: dragArea
-                        objectName: "availableDragArea"
-
-                        property point pressPoint
-                        property bool dragging: false
-
-                        anchors.fill: sceneRow
-                        z: -1  // under the row's edit control
-                        preventStealing: true
-
-                        acceptedButtons: Qt.LeftButton | Qt.RightButton
-                        onPressed: (mouse) => {
-                            pressPoint = Qt.point(mouse.x, mouse.y)
-                            // A pressed row takes the keyboard, as in any list.
-                            item.forceActiveFocus()
-                            if (mouse.button === Qt.RightButton)
-                                panel.menuRequested(item.fileName, sceneRow.title, sceneRow, mouse.x, mouse.y)
-                        }
-                        onPositionChanged: (mouse) => {
-                            if (!(mouse.buttons & Qt.LeftButton))
-                                return
-                            const moved = Math.abs(mouse.x - pressPoint.x) + Math.abs(mouse.y - pressPoint.y)
-                            if (!dragging && moved < Qt.styleHints.startDragDistance)
-                                return
-                            const p = mapToItem(panel.dragLayer, mouse.x, mouse.y)
-                            card.x = p.x
-                            card.y = p.y
-                            if (!dragging) {
-                                dragging = true
-                                card.fileName = item.fileName
-                                card.isTextAnimation = item.answer.isTextAnimation === true
-                                card.label = item.answer.dragLabel !== undefined
-                                             ? item.answer.dragLabel : sceneRow.defaultName
-                                card.visible = true
-                                card.Drag.active = true
-                            }
-                        }
-                        onReleased: {
-                            if (!dragging)
-                                return
-                            card.Drag.drop()
-                            panel.endDrag()
-                            dragging = false
-                        }
-                        onCanceled: {
-                            panel.endDrag()
-                            dragging = false
-                        }
-                    }
+                    rows: panel.rows
+                    editEnabled: !panel.order.isSaving
+                    dragCard: card
+                    onFocused: list.currentIndex = index
+                    onPlaceRequested: (event) => panel.placeByKey(fileName, event)
+                    onEditRequested: panel.editRequested(fileName)
+                    onMenuRequested: (label, item, x, y) => panel.menuRequested(fileName, label, item, x, y)
                 }
             }
         }
@@ -378,11 +280,6 @@ Item {
         } else {
             order.handleExternalDrop(fileName, known ? focusedEntry + 1 : count)
         }
-    }
-
-    function endDrag() {
-        card.Drag.active = false
-        card.visible = false
     }
 
     // Scene files dropped from the file manager are added to the device.

@@ -9,7 +9,7 @@ import "helpers.js" as Helpers
 // and drags: the rows are one stop of the Tab key, the arrows, Home, End and Page Down
 // move the keyboard (in view and ringed), typing jumps to a row by its label, and the
 // filter narrows the rows by text and by an accented name; Enter in the filter and a drag
-// of a filtered row place that row's own scene.
+// of a filtered row place that row's own scene; F2 edits a text scene's row.
 TestCase {
     id: testCase
     name: "ScenePanelKeys"
@@ -254,5 +254,20 @@ TestCase {
         compare(Helpers.findByName(h.view, "sceneFilterCount").text, "0 of " + (count + 4))
         keyClick(Qt.Key_Return)  // nothing to place
         compare(h.view.order.entryCount, 2)
+    }
+    // The row's edit control is no Tab stop: F2 on a text scene's row edits it.
+    function test_f2EditsTheTextSceneTheKeyboardIsOn() {
+        const h = open()
+        Helpers.findByName(h.view, "available_night.json").forceActiveFocus()
+        keyClick(Qt.Key_F2)  // not a text scene: nothing to edit
+        wait(200)
+        verify(!h.view.editDialog.visible)
+        keyClick(Qt.Key_Up)
+        compare(focusedFile(h), "greet.json")
+        keyClick(Qt.Key_F2)
+        tryCompare(h.view.editDialog, "opened", true)
+        compare(Helpers.findByName(h.view.editDialog.contentItem, "textField").text, "Happy birthday")
+        keyClick(Qt.Key_Escape)
+        tryCompare(h.view.editDialog, "visible", false)
     }
 }

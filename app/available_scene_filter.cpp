@@ -126,11 +126,48 @@ void AvailableSceneFilter::updateShown(bool scenesReplaced) {
     }
     if (!scenesReplaced && shown == _shown)
         return;
-    // One reset for the whole change: the view builds only the rows it shows again.
-    beginResetModel();
-    _shown = std::move(shown);
-    endResetModel();
+    if (scenesReplaced) {
+        // Other files: every row is new.
+        beginResetModel();
+        _shown = std::move(shown);
+        endResetModel();
+    } else {
+        moveToShown(shown);
+    }
     emit countChanged();
+}
+
+// The same files, another filter: the rows that stay keep their place in the view (and the
+// view keeps what it built for them); only the rows that go or come are told.
+void AvailableSceneFilter::moveToShown(const QList<int>& shown) {
+    // Both lists are in the panel's order: one walk finds the runs that go and that come.
+    qsizetype row = 0;
+    qsizetype next = 0;
+    while (row < _shown.size() || next < shown.size()) {
+        if (row < _shown.size() && next < shown.size() && _shown[row] == shown[next]) {
+            ++row;
+            ++next;
+        } else if (next == shown.size() || (row < _shown.size() && _shown[row] < shown[next])) {
+            qsizetype last = row;
+            while (last + 1 < _shown.size() &&
+                   (next == shown.size() || _shown[last + 1] < shown[next]))
+                ++last;
+            beginRemoveRows({}, static_cast<int>(row), static_cast<int>(last));
+            _shown.remove(row, last - row + 1);
+            endRemoveRows();
+        } else {
+            qsizetype last = next;
+            while (last + 1 < shown.size() &&
+                   (row == _shown.size() || shown[last + 1] < _shown[row]))
+                ++last;
+            beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + last - next));
+            for (qsizetype i = next; i <= last; ++i)
+                _shown.insert(row + (i - next), shown[i]);
+            endInsertRows();
+            row += last - next + 1;
+            next = last + 1;
+        }
+    }
 }
 
 QString AvailableSceneFilter::fileNameAt(int row) const {

@@ -82,6 +82,7 @@ private:
     void updateIndex() const;
     // Works out the rows shown again; the view is told only when they changed.
     void updateShown(bool scenesReplaced);
+    void moveToShown(const QList<int>& shown);
 
     QStringList _scenes;
     QPointer<SceneRowAnswers> _answersSource;

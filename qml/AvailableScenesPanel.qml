@@ -233,23 +233,29 @@ Item {
                 // keyboard stays on its scene while that is shown, else on the first row.
                 Connections {
                     target: sceneFilter
+                    property bool pending: false
                     property string currentFile: ""
                     property bool hadFocus: false
-                    function onModelAboutToBeReset() {
+                    function remember() {
+                        if (pending)
+                            return
+                        pending = true
                         currentFile = sceneFilter.fileNameAt(list.currentIndex)
                         hadFocus = list.activeFocus
+                        Qt.callLater(restore)
                     }
-                    function onModelReset() {
+                    function restore() {
+                        pending = false
+                        list.forceLayout()
                         const row = Math.max(0, sceneFilter.rowOf(currentFile))
-                        const focus = hadFocus
-                        Qt.callLater(() => {
-                            list.forceLayout()
-                            if (focus)
-                                list.focusRow(row)
-                            else if (row < list.count)
-                                list.currentIndex = row
-                        })
+                        if (hadFocus)
+                            list.focusRow(row)
+                        else if (row < list.count)
+                            list.currentIndex = row
                     }
+                    function onModelAboutToBeReset() { remember() }
+                    function onRowsAboutToBeRemoved() { remember() }
+                    function onRowsAboutToBeInserted() { remember() }
                 }
 
                 delegate: AvailableSceneListItem {

@@ -1,6 +1,7 @@
 // The available scenes panel's filter: which rows a typed filter keeps (by name, text,
 // file name and label, ignoring case and accents), that each kept row names its own
 // file, and the type-ahead over the rows shown.
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -137,22 +138,67 @@ private slots:
     // A filtered row is its own scene, not the one at its place in the whole list.
     void aFilteredRowNamesItsOwnFile() {
         AvailableSceneFilter filter;
+        QAbstractItemModelTester tester(&filter,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         filter.setScenes({"a.json", "b.json", "c.json", "d.json"});
         filter.setShownAnswers({{"a.json", plainScene("Alpha")},
                                 {"b.json", plainScene("Beta")},
                                 {"c.json", textScene("Gamma", "Rocket")},
                                 {"d.json", plainScene("Delta rocket")}});
-        QSignalSpy resets(&filter, &QAbstractItemModel::modelReset);
         filter.setQuery("rocket");
         QCOMPARE(shownFiles(filter), QStringList({"c.json", "d.json"}));
         QCOMPARE(filter.fileNameAt(0), QStringLiteral("c.json"));
         QCOMPARE(filter.count(), 2);
-        QCOMPARE(resets.count(), 1);
         // A query that shows the same rows leaves the view alone.
+        QSignalSpy removed(&filter, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&filter, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resets(&filter, &QAbstractItemModel::modelReset);
         filter.setQuery("rock");
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(removed.count() + inserted.count() + resets.count(), 0);
         filter.setQuery("");
         QCOMPARE(shownFiles(filter), QStringList({"a.json", "b.json", "c.json", "d.json"}));
+        QCOMPARE(resets.count(), 0);
+    }
+
+    // As the filter changes, the rows that stay keep their place: the view is told of the
+    // runs of rows that go and that come, and ends with the rows the filter shows.
+    void rowsComeAndGoAsTheFilterChanges() {
+        AvailableSceneFilter filter;
+        QAbstractItemModelTester tester(&filter,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QStringList files;
+        QHash<QString, AvailableShown> answers;
+        for (int i = 0; i < 40; ++i) {
+            const QString file = QStringLiteral("s%1.json").arg(i);
+            files.append(file);
+            answers.insert(file, plainScene(QStringLiteral("%1%2%3")
+                                                .arg(i % 2 ? "odd" : "even")
+                                                .arg(i % 3 ? "" : " three")
+                                                .arg(i % 5 ? "" : " five")));
+        }
+        filter.setScenes(files);
+        filter.setShownAnswers(answers);
+        QSignalSpy resets(&filter, &QAbstractItemModel::modelReset);
+        for (const char* query :
+             {"odd", "three", "odd three", "five", "", "even five", "zzz", "e", "odd"}) {
+            filter.setQuery(QString::fromLatin1(query));
+            QStringList expected;
+            for (const QString& file : files) {
+                const QString title = answers[file].title;
+                bool all = true;
+                for (const QString& word :
+                     QString::fromLatin1(query).split(' ', Qt::SkipEmptyParts))
+                    all = all && title.contains(word);
+                if (all)
+                    expected.append(file);
+            }
+            QCOMPARE(shownFiles(filter), expected);
+        }
+        QCOMPARE(resets.count(), 0);
+        // Other files: every row is new.
+        filter.setScenes({"s1.json", "new.json"});
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(shownFiles(filter), QStringList({"s1.json"}));
     }
 
     // Rows not answered yet match by their file name; an answer that arrives is matched.

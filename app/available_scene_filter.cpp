@@ -2,9 +2,37 @@
 
 #include "search_folding.h"
 
+#include <algorithm>
+
 namespace lanternmoth {
 
 namespace {
+
+// Past this many runs of rows that go or come, the view is reset instead of told of each.
+constexpr int kMostRunsTold = 64;
+
+// How many runs of rows go or come from `from` to `to` (both in the panel's order).
+int changedRuns(const QList<int>& from, const QList<int>& to) {
+    int runs = 0;
+    bool inRun = false;
+    qsizetype a = 0;
+    qsizetype b = 0;
+    while (a < from.size() || b < to.size()) {
+        const bool same = a < from.size() && b < to.size() && from[a] == to[b];
+        if (same) {
+            ++a;
+            ++b;
+        } else if (b == to.size() || (a < from.size() && from[a] < to[b])) {
+            ++a;
+        } else {
+            ++b;
+        }
+        if (!same && !inRun)
+            ++runs;
+        inRun = !same;
+    }
+    return runs;
+}
 
 // A row's name before its answer arrives: its file name without ".json", as the row shows.
 QString unansweredSceneName(const QString& fileName) {
@@ -126,8 +154,9 @@ void AvailableSceneFilter::updateShown(bool scenesReplaced) {
     }
     if (!scenesReplaced && shown == _shown)
         return;
-    if (scenesReplaced) {
-        // Other files: every row is new.
+    if (scenesReplaced || changedRuns(_shown, shown) > kMostRunsTold) {
+        // Other files (every row is new), or rows that go and come in so many runs that
+        // telling each costs the view more than building the rows it shows again.
         beginResetModel();
         _shown = std::move(shown);
         endResetModel();
@@ -161,8 +190,8 @@ void AvailableSceneFilter::moveToShown(const QList<int>& shown) {
                    (row == _shown.size() || shown[last + 1] < _shown[row]))
                 ++last;
             beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + last - next));
-            for (qsizetype i = next; i <= last; ++i)
-                _shown.insert(row + (i - next), shown[i]);
+            _shown.insert(row, last - next + 1, 0);
+            std::copy(shown.begin() + next, shown.begin() + last + 1, _shown.begin() + row);
             endInsertRows();
             row += last - next + 1;
             next = last + 1;

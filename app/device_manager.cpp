@@ -22,6 +22,7 @@ DeviceWatcher* DeviceManager::watchDevices(QObject* parent) const {
 }
 
 void DeviceManager::setSources(DriveSearchSources sources, WatchedSearchOptions options) {
+    _scanRoots = sources.scanRoots;
     _search = [sources] { return findLanternMothDrives(sources); };
     _makeWatchSearch = [sources, options]() -> DeviceWatcher::Search {
         // Polls of one watcher never overlap, so its search needs no lock.

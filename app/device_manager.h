@@ -36,9 +36,14 @@ public:
     void setSearch(DeviceWatcher::Search search);
     void setPollPeriodMs(int periodMs);
 
+    // The folders the searches look through for LANTERNMOTH folders, as last set by
+    // setSources (a scripted search keeps them): what the home screen tells the user.
+    const std::vector<std::string>& scanRoots() const { return _scanRoots; }
+
 private:
     DeviceManager();
 
+    std::vector<std::string> _scanRoots;
     DeviceWatcher::Search _search;
     std::function<DeviceWatcher::Search()> _makeWatchSearch;
     int _pollPeriodMs = kPollPeriodMs;

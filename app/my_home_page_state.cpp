@@ -15,6 +15,16 @@ MyHomePageState::~MyHomePageState() {
         _subscription->removeListener();
 }
 
+QString MyHomePageState::searchPlaces() const {
+    QStringList roots;
+    for (const std::string& root : DeviceManager::instance().scanRoots())
+        roots.append(QString::fromStdString(root));
+    if (roots.size() < 2)
+        return roots.join(QString());
+    const QString last = roots.takeLast();
+    return roots.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 double MyHomePageState::tileSide(double areaWidth, double areaHeight, double labelWidth) {
     return deviceTileSide(areaWidth, areaHeight, labelWidth);
 }

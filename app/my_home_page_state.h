@@ -23,6 +23,8 @@ class MyHomePageState : public QObject, public QQmlParserStatus {
     // over its screen (with the folder it sits in when another device reads the same).
     Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY devicesChanged)
+    // Where the search looks for LANTERNMOTH folders, for the user: "/media, /mnt and /Volumes".
+    Q_PROPERTY(QString searchPlaces READ searchPlaces CONSTANT)
 
 public:
     explicit MyHomePageState(QObject* parent = nullptr);
@@ -30,6 +32,7 @@ public:
 
     QVariantList devices() const { return _devices; }
     bool isLoading() const { return _isLoading; }
+    QString searchPlaces() const;
 
     // The side of every tile for a list area of the given size and a label width.
     Q_INVOKABLE static double tileSide(double areaWidth, double areaHeight, double labelWidth);

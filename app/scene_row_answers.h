@@ -61,6 +61,8 @@ public:
     int answersRevision() const { return _answersRevision; }
     bool rowsAnswered() const { return _rowsAnswered; }
     Q_INVOKABLE QVariantMap availableAnswer(const QString& fileName) const;
+    // The available scenes' answers by file name, for the panel's filter.
+    const QHash<QString, AvailableShown>& availableShown() const { return _availableAnswers; }
 
 signals:
     void sessionChanged();

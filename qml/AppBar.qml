@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Controls.Material
+import LanternMoth
 
 // The bar at the top of every screen: a centred bold title in white on the app-bar
 // colour, with an optional back control at its left.
@@ -60,9 +61,13 @@ ToolBar {
         Keys.onReturnPressed: bar.backClicked()
         Keys.onEnterPressed: bar.backClicked()
         onClicked: bar.backClicked()
+
+        FocusRing {
+            control: backButton
+        }
     }
 
-    Label {
+    Heading {
         id: titleLabel
         objectName: "appBarTitle"
         anchors.centerIn: parent
@@ -73,7 +78,6 @@ ToolBar {
         font.bold: true
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-        Accessible.ignored: !visible
         // A title cut short shows whole in a tooltip.
         HoverHandler { id: titleHover }
         ToolTip.visible: titleHover.hovered && truncated

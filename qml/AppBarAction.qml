@@ -26,4 +26,8 @@ ToolButton {
     Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
+
+    FocusRing {
+        control: action
+    }
 }

@@ -51,15 +51,11 @@ Rectangle {
             visible: row.isTextAnimation
             radius: 6
             color: EditorPalette.editBox
-            border.width: activeFocus ? 2 : 0
-            border.color: Theme.seed
-            activeFocusOnTab: visible && row.editEnabled
+            // Not a stop of the Tab key: the list is one stop, and F2 on the row edits.
             Accessible.role: Accessible.Button
             Accessible.name: "Edit " + row.title
             Accessible.ignored: !visible
-            Accessible.onPressAction: row.editTapped()
-            Keys.onSpacePressed: row.editTapped()
-            Keys.onReturnPressed: row.editTapped()
+            Accessible.onPressAction: if (row.editEnabled) row.editTapped()
 
             SceneIcon {
                 anchors.centerIn: parent

@@ -4,8 +4,10 @@ import LanternMoth
 import "reveal.js" as Reveal
 
 // The device's scene files, by the state of their load: a progress indicator, the
-// failure, "none found", or a pale-green box of rows (at most 300 high, scrolling inside)
-// that can be dragged into the scene order.
+// failure, "none found", or a filter field over a pale-green box of rows (at most 300 high,
+// scrolling inside) that can be dragged into the scene order. The rows are one stop of the
+// Tab key: inside, the arrows, Home, End, Page Up and Page Down move the keyboard and
+// typing jumps to the next row whose label starts with what was typed.
 Item {
     id: panel
 
@@ -31,6 +33,21 @@ Item {
     // The scene files are read and their rows built and on screen (or there are none).
     readonly property bool rowsReady: session.loadState !== DeviceSession.Pending
                                       && (!boxLoader.active || boxLoader.status === Loader.Ready)
+    // The rows shown, narrowed by the filter field; each row is its own scene file.
+    readonly property alias filter: sceneFilter
+    readonly property alias filterField: filterBar
+
+    AvailableSceneFilter {
+        id: sceneFilter
+        scenes: panel.session.availableScenes
+        answers: panel.rows
+    }
+
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: filterBar.visible
+        onActivated: filterBar.focusField()
+    }
 
     implicitHeight: {
         switch (session.loadState) {
@@ -40,7 +57,7 @@ Item {
             return failure.implicitHeight
         default:
             return session.availableScenes.length === 0 ? empty.implicitHeight
-                 : rowsReady ? boxLoader.height : progress.implicitHeight
+                 : rowsReady ? boxLoader.y + boxLoader.height : progress.implicitHeight
         }
     }
 
@@ -75,11 +92,28 @@ Item {
         Accessible.ignored: !visible
     }
 
+    AvailableSceneFilterField {
+        id: filterBar
+        objectName: "sceneFilterBar"
+        width: parent.width
+        filter: sceneFilter
+        revealItem: panel
+        visible: boxLoader.visible
+        onPlaceRequested: (event) => {
+            const first = sceneFilter.fileNameAt(0)
+            event.accepted = true
+            if (first !== "")
+                panel.placeByKey(first, event)
+        }
+        onRowsRequested: if (boxLoader.item) boxLoader.item.list.focusRow(boxLoader.item.list.currentIndex)
+    }
+
     // Built over several frames, so that a long list does not hold the window for one long
     // frame; kept while the list reloads, so that it keeps its place.
     Loader {
         id: boxLoader
         objectName: "availableBoxLoader"
+        y: filterBar.height + 8
         width: parent.width
         asynchronous: true
         active: panel.session.availableScenes.length > 0
@@ -92,11 +126,13 @@ Item {
         id: box
         Rectangle {
             objectName: "availableBox"
+            readonly property alias list: list
             width: boxLoader.width
             // A row is at least 56 high: the box takes (nearly) its full height from the start
             // and the list builds the rows it shows in one go.
-            height: panel.fillHeight > 0 ? panel.fillHeight
-                  : Math.min(panel.maxHeight, Math.max(list.contentHeight, list.count * 56) + 2)
+            height: panel.fillHeight > 0 ? panel.fillHeight - boxLoader.y
+                  : Math.min(panel.maxHeight, Math.max(list.contentHeight, list.count * 56,
+                                                       noMatch.visible ? 56 : 0) + 2)
             radius: 10
             color: EditorPalette.panelFill
             border.color: EditorPalette.panelBorder
@@ -106,6 +142,19 @@ Item {
                 flickable: list
             }
 
+            Label {
+                id: noMatch
+                objectName: "noFilterMatch"
+                anchors.centerIn: parent
+                width: parent.width - 24
+                visible: sceneFilter.filtering && sceneFilter.count === 0
+                text: "No scene matches \u201c" + sceneFilter.query.trim() + "\u201d."
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideMiddle
+                color: Theme.mutedText
+                Accessible.ignored: !visible
+            }
+
             ListView {
                 id: list
                 objectName: "availableList"
@@ -113,109 +162,111 @@ Item {
                 anchors.margins: 1
                 clip: true
                 interactive: false  // rows take presses for their drag; scroll by wheel or bar
-                model: panel.session.availableScenes
+                model: sceneFilter
                 spacing: 0
+                // The whole list is one stop of the Tab key; the keyboard is on its current row.
+                activeFocusOnTab: true
+                keyNavigationEnabled: false  // the keys below move it, and bring the row into view
                 Accessible.role: Accessible.List
                 Accessible.name: "Available scenes"
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+                // What was typed for the type-ahead; forgotten after a second without a key.
+                property string typed: ""
+                Timer {
+                    id: typedTimeout
+                    interval: 1000
+                    onTriggered: list.typed = ""
+                }
 
-                delegate: Item {
-                    id: item
+                // Puts the keyboard on the row at `row` (kept within the rows), in view.
+                function focusRow(row) {
+                    if (count === 0)
+                        return
+                    currentIndex = Math.max(0, Math.min(row, count - 1))
+                    positionViewAtIndex(currentIndex, ListView.Contain)
+                    if (currentItem)
+                        currentItem.forceActiveFocus()
+                }
 
-                    required property string modelData
-                    required property int index
-                    readonly property var answer: {
-                        panel.rows.answersRevision  // asked again after every update
-                        return panel.rows.availableAnswer(modelData)
+                // The next row whose label starts with what was typed: from the row after
+                // this one for a first key (or the same key again and again, which steps
+                // through the rows of that letter), from this one as the word grows.
+                function typeAhead(key) {
+                    const repeated = typed.length > 0 && (typed + key).split("").every(c => c === key)
+                    typed += key
+                    typedTimeout.restart()
+                    const word = repeated ? key : typed
+                    const from = typed.length === 1 || repeated ? currentIndex + 1 : currentIndex
+                    const row = sceneFilter.nextStartingWith(word, from)
+                    if (row >= 0)
+                        focusRow(row)
+                }
+
+                // A row keeps the keyboard's place: it takes the focus in the list when the list
+                // has the keyboard.
+                onActiveFocusChanged: if (activeFocus && currentItem) currentItem.forceActiveFocus()
+
+                Keys.onPressed: (event) => {
+                    if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier))
+                        return
+                    const page = currentItem ? Math.max(1, Math.floor(height / currentItem.height) - 1) : 1
+                    switch (event.key) {
+                    case Qt.Key_Up: focusRow(currentIndex - 1); break
+                    case Qt.Key_Down: focusRow(currentIndex + 1); break
+                    case Qt.Key_Home: focusRow(0); break
+                    case Qt.Key_End: focusRow(count - 1); break
+                    case Qt.Key_PageUp: focusRow(currentIndex - page); break
+                    case Qt.Key_PageDown: focusRow(currentIndex + page); break
+                    default: {
+                        const key = event.text
+                        // A space only inside a word being typed; no control characters.
+                        if (key.length !== 1 || key < " " || key === "\u007f" || (key === " " && typed === ""))
+                            return
+                        typeAhead(key)
                     }
+                    }
+                    event.accepted = true
+                }
 
-                    objectName: "available_" + modelData
+                // The rows change as the filter narrows them or the device's files change: the
+                // keyboard stays on its scene while that is shown, else on the first row.
+                Connections {
+                    target: sceneFilter
+                    property bool pending: false
+                    property string currentFile: ""
+                    property bool hadFocus: false
+                    function remember() {
+                        if (pending)
+                            return
+                        pending = true
+                        currentFile = sceneFilter.fileNameAt(list.currentIndex)
+                        hadFocus = list.activeFocus
+                        Qt.callLater(restore)
+                    }
+                    function restore() {
+                        pending = false
+                        list.forceLayout()
+                        const row = Math.max(0, sceneFilter.rowOf(currentFile))
+                        if (hadFocus)
+                            list.focusRow(row)
+                        else if (row < list.count)
+                            list.currentIndex = row
+                    }
+                    function onModelAboutToBeReset() { remember() }
+                    function onRowsAboutToBeRemoved() { remember() }
+                    function onRowsAboutToBeInserted() { remember() }
+                }
+
+                delegate: AvailableSceneListItem {
                     width: list.width
-                    activeFocusOnTab: true
-                    Accessible.role: Accessible.ListItem
-                    Accessible.name: sceneRow.title + (sceneRow.damaged ? ", cannot be read" : "")
-                    Accessible.description: sceneRow.damaged ? "Cannot be read: " + sceneRow.damage : ""
-                    Keys.onMenuPressed: panel.menuRequested(modelData, sceneRow.title, sceneRow,
-                                                            sceneRow.width - 40, sceneRow.height)
-                    Keys.onPressed: (event) => {
-                        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
-                            panel.menuRequested(modelData, sceneRow.title, sceneRow,
-                                                sceneRow.width - 40, sceneRow.height)
-                            event.accepted = true
-                        }
-                    }
-                    Keys.onReturnPressed: (event) => panel.placeByKey(modelData, event)
-                    Keys.onEnterPressed: (event) => panel.placeByKey(modelData, event)
-                    onActiveFocusChanged: if (activeFocus) Reveal.reveal(item)
-                    height: sceneRow.height + 8
-
-                    AvailableSceneRow {
-                        id: sceneRow
-                        objectName: "availableRow"
-                        x: 6
-                        y: 4
-                        width: parent.width - 12
-                        fileName: item.modelData
-                        answer: item.answer
-                        editEnabled: !panel.order.isSaving
-                        border.color: item.activeFocus ? Theme.seed : EditorPalette.cardBorder
-                        border.width: item.activeFocus ? 2 : 1
-                        // A copy stays in place, half transparent, while the scene is dragged.
-                        opacity: dragArea.dragging ? 0.5 : 1
-                        onEditTapped: panel.editRequested(item.modelData)
-                        onMenuTapped: (x, y) => panel.menuRequested(item.modelData, sceneRow.title,
-                                                                    sceneRow, x, y)
-                    }
-
-                    MouseArea {
-                        id: dragArea
-                        objectName: "availableDragArea"
-
-                        property point pressPoint
-                        property bool dragging: false
-
-                        anchors.fill: sceneRow
-                        z: -1  // under the row's edit control
-                        preventStealing: true
-
-                        acceptedButtons: Qt.LeftButton | Qt.RightButton
-                        onPressed: (mouse) => {
-                            pressPoint = Qt.point(mouse.x, mouse.y)
-                            if (mouse.button === Qt.RightButton)
-                                panel.menuRequested(item.modelData, sceneRow.title, sceneRow, mouse.x, mouse.y)
-                        }
-                        onPositionChanged: (mouse) => {
-                            if (!(mouse.buttons & Qt.LeftButton))
-                                return
-                            const moved = Math.abs(mouse.x - pressPoint.x) + Math.abs(mouse.y - pressPoint.y)
-                            if (!dragging && moved < Qt.styleHints.startDragDistance)
-                                return
-                            const p = mapToItem(panel.dragLayer, mouse.x, mouse.y)
-                            card.x = p.x
-                            card.y = p.y
-                            if (!dragging) {
-                                dragging = true
-                                card.fileName = item.modelData
-                                card.isTextAnimation = item.answer.isTextAnimation === true
-                                card.label = item.answer.dragLabel !== undefined
-                                             ? item.answer.dragLabel : sceneRow.defaultName
-                                card.visible = true
-                                card.Drag.active = true
-                            }
-                        }
-                        onReleased: {
-                            if (!dragging)
-                                return
-                            card.Drag.drop()
-                            panel.endDrag()
-                            dragging = false
-                        }
-                        onCanceled: {
-                            panel.endDrag()
-                            dragging = false
-                        }
-                    }
+                    rows: panel.rows
+                    editEnabled: !panel.order.isSaving
+                    dragCard: card
+                    onFocused: list.currentIndex = index
+                    onPlaceRequested: (event) => panel.placeByKey(fileName, event)
+                    onEditRequested: panel.editRequested(fileName)
+                    onMenuRequested: (label, item, x, y) => panel.menuRequested(fileName, label, item, x, y)
                 }
             }
         }
@@ -235,11 +286,6 @@ Item {
         } else {
             order.handleExternalDrop(fileName, known ? focusedEntry + 1 : count)
         }
-    }
-
-    function endDrag() {
-        card.Drag.active = false
-        card.visible = false
     }
 
     // Scene files dropped from the file manager are added to the device.

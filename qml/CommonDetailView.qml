@@ -182,7 +182,7 @@ Item {
             width: sections.columnWidth
             spacing: view.spacing
 
-            Label {
+            Heading {
                 id: orderHeading
                 objectName: "orderHeading"
                 text: "Scene Order (Name):"
@@ -257,7 +257,7 @@ Item {
             Item {
                 width: parent.width
                 implicitHeight: Math.max(availableHeading.implicitHeight, addScenesButton.implicitHeight)
-                Label {
+                Heading {
                     id: availableHeading
                     objectName: "availableHeading"
                     anchors.verticalCenter: parent.verticalCenter

@@ -69,6 +69,9 @@ Page {
     property var pendingLeave: null
     property bool leaveAfterSave: false
 
+    // The ⋮ menu asks the window to show its keys.
+    signal shortcutsRequested()
+
     // Leaves by `leave` (going back, closing the window) once unsaved changes are saved
     // or discarded, or at once when there are none.
     function requestLeave(leave) {
@@ -163,6 +166,11 @@ Page {
                         enabled: page.devicePresent && !backupRestore.busy
                                  && !(page.order !== null && page.order.isSaving)
                         onTriggered: backupRestore.restore()
+                    }
+                    MenuItem {
+                        objectName: "shortcutsMenuItem"
+                        text: "Keyboard shortcuts"
+                        onTriggered: page.shortcutsRequested()
                     }
                 }
             }
@@ -312,13 +320,12 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             size: 64
         }
-        Label {
+        Heading {
             objectName: "failureHeading"
             Layout.alignment: Qt.AlignHCenter
             text: "Failed to read device"
             font.pixelSize: 22
             font.bold: true
-            Accessible.ignored: !visible
         }
         Label {
             objectName: "failureMessage"

@@ -56,7 +56,7 @@ Item {
                 objectName: "storageIcon"
                 size: 24
             }
-            Label {
+            Heading {
                 objectName: "diskUsageHeading"
                 text: "Disk Usage"
                 font.pixelSize: 17

@@ -56,6 +56,22 @@ ApplicationWindow {
         onActivated: window.close()
     }
 
+    // The keys of the app, from anywhere, and from a screen that asks for them (its menu).
+    readonly property alias shortcutsDialog: shortcutsDialog
+    KeyboardShortcutsDialog {
+        id: shortcutsDialog
+    }
+    Shortcut {
+        sequences: ["F1", "Ctrl+?"]
+        enabled: !shortcutsDialog.visible
+        onActivated: shortcutsDialog.open()
+    }
+    Connections {
+        target: stack.currentItem
+        ignoreUnknownSignals: true
+        function onShortcutsRequested() { shortcutsDialog.open() }
+    }
+
     MessageBarHost {
         id: messageHost
         objectName: "messageHost"

@@ -50,18 +50,23 @@ Page {
         anchors.topMargin: 24
         spacing: 8
 
-        Label {
+        Heading {
             objectName: "welcomeHeading"
             Layout.alignment: Qt.AlignHCenter
             text: "Welcome!"
             font.pixelSize: 32
             font.bold: true
-            Accessible.ignored: !visible
         }
         Label {
+            objectName: "homePrompt"
             Layout.alignment: Qt.AlignHCenter
-            text: "Please select your device:"
+            Layout.maximumWidth: Math.min(560, page.width - 48)
+            text: state.devices.length > 0
+                  ? "Please select your device:"
+                  : "Plug in your LanternMoth with its USB cable. It shows up here as soon as it is mounted."
             font.pixelSize: 16
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: !visible
         }
         BusyIndicator {
@@ -81,6 +86,20 @@ Page {
             color: Theme.mutedText
             font.pixelSize: 16
             // Hidden while devices are listed: not there for a screen reader either.
+            Accessible.ignored: !visible
+        }
+        // Where the search looked, once it found nothing.
+        Label {
+            objectName: "searchPlacesLabel"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: Math.min(560, page.width - 48)
+            visible: !state.isLoading && state.devices.length === 0
+            text: "The app looks for drives mounted as LANTERNMOTH, and for LANTERNMOTH folders in "
+                  + state.searchPlaces + "."
+            color: Theme.mutedText
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: !visible
         }
         Item {

@@ -20,13 +20,12 @@ ColumnLayout {
     visible: alwaysShown || lines.length > 0
     spacing: 2
 
-    Label {
+    Heading {
         objectName: "sectionHeading"
         Layout.topMargin: 6
         text: section.numbered ? section.heading : section.heading + " (" + section.lines.length + ")"
         font.bold: true
         color: section.warning ? Theme.errorText : palette.windowText
-        Accessible.role: Accessible.Heading
     }
     Repeater {
         model: section.lines

@@ -107,7 +107,7 @@ Dialog {
                 lines: dialog.removable.map(s => dialog.sceneText(s))
                 warning: true
             }
-            Label {
+            Heading {
                 objectName: "playlistHeading"
                 Layout.topMargin: 8
                 text: dialog.preview.playlistChanges ? "Playlist" : "Playlist (unchanged)"

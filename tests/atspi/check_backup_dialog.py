@@ -58,7 +58,7 @@ def type_name(text):
 pyatspi.Registry.registerEventListener(on_showing, 'object:state-changed:showing')
 app = atspi.app()
 atspi.press(atspi.wait_for(app, role='push button', contains='LANTERNMOTH', timeout=20))
-atspi.wait_for(app, role='label', name='Scene Order (Name):', timeout=20)
+atspi.wait_for(app, role='heading', name='Scene Order (Name):', timeout=20)
 time.sleep(1)
 
 atspi.click_at(*atspi.center(atspi.wait_for(app, role='push button', name='Back up…')))

@@ -68,7 +68,7 @@ hidden = hidden_nodes(app)
 check(not hidden, 'home screen: nothing hidden in the tree %r' % hidden)
 
 atspi.press(atspi.find_all(app, role='push button', contains='LANTERNMOTH')[0])
-atspi.wait_for(app, role='label', name='Scene Order (Name):', timeout=20)
+atspi.wait_for(app, role='heading', name='Scene Order (Name):', timeout=20)
 arm = atspi.wait_for(app, role='push button', name='Arm entry 1 for deletion', timeout=20)
 time.sleep(2)
 hidden = hidden_nodes(app)

@@ -2,8 +2,9 @@
 # Runs each check_*.py beside this script against the built app as a screen reader sees it
 # (AT-SPI, through the shared GUI tools), with two devices named LANTERNMOTH listed and no
 # other: in a private mount namespace, /media and /mnt are fresh tmpfs folders that only
-# this run sees, gone with it. Usage: run_checks.sh APP. Exits 77 (skipped) when the
-# shared tools or root (for the namespace) are not there.
+# this run sees, gone with it. Usage: run_checks.sh APP (LANTERNMOTH_CHECKS=check_x.py runs
+# only that check). Exits 77 (skipped) when the shared tools or root (for the namespace) are
+# not there.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -41,7 +42,7 @@ export HOME
 mkdir -p "$HOME/Documents"
 
 rc=0
-for check in "$here"/check_*.py; do
+for check in "$here"/${LANTERNMOTH_CHECKS:-check_*.py}; do
   echo "== ${check##*/}"
   out=$("$tools/run.sh" "$app" "$check" 2>&1)
   echo "$out"

@@ -187,4 +187,26 @@ TestCase {
         verify(!shown(page, "summaryProgress"))
         compare(Helpers.findByName(page, "usedText"), used)  // the same card, not a new screen
     }
+    // Each app-bar button the Tab key reaches is ringed while the keyboard is on it, and
+    // only then.
+    function test_appBarButtonsShowAFocusRing() {
+        const window = openWindow()
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        const page = openDevice(window)
+        tryVerify(() => page.order !== null, 10000)
+        const names = ["backButton", "reloadButton", "overflowButton"]
+        const ringed = []
+        for (let i = 0; i < 60 && ringed.length < names.length; ++i) {
+            keyClick(Qt.Key_Tab)
+            for (const name of names) {
+                const button = Helpers.findByName(page, name)
+                const ring = Helpers.findByName(button, "focusRing")
+                compare(ring.visible, button.activeFocus, name)
+                if (button.activeFocus && !ringed.includes(name))
+                    ringed.push(name)
+            }
+        }
+        compare(ringed.sort(), names.slice().sort())
+    }
 }

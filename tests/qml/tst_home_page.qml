@@ -182,4 +182,28 @@ TestCase {
         tryCompare(stack, "depth", 1)
         compare(list.count, 1)  // the home screen kept its list
     }
+    // With no device the screen says what to do, and once the search found none, where it
+    // looks; a device listed asks for a choice instead.
+    function test_theEmptyScreenSaysWhatToDoAndWhereItLooks() {
+        TestDrives.delayMs = 300
+        const window = openWindow()
+        tryVerify(() => item(window, "loadingIndicator") !== null)
+        const prompt = item(window, "homePrompt")
+        compare(prompt.text, "Plug in your LanternMoth with its USB cable. "
+                             + "It shows up here as soon as it is mounted.")
+        verify(!item(window, "searchPlacesLabel").visible)
+        tryVerify(() => item(window, "noDevicesLabel").visible, 10000)
+        const places = item(window, "searchPlacesLabel")
+        verify(places.visible)
+        compare(places.text, "The app looks for drives mounted as LANTERNMOTH, and for "
+                             + "LANTERNMOTH folders in /media, /mnt and /Volumes.")
+        // The words fit the window: wrapped, not cut.
+        verify(prompt.width <= window.width && places.width <= window.width)
+
+        TestDrives.paths = ["/mnt/LANTERNMOTH"]
+        tryCompare(item(window, "deviceList"), "count", 1, 10000)
+        compare(prompt.text, "Please select your device:")
+        verify(!places.visible)
+        verify(!item(window, "noDevicesLabel").visible)
+    }
 }

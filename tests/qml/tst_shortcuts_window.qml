@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import LanternMoth
+import LanternMothTest
+import "helpers.js" as Helpers
+
+// The "Keyboard shortcuts" window: F1 and Ctrl+? open it on the home screen and on a
+// device's screen, so does the ⋮ menu; Esc closes it without leaving the screen; it names
+// every key the window and the device's screen bind.
+TestCase {
+    id: testCase
+    name: "ShortcutsWindow"
+    when: windowShown
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    property string device
+
+    function init() {
+        device = TestFiles.makeDevice('{"scenes":"animations","order":["alpha"]}',
+                                      { "alpha.json": '{"name":"Alpha","frames":[[["fill",1]]]}' })
+        TestDrives.failure = ""
+        TestDrives.delayMs = 0
+        TestDrives.paths = []
+        TestDrives.scanRoot = device.slice(0, device.lastIndexOf("/"))
+    }
+
+    function cleanup() {
+        TestDrives.scanRoot = ""
+    }
+
+    function openWindow() {
+        const window = createTemporaryObject(mainComponent, testCase, { width: 1000, height: 720 })
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        tryCompare(Helpers.findByName(window.contentItem, "deviceList"), "count", 1)
+        waitForRendering(window.contentItem)
+        return window
+    }
+
+    function openDevice(window) {
+        const stack = Helpers.findByName(window.contentItem, "navigationStack")
+        mouseClick(Helpers.findByName(window.contentItem, "deviceTile"))
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        tryCompare(Helpers.findByName(stack.currentItem, "commonDetailView"), "listsReady", true)
+        return stack
+    }
+
+    function dialog(window) {
+        return window.shortcutsDialog
+    }
+
+    // Every key sequence bound by a Shortcut below `object`, as written.
+    function boundKeys(object, found) {
+        found = found ?? []
+        if (!object)
+            return found
+        if (object.portableText !== undefined && object.sequences !== undefined) {
+            if (object.portableText !== "")
+                found.push(object.portableText)
+            for (const sequence of object.sequences)
+                found.push(String(sequence))
+        }
+        const data = object.data ?? []
+        for (let i = 0; i < data.length; ++i)
+            boundKeys(data[i], found)
+        return found
+    }
+
+    function listedKeys(window) {
+        const listed = []
+        for (const section of dialog(window).sections) {
+            for (const row of section.rows)
+                listed.push(...row[0].split(", "))
+        }
+        return listed
+    }
+
+    function test_f1OpensItOnTheHomeScreenAndEscClosesIt() {
+        const window = openWindow()
+        verify(!dialog(window).visible)
+        keyClick(Qt.Key_F1)
+        tryCompare(dialog(window), "opened", true)
+        const list = Helpers.findByName(dialog(window).contentItem, "shortcutList")
+        verify(list.count > 20, "one row per key: " + list.count)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog(window), "visible", false)
+        compare(Helpers.findByName(window.contentItem, "navigationStack").depth, 1)
+    }
+
+    function test_onADeviceScreenByKeysAndByTheMenu() {
+        const window = openWindow()
+        const stack = openDevice(window)
+        keyClick(Qt.Key_F1)
+        tryCompare(dialog(window), "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog(window), "visible", false)
+        compare(stack.depth, 2, "Esc closed the window, not the device's screen")
+
+        // Ctrl+Shift+/ on a desktop's keyboard map: the Shift is taken by the "?".
+        keyClick(Qt.Key_Question, Qt.ControlModifier)
+        tryCompare(dialog(window), "opened", true)
+        mouseClick(Helpers.findByName(dialog(window).footer, "closeShortcutsButton"))
+        tryCompare(dialog(window), "visible", false)
+
+        const more = Helpers.findByName(stack.currentItem, "overflowButton")
+        mouseClick(more)
+        const menu = Array.from(more.data).find(o => o.objectName === "overflowMenu")
+        tryCompare(menu, "opened", true)
+        mouseClick(Helpers.findByName(menu.contentItem, "shortcutsMenuItem"))
+        tryCompare(dialog(window), "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog(window), "visible", false)
+    }
+
+    // A key bound on the device's screen (or anywhere in the window) is in the list.
+    function test_itNamesEveryBoundKey() {
+        const window = openWindow()
+        const stack = openDevice(window)
+        const bound = boundKeys(window.contentItem).concat(boundKeys(window))
+        verify(bound.includes("F5") && bound.includes("Ctrl+S") && bound.includes("Ctrl+F"),
+               "the walk finds the screen's keys: " + bound)
+        const listed = listedKeys(window)
+        const missing = bound.filter(key => !listed.includes(key))
+        compare(missing, [], "keys bound but not listed")
+    }
+}

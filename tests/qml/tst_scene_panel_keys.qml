@@ -122,8 +122,11 @@ TestCase {
         compare(focusedFile(h), "creme.json")
         keyClick(Qt.Key_Tab)
         compare(focusedFile(h), "", "one Tab leaves the rows")
-        // Past the panel the Tab key goes round to the order's first entry.
-        compare(Helpers.findByName(h.view, "availablePanel").focusedEntry, 0)
+        // Past the panel the Tab key goes round to the order's first stop (its toolbar).
+        let inOrder = false
+        for (let item = testCase.Window.activeFocusItem; item; item = item.parent)
+            inOrder = inOrder || item.objectName === "orderSection"
+        verify(inOrder, "the Tab key goes on to the order")
         keyClick(Qt.Key_Tab, Qt.ShiftModifier)
         compare(focusedFile(h), "creme.json", "Shift+Tab comes back to the same row")
 
@@ -146,11 +149,12 @@ TestCase {
         keyClick(Qt.Key_PageUp)
         compare(focusedFile(h), "creme.json")
 
-        // Enter places the row the keyboard is on after the entry it was on last.
+        // Enter places the row the keyboard is on after the entry it was on last: none
+        // here (it went to the order's toolbar), so at the end.
         keyClick(Qt.Key_End)
         keyClick(Qt.Key_Return)
         tryCompare(h.view.order, "entryCount", 3)
-        compare(files(h), ["p00.json", "p39.json", "p01.json"])
+        compare(files(h), ["p00.json", "p01.json", "p39.json"])
     }
 
     function test_typingJumpsToTheRowByItsLabel() {

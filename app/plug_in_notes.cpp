@@ -1,0 +1,150 @@
+#include "plug_in_notes.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QSettings>
+#include <QWindow>
+
+#include "app_icon.h"
+#include "file_manager.h"
+#include "single_instance.h"
+
+namespace lanternmoth {
+
+namespace {
+
+const QString kNotesKey = QStringLiteral("notes/plugIn");
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+
+}  // namespace
+
+PlugInNotes::PlugInNotes(QObject* parent) : QObject(parent) {
+    _enabled = QSettings().value(kNotesKey, true).toBool();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                SLOT(takeAction(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
+                SLOT(takeActivationToken(uint, QString)));
+    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(forgetNote(uint, uint)));
+}
+
+void PlugInNotes::setEnabled(bool enabled) {
+    if (enabled == _enabled)
+        return;
+    _enabled = enabled;
+    QSettings().setValue(kNotesKey, enabled);
+    emit enabledChanged();
+}
+
+void PlugInNotes::setDevices(const QVariantList& devices) {
+    if (devices == _devices)
+        return;
+    _devices = devices;
+    emit devicesChanged();
+    noteNewDevices();
+}
+
+void PlugInNotes::setListed(bool listed) {
+    if (listed == _listed)
+        return;
+    _listed = listed;
+    emit listedChanged();
+    noteNewDevices();
+}
+
+void PlugInNotes::setWindowActive(bool active) {
+    if (active == _windowActive)
+        return;
+    _windowActive = active;
+    emit windowActiveChanged();
+}
+
+void PlugInNotes::noteNewDevices() {
+    QSet<QString> now;
+    for (const QVariant& entry : std::as_const(_devices)) {
+        const QVariantMap device = entry.toMap();
+        const QString path = device.value(QStringLiteral("path")).toString();
+        now.insert(path);
+        if (_listed && !_known.contains(path) && _enabled && !_windowActive)
+            show(path, device.value(QStringLiteral("name")).toString(),
+                 device.value(QStringLiteral("title")).toString());
+    }
+    // Before the first search has ended, what is listed was plugged in before the app started.
+    _known = now;
+    closeNotesOfGoneDevices();
+}
+
+void PlugInNotes::show(const QString& path, const QString& name, const QString& title) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    const QString shownName = name.isEmpty() ? QStringLiteral("LANTERNMOTH") : name;
+    call << QStringLiteral("LanternMoth") << uint(0) << kAppId
+         << shownName + QStringLiteral(" connected")
+         << (title.isEmpty() || title == shownName ? FileManager::shownPath(path) : title)
+         // "default" is a click on the note itself: it opens the device too.
+         << QStringList{QStringLiteral("default"), QStringLiteral("Open"), QStringLiteral("open"),
+                        QStringLiteral("Open")}
+         << QVariantMap{{QStringLiteral("desktop-entry"), kAppId},
+                        {QStringLiteral("category"), QStringLiteral("device.added")}}
+         << int(-1);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, path, name](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusPendingReply<uint> reply = *finished;
+                if (!reply.isError())
+                    _notes.insert(reply.value(), Note{path, name});
+            });
+}
+
+void PlugInNotes::closeNotesOfGoneDevices() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    for (auto note = _notes.begin(); note != _notes.end();) {
+        if (_known.contains(note->path)) {
+            ++note;
+            continue;
+        }
+        // A note about a gadget that is gone again would open nothing.
+        QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                            QStringLiteral("CloseNotification"));
+        close << note.key();
+        bus.asyncCall(close);
+        _tokens.remove(note.key());
+        note = _notes.erase(note);
+    }
+}
+
+void PlugInNotes::takeAction(uint id, const QString& action) {
+    const auto note = _notes.constFind(id);
+    if (note == _notes.cend() ||
+        (action != QLatin1String("open") && action != QLatin1String("default")))
+        return;
+    emit openRequested(note->path, note->name, _tokens.value(id));
+}
+
+void PlugInNotes::takeActivationToken(uint id, const QString& token) {
+    if (_notes.contains(id))
+        _tokens.insert(id, token);
+}
+
+void PlugInNotes::forgetNote(uint id, uint) {
+    _notes.remove(id);
+    _tokens.remove(id);
+}
+
+void PlugInNotes::raise(QWindow* window, const QString& activationToken) {
+    if (window)
+        raiseWindow(*window, activationToken);
+}
+
+}  // namespace lanternmoth

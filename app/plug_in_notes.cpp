@@ -24,15 +24,23 @@ const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
 PlugInNotes::PlugInNotes(QObject* parent) : QObject(parent) {
     _enabled = QSettings().value(kNotesKey, true).toBool();
+}
+
+// The session bus is first asked for when a note is due, not while the window is being made.
+bool PlugInNotes::listenToTheService() {
+    if (_listening)
+        return true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return;
+        return false;
+    _listening = true;
     bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                 SLOT(takeAction(uint, QString)));
     bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
                 SLOT(takeActivationToken(uint, QString)));
     bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
                 SLOT(forgetNote(uint, uint)));
+    return true;
 }
 
 void PlugInNotes::setEnabled(bool enabled) {
@@ -82,9 +90,9 @@ void PlugInNotes::noteNewDevices() {
 }
 
 void PlugInNotes::show(const QString& path, const QString& name, const QString& title) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!listenToTheService())
         return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     const QString shownName = name.isEmpty() ? QStringLiteral("LANTERNMOTH") : name;
@@ -108,6 +116,8 @@ void PlugInNotes::show(const QString& path, const QString& name, const QString& 
 }
 
 void PlugInNotes::closeNotesOfGoneDevices() {
+    if (_notes.isEmpty())
+        return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     for (auto note = _notes.begin(); note != _notes.end();) {
         if (_known.contains(note->path)) {

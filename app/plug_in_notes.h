@@ -63,6 +63,7 @@ private:
         QString name;
     };
 
+    bool listenToTheService();
     void noteNewDevices();
     void show(const QString& path, const QString& name, const QString& title);
     void closeNotesOfGoneDevices();
@@ -70,6 +71,7 @@ private:
     bool _enabled = true;
     bool _listed = false;
     bool _windowActive = false;
+    bool _listening = false;
     QVariantList _devices;
     QSet<QString> _known;      // paths listed at the last look
     QHash<uint, Note> _notes;  // shown notes by the service's id

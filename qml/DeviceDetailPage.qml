@@ -122,6 +122,14 @@ Page {
                 onClicked: page.reload()
             }
             AppBarAction {
+                objectName: "ejectButton"
+                iconKind: "eject"
+                visible: DeviceEject.mountPoints.indexOf(page.devicePath) >= 0
+                enabled: page.devicePresent && DeviceEject.ejecting.indexOf(page.devicePath) < 0
+                toolTip: "Eject"
+                onClicked: pageEject.start()
+            }
+            AppBarAction {
                 objectName: "backUpButton"
                 visible: page.width >= page.roomForTextActions
                 display: AbstractButton.TextOnly
@@ -164,6 +172,13 @@ Page {
                                  && !(page.order !== null && page.order.isSaving)
                         onTriggered: backupRestore.restore()
                     }
+                    MenuItem {
+                        objectName: "openInFileManagerItem"
+                        text: "Open in file manager"
+                        enabled: page.devicePresent
+                        onTriggered: pageFiles.showFolder(page.devicePath)
+                    }
+                    PlugInNotesMenuItem {}
                 }
             }
         }
@@ -279,6 +294,14 @@ Page {
             if (name === "reloadAnswer")
                 page.order.loadOrderFromDevice()
         }
+    }
+
+    PageEject {
+        id: pageEject
+        page: page
+    }
+    FileManager {
+        id: pageFiles
     }
 
     BackupRestoreActions {

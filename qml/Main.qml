@@ -56,6 +56,13 @@ ApplicationWindow {
         onActivated: window.close()
     }
 
+    PlugInNoteWatch {
+        window: window
+        stack: stack
+        homePage: homePage
+    }
+    EjectMessages {}
+
     MessageBarHost {
         id: messageHost
         objectName: "messageHost"

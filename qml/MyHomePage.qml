@@ -15,12 +15,14 @@ Page {
 
     // The devices listed now, each as {path, name, …}.
     readonly property var devices: state.devices
+    readonly property bool loading: state.isLoading
 
     // Asks the window to open a device's screen.
     signal openDevice(string path, string name)
 
     header: AppBar {
         title: page.title
+        HomeMenuButton {}
     }
     // The window behind is painted in the same colour already; a page background would
     // paint every pixel of the window a second time, which a software renderer pays for in
@@ -126,6 +128,7 @@ Page {
                         anchors.centerIn: parent
                         size: deviceList.tileSide
                         title: cell.modelData.title
+                        devicePath: cell.modelData.path
                         onClicked: page.openDevice(cell.modelData.path, cell.modelData.name)
                     }
                 }

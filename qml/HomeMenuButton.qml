@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import LanternMoth
+
+// The home screen's ⋮ in the app bar: the app's own settings.
+AppBarAction {
+    id: button
+
+    readonly property alias menu: homeMenu
+
+    objectName: "homeMenuButton"
+    display: AbstractButton.TextOnly
+    toolTip: "More"
+    text: "\u22EE"
+    Accessible.name: "More"
+    onClicked: homeMenu.open()
+
+    Menu {
+        id: homeMenu
+        objectName: "homeMenu"
+        y: button.height
+        PlugInNotesMenuItem {}
+    }
+}

@@ -197,7 +197,8 @@ private slots:
         QTRY_COMPARE(_opened, QStringList{"file:///home/ana/Documents"});
         // A device's folder itself is opened.
         manager.showFolder(QStringLiteral("/media/ana/LANTERNMOTH"));
-        QTRY_COMPARE(_opened, (QStringList{"file:///home/ana/Documents", "file:///media/ana/LANTERNMOTH"}));
+        QTRY_COMPARE(_opened,
+                     (QStringList{"file:///home/ana/Documents", "file:///media/ana/LANTERNMOTH"}));
         QCOMPARE(FileManager::shownPath(QDir::homePath() + "/Documents/x.zip"),
                  QStringLiteral("~/Documents/x.zip"));
         QCOMPARE(FileManager::shownPath(QStringLiteral("/tmp/x.zip")),

@@ -159,6 +159,7 @@ Page {
                     id: overflowMenu
                     objectName: "overflowMenu"
                     y: parent.height
+                    width: Math.max(200, notesMenuItem.implicitWidth)
                     MenuItem {
                         objectName: "backUpMenuItem"
                         text: "Back up…"
@@ -178,7 +179,9 @@ Page {
                         enabled: page.devicePresent
                         onTriggered: pageFiles.showFolder(page.devicePath)
                     }
-                    PlugInNotesMenuItem {}
+                    PlugInNotesMenuItem {
+                        id: notesMenuItem
+                    }
                 }
             }
         }

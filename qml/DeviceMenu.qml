@@ -17,6 +17,14 @@ Menu {
 
     property FileManager files: FileManager {}
 
+    // As wide as its longest item: a menu keeps a fixed width otherwise and cuts them short.
+    width: {
+        let widest = 200
+        for (let i = 0; i < count; ++i)
+            widest = Math.max(widest, itemAt(i).implicitWidth)
+        return widest
+    }
+
     MenuItem {
         objectName: "openInFileManagerItem"
         text: "Open in file manager"

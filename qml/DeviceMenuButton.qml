@@ -23,7 +23,7 @@ ToolButton {
     text: "\u22EE"
     font.pixelSize: 20
     focusPolicy: Qt.StrongFocus
-    ToolTip.visible: hovered
+    ToolTip.visible: hovered && !menu.visible
     ToolTip.delay: 500
     ToolTip.text: "More"
     Accessible.name: "Actions for " + deviceTitle

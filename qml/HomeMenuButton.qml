@@ -19,6 +19,10 @@ AppBarAction {
         id: homeMenu
         objectName: "homeMenu"
         y: button.height
-        PlugInNotesMenuItem {}
+        x: button.width - width
+        width: notesItem.implicitWidth
+        PlugInNotesMenuItem {
+            id: notesItem
+        }
     }
 }

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QWindow>
 
+#include <utility>
+
 #include "app_icon.h"
 #include "file_manager.h"
 #include "single_instance.h"
@@ -51,20 +53,14 @@ void PlugInNotes::setEnabled(bool enabled) {
     emit enabledChanged();
 }
 
-void PlugInNotes::setDevices(const QVariantList& devices) {
-    if (devices == _devices)
+void PlugInNotes::follow(const QVariantList& devices, bool listed) {
+    if (devices == _devices && listed == _listed)
         return;
+    // The list that ends the first search (the first one listed) holds what was there already.
+    const bool wasListed = std::exchange(_listed, listed);
     _devices = devices;
     emit devicesChanged();
-    noteNewDevices();
-}
-
-void PlugInNotes::setListed(bool listed) {
-    if (listed == _listed)
-        return;
-    _listed = listed;
-    emit listedChanged();
-    noteNewDevices();
+    noteNewDevices(wasListed && listed);
 }
 
 void PlugInNotes::setWindowActive(bool active) {
@@ -74,17 +70,16 @@ void PlugInNotes::setWindowActive(bool active) {
     emit windowActiveChanged();
 }
 
-void PlugInNotes::noteNewDevices() {
+void PlugInNotes::noteNewDevices(bool mayBeNew) {
     QSet<QString> now;
     for (const QVariant& entry : std::as_const(_devices)) {
         const QVariantMap device = entry.toMap();
         const QString path = device.value(QStringLiteral("path")).toString();
         now.insert(path);
-        if (_listed && !_known.contains(path) && _enabled && !_windowActive)
+        if (mayBeNew && !_known.contains(path) && _enabled && !_windowActive)
             show(path, device.value(QStringLiteral("name")).toString(),
                  device.value(QStringLiteral("title")).toString());
     }
-    // Before the first search has ended, what is listed was plugged in before the app started.
     _known = now;
     closeNotesOfGoneDevices();
 }

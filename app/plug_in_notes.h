@@ -21,10 +21,10 @@ class PlugInNotes : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
-    // The devices the home screen lists, each as {path, name, title}.
-    Q_PROPERTY(QVariantList devices READ devices WRITE setDevices NOTIFY devicesChanged)
-    // False while the home screen's first search runs: what it finds was there already.
-    Q_PROPERTY(bool listed READ isListed WRITE setListed NOTIFY listedChanged)
+    // The devices the home screen lists, each as {path, name, title}, and whether its first
+    // search has ended (what that search finds was there already): see follow().
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged)
+    Q_PROPERTY(bool listed READ isListed NOTIFY devicesChanged)
     Q_PROPERTY(
         bool windowActive READ isWindowActive WRITE setWindowActive NOTIFY windowActiveChanged)
 
@@ -34,9 +34,10 @@ public:
     bool isEnabled() const { return _enabled; }
     void setEnabled(bool enabled);
     QVariantList devices() const { return _devices; }
-    void setDevices(const QVariantList& devices);
     bool isListed() const { return _listed; }
-    void setListed(bool listed);
+    // The home screen's list now; both in one call, for a device listed by the first search
+    // must not pass for one plugged in later.
+    Q_INVOKABLE void follow(const QVariantList& devices, bool listed);
     bool isWindowActive() const { return _windowActive; }
     void setWindowActive(bool active);
 
@@ -47,7 +48,6 @@ public:
 signals:
     void enabledChanged();
     void devicesChanged();
-    void listedChanged();
     void windowActiveChanged();
     // The user pressed Open on the note of this device.
     void openRequested(const QString& path, const QString& name, const QString& activationToken);
@@ -64,7 +64,7 @@ private:
     };
 
     bool listenToTheService();
-    void noteNewDevices();
+    void noteNewDevices(bool mayBeNew);
     void show(const QString& path, const QString& name, const QString& title);
     void closeNotesOfGoneDevices();
 

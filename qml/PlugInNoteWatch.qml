@@ -14,15 +14,16 @@ Item {
 
     visible: false
 
-    Binding {
-        target: PlugInNotes
-        property: "devices"
-        value: watch.homePage.devices
+    // Once both have settled: the first search's end changes the list and the loading
+    // state together, and they must reach the notes together.
+    function follow() {
+        PlugInNotes.follow(watch.homePage.devices, !watch.homePage.loading)
     }
-    Binding {
-        target: PlugInNotes
-        property: "listed"
-        value: !watch.homePage.loading
+    Component.onCompleted: follow()
+    Connections {
+        target: watch.homePage
+        function onDevicesChanged() { Qt.callLater(watch.follow) }
+        function onLoadingChanged() { Qt.callLater(watch.follow) }
     }
     Binding {
         target: PlugInNotes

@@ -85,9 +85,9 @@ private slots:
         PlugInNotes notes;
         QSignalSpy opened(&notes, &PlugInNotes::openRequested);
         // Listed by the first search: there before the app started.
-        notes.setDevices(devices({"/media/ana/LANTERNMOTH"}));
-        notes.setListed(true);
-        notes.setDevices(devices({"/media/ana/LANTERNMOTH", "/media/ana/LANTERNMOTH1"}));
+        notes.follow(devices({"/media/ana/LANTERNMOTH"}), false);
+        notes.follow(devices({"/media/ana/LANTERNMOTH"}), true);
+        notes.follow(devices({"/media/ana/LANTERNMOTH", "/media/ana/LANTERNMOTH1"}), true);
         QTRY_COMPARE(_service.shown.size(), 1);
         QCOMPARE(_service.shown[0].summary, QStringLiteral("LANTERNMOTH connected"));
         QCOMPARE(_service.shown[0].body, QStringLiteral("/media/ana/LANTERNMOTH1"));
@@ -99,9 +99,9 @@ private slots:
         QCOMPARE(opened[0][2].toString(), QStringLiteral("token-1"));
 
         // Unplugged again: its note goes; plugged back in, it is noted anew.
-        notes.setDevices(devices({"/media/ana/LANTERNMOTH"}));
+        notes.follow(devices({"/media/ana/LANTERNMOTH"}), true);
         QTRY_COMPARE(_service.closed, QList<uint>{1});
-        notes.setDevices(devices({"/media/ana/LANTERNMOTH", "/media/ana/LANTERNMOTH1"}));
+        notes.follow(devices({"/media/ana/LANTERNMOTH", "/media/ana/LANTERNMOTH1"}), true);
         QTRY_COMPARE(_service.shown.size(), 2);
         _service.press(1, QStringLiteral("open"));  // a note of the past opens nothing
         _service.press(2, QStringLiteral("default"));
@@ -111,20 +111,22 @@ private slots:
 
     void nothingIsNotedWhileTheWindowIsActiveOrTheNotesAreOff() {
         PlugInNotes notes;
-        notes.setListed(true);
+        // The first search's end, with what it found: nothing of it is new.
+        notes.follow({}, false);
+        notes.follow(devices({"/media/ana/LANTERNMOTH0"}), true);
         notes.setWindowActive(true);
-        notes.setDevices(devices({"/media/ana/LANTERNMOTH"}));
+        notes.follow(devices({"/media/ana/LANTERNMOTH"}), true);
         notes.setWindowActive(false);
         notes.setEnabled(false);
-        notes.setDevices(devices({"/media/ana/LANTERNMOTH", "/media/ana/LANTERNMOTH1"}));
+        notes.follow(devices({"/media/ana/LANTERNMOTH", "/media/ana/LANTERNMOTH1"}), true);
         // Kept between runs.
         PlugInNotes nextRun;
         QVERIFY(!nextRun.isEnabled());
-        nextRun.setListed(true);
-        nextRun.setDevices(devices({"/media/ana/LANTERNMOTH2"}));
+        nextRun.follow({}, true);
+        nextRun.follow(devices({"/media/ana/LANTERNMOTH2"}), true);
         // A note that would come now is one the service was asked for before these.
         notes.setEnabled(true);
-        notes.setDevices(devices({"/media/ana/LANTERNMOTH3"}));
+        notes.follow(devices({"/media/ana/LANTERNMOTH3"}), true);
         QTRY_COMPARE(_service.shown.size(), 1);
         QCOMPARE(_service.shown[0].body, QStringLiteral("/media/ana/LANTERNMOTH3"));
     }

@@ -33,7 +33,7 @@ std::string currentMountTablePath() {
     return mountTablePathStore();
 }
 
-QStringList readMountPoints() {
+QStringList readEjectableMountPoints() {
     QStringList points;
     if (const auto entries = MountTable(currentMountTablePath()).read()) {
         for (const MountEntry& entry : *entries)
@@ -43,7 +43,7 @@ QStringList readMountPoints() {
 }
 
 bool isMountPointNow(const std::string& devicePath) {
-    return readMountPoints().contains(QString::fromStdString(devicePath));
+    return readEjectableMountPoints().contains(QString::fromStdString(devicePath));
 }
 
 // One thread for every eject: each waits for its device and the disk service, which a polkit
@@ -57,7 +57,7 @@ QThreadPool& ejectThread() {
     return *pool;
 }
 
-EjectResult flushFailed(int error) {
+EjectResult ejectFlushFailed(int error) {
     return EjectResult{EjectEnd::FlushFailed, {}, std::strerror(error)};
 }
 
@@ -104,7 +104,7 @@ void DeviceEject::refreshMountPoints() {
     }
     _refreshing = true;
     // Read beside the device search, not on the UI thread.
-    whenReady(this, runSearchWork(readMountPoints), [this](QStringList points) {
+    whenReady(this, runSearchWork(readEjectableMountPoints), [this](QStringList points) {
         _refreshing = false;
         if (points != _mountPoints) {
             _mountPoints = points;
@@ -146,12 +146,13 @@ EjectResult DeviceEject::ejectNow(const std::string& devicePath) {
     // which it would otherwise keep busy.
     const int folder = ::open(devicePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
-        return errno == ENOENT ? EjectResult{EjectEnd::NotAMountPoint, {}, {}} : flushFailed(errno);
+        return errno == ENOENT ? EjectResult{EjectEnd::NotAMountPoint, {}, {}}
+                               : ejectFlushFailed(errno);
     const int flushed = ::syncfs(folder);
     const int flushError = errno;
     ::close(folder);
     if (flushed != 0)
-        return flushFailed(flushError);
+        return ejectFlushFailed(flushError);
     return ejectThroughUDisks(devicePath);
 }
 

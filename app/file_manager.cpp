@@ -16,7 +16,7 @@ void openFolderOf(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
-void openFolder(const QString& path) {
+void openWholeFolder(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
@@ -29,7 +29,7 @@ void FileManager::showFile(const QString& path) {
 }
 
 void FileManager::showFolder(const QString& path) {
-    askFileManager(QStringLiteral("ShowFolders"), path, [path] { openFolder(path); });
+    askFileManager(QStringLiteral("ShowFolders"), path, [path] { openWholeFolder(path); });
 }
 
 void FileManager::askFileManager(const QString& method, const QString& path,

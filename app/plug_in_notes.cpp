@@ -17,15 +17,15 @@ namespace lanternmoth {
 
 namespace {
 
-const QString kNotesKey = QStringLiteral("notes/plugIn");
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+const QString kPlugInNotesKey = QStringLiteral("notes/plugIn");
+const QString kNotificationsService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kNotificationsInterface = QStringLiteral("org.freedesktop.Notifications");
 
 }  // namespace
 
 PlugInNotes::PlugInNotes(QObject* parent) : QObject(parent) {
-    _enabled = QSettings().value(kNotesKey, true).toBool();
+    _enabled = QSettings().value(kPlugInNotesKey, true).toBool();
 }
 
 // The session bus is first asked for when a note is due, not while the window is being made.
@@ -36,12 +36,12 @@ bool PlugInNotes::listenToTheService() {
     if (!bus.isConnected())
         return false;
     _listening = true;
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-                SLOT(takeAction(uint, QString)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("ActivationToken"), this,
-                SLOT(takeActivationToken(uint, QString)));
-    bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                SLOT(forgetNote(uint, uint)));
+    bus.connect(kNotificationsService, kNotificationsPath, kNotificationsInterface,
+                QStringLiteral("ActionInvoked"), this, SLOT(takeAction(uint, QString)));
+    bus.connect(kNotificationsService, kNotificationsPath, kNotificationsInterface,
+                QStringLiteral("ActivationToken"), this, SLOT(takeActivationToken(uint, QString)));
+    bus.connect(kNotificationsService, kNotificationsPath, kNotificationsInterface,
+                QStringLiteral("NotificationClosed"), this, SLOT(forgetNote(uint, uint)));
     return true;
 }
 
@@ -49,7 +49,7 @@ void PlugInNotes::setEnabled(bool enabled) {
     if (enabled == _enabled)
         return;
     _enabled = enabled;
-    QSettings().setValue(kNotesKey, enabled);
+    QSettings().setValue(kPlugInNotesKey, enabled);
     emit enabledChanged();
 }
 
@@ -89,7 +89,8 @@ void PlugInNotes::show(const QString& path, const QString& name, const QString& 
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+        QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath,
+                                       kNotificationsInterface, QStringLiteral("Notify"));
     const QString shownName = name.isEmpty() ? QStringLiteral("LANTERNMOTH") : name;
     call << QStringLiteral("LanternMoth") << uint(0) << kAppId
          << shownName + QStringLiteral(" connected")
@@ -120,8 +121,9 @@ void PlugInNotes::closeNotesOfGoneDevices() {
             continue;
         }
         // A note about a gadget that is gone again would open nothing.
-        QDBusMessage close = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                            QStringLiteral("CloseNotification"));
+        QDBusMessage close = QDBusMessage::createMethodCall(
+            kNotificationsService, kNotificationsPath, kNotificationsInterface,
+            QStringLiteral("CloseNotification"));
         close << note.key();
         bus.asyncCall(close);
         _tokens.remove(note.key());

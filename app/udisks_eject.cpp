@@ -17,21 +17,21 @@ namespace lanternmoth {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.UDisks2");
+const QString kUDisksService = QStringLiteral("org.freedesktop.UDisks2");
 const QString kBlockInterface = QStringLiteral("org.freedesktop.UDisks2.Block");
 const QString kFilesystemInterface = QStringLiteral("org.freedesktop.UDisks2.Filesystem");
 const QString kDriveInterface = QStringLiteral("org.freedesktop.UDisks2.Drive");
 
-using Interfaces = QMap<QString, QVariantMap>;
-using ManagedObjects = QMap<QString, Interfaces>;
+using UDisksInterfaces = QMap<QString, QVariantMap>;
+using UDisksObjects = QMap<QString, UDisksInterfaces>;
 
 // GetManagedObjects' a{oa{sa{sv}}}, read by hand: the nested maps need no registered types.
-ManagedObjects readManagedObjects(const QDBusArgument& argument) {
-    ManagedObjects objects;
+UDisksObjects readManagedObjects(const QDBusArgument& argument) {
+    UDisksObjects objects;
     argument.beginMap();
     while (!argument.atEnd()) {
         QDBusObjectPath path;
-        Interfaces interfaces;
+        UDisksInterfaces interfaces;
         argument.beginMapEntry();
         argument >> path;
         argument.beginMap();
@@ -71,7 +71,7 @@ QString objectPathOf(const QVariant& value) {
     return value.value<QDBusObjectPath>().path();
 }
 
-bool isServiceMissing(const QString& errorName) {
+bool isUDisksMissing(const QString& errorName) {
     return errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
            errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
            errorName == QLatin1String("org.freedesktop.DBus.Error.UnknownObject") ||
@@ -79,16 +79,16 @@ bool isServiceMissing(const QString& errorName) {
            errorName == QLatin1String("org.freedesktop.DBus.Error.Spawn.ServiceNotFound");
 }
 
-EjectResult failure(EjectEnd end, const QDBusMessage& reply = {}) {
+EjectResult udisksEnd(EjectEnd end, const QDBusMessage& reply = {}) {
     EjectResult result;
     result.end = end;
     result.detail = reply.errorMessage().toStdString();
     return result;
 }
 
-QDBusMessage callWithOptions(const QDBusConnection& bus, const QString& path,
-                             const QString& interface, const QString& method, int timeoutMs) {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, path, interface, method);
+QDBusMessage callUDisks(const QDBusConnection& bus, const QString& path, const QString& interface,
+                        const QString& method, int timeoutMs) {
+    QDBusMessage call = QDBusMessage::createMethodCall(kUDisksService, path, interface, method);
     call << QVariantMap{};
     // The system may ask the user's leave first (a password dialog of the desktop).
     call.setInteractiveAuthorizationAllowed(true);
@@ -99,18 +99,18 @@ QDBusMessage callWithOptions(const QDBusConnection& bus, const QString& path,
 EjectResult unmountRefused(const QDBusMessage& reply, const std::string& mountPoint) {
     const QString name = reply.errorName();
     if (name == QLatin1String("org.freedesktop.UDisks2.Error.DeviceBusy")) {
-        EjectResult busy = failure(EjectEnd::Busy);
+        EjectResult busy = udisksEnd(EjectEnd::Busy);
         busy.programs = programsHoldingFilesUnder(mountPoint);
         return busy;
     }
     if (name == QLatin1String("org.freedesktop.UDisks2.Error.NotAuthorizedDismissed"))
-        return failure(EjectEnd::Cancelled);
+        return udisksEnd(EjectEnd::Cancelled);
     if (name.startsWith(QLatin1String("org.freedesktop.UDisks2.Error.NotAuthorized")) ||
         name == QLatin1String("org.freedesktop.DBus.Error.AccessDenied"))
-        return failure(EjectEnd::NotAuthorized);
-    if (isServiceMissing(name))
-        return failure(EjectEnd::NoEjectService);
-    return failure(EjectEnd::Failed, reply);
+        return udisksEnd(EjectEnd::NotAuthorized);
+    if (isUDisksMissing(name))
+        return udisksEnd(EjectEnd::NoEjectService);
+    return udisksEnd(EjectEnd::Failed, reply);
 }
 
 }  // namespace
@@ -118,17 +118,17 @@ EjectResult unmountRefused(const QDBusMessage& reply, const std::string& mountPo
 EjectResult ejectThroughUDisks(const std::string& mountPoint) {
     const QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected())
-        return failure(EjectEnd::NoEjectService);
+        return udisksEnd(EjectEnd::NoEjectService);
 
     const QDBusMessage listed = bus.call(
-        QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UDisks2"),
+        QDBusMessage::createMethodCall(kUDisksService, QStringLiteral("/org/freedesktop/UDisks2"),
                                        QStringLiteral("org.freedesktop.DBus.ObjectManager"),
                                        QStringLiteral("GetManagedObjects")),
         QDBus::Block, 10000);
     if (listed.type() != QDBusMessage::ReplyMessage || listed.arguments().isEmpty())
-        return isServiceMissing(listed.errorName()) ? failure(EjectEnd::NoEjectService)
-                                                    : failure(EjectEnd::Failed, listed);
-    const ManagedObjects objects =
+        return isUDisksMissing(listed.errorName()) ? udisksEnd(EjectEnd::NoEjectService)
+                                                   : udisksEnd(EjectEnd::Failed, listed);
+    const UDisksObjects objects =
         readManagedObjects(listed.arguments().constFirst().value<QDBusArgument>());
 
     std::vector<QString> blocks;
@@ -143,17 +143,17 @@ EjectResult ejectThroughUDisks(const std::string& mountPoint) {
         }
     }
     if (blocks.empty())
-        return failure(EjectEnd::NotEjectable);
+        return udisksEnd(EjectEnd::NotEjectable);
     if (blocks.size() > 1) {
         // Two file systems stacked on one folder: which one the user means is not known.
-        EjectResult ambiguous = failure(EjectEnd::Failed);
+        EjectResult ambiguous = udisksEnd(EjectEnd::Failed);
         ambiguous.detail = "more than one drive is mounted at its folder";
         return ambiguous;
     }
     const QString block = blocks.front();
 
-    const QDBusMessage unmounted = callWithOptions(
-        bus, block, kFilesystemInterface, QStringLiteral("Unmount"), kUDisksUnmountTimeoutMs);
+    const QDBusMessage unmounted = callUDisks(bus, block, kFilesystemInterface,
+                                              QStringLiteral("Unmount"), kUDisksUnmountTimeoutMs);
     if (unmounted.type() != QDBusMessage::ReplyMessage)
         return unmountRefused(unmounted, mountPoint);
 
@@ -164,7 +164,7 @@ EjectResult ejectThroughUDisks(const std::string& mountPoint) {
     const QVariantMap driveProperties = objects.value(drive).value(kDriveInterface);
     if (drive.size() > 1 && driveProperties.value(QStringLiteral("CanPowerOff")).toBool()) {
         const QDBusMessage poweredOff =
-            callWithOptions(bus, drive, kDriveInterface, QStringLiteral("PowerOff"), 30000);
+            callUDisks(bus, drive, kDriveInterface, QStringLiteral("PowerOff"), 30000);
         // The file system is unmounted and written out: removing the drive is safe already.
         if (poweredOff.type() != QDBusMessage::ReplyMessage)
             log().info("The drive at " + mountPoint + " was unmounted but not powered off: " +

@@ -32,7 +32,9 @@ std::string ejectMessage(const std::string& title, const EjectResult& result) {
         case EjectEnd::NotAMountPoint:
             return title + " is not a mounted drive, so there is nothing to eject.";
         case EjectEnd::StillWriting:
-            return title + " is still being written; try Eject again in a moment.";
+            return title +
+                   " is still being read or written by this app; try Eject again in a "
+                   "moment.";
         case EjectEnd::FlushFailed:
             return title + " was not ejected: its files could not be written out (" +
                    result.detail + ").";

@@ -22,6 +22,8 @@ TEST(EjectWordsTest, EachEndHasItsSentence) {
         {{EjectEnd::NotAuthorized, {}, {}},
          "LANTERNMOTH was not ejected: the system does not allow you to eject it."},
         {{EjectEnd::NoEjectService, {}, {}}, "Eject is not available here; use your file manager."},
+        {{EjectEnd::StillWriting, {}, {}},
+         "LANTERNMOTH is still being read or written by this app; try Eject again in a moment."},
         {{EjectEnd::FlushFailed, {}, "Input/output error"},
          "LANTERNMOTH was not ejected: its files could not be written out (Input/output error)."},
         {{EjectEnd::Failed, {}, "Target is mounted elsewhere"},

@@ -27,6 +27,8 @@ ToolButton {
     ToolTip.delay: 500
     ToolTip.text: "More"
     Accessible.name: "Actions for " + deviceTitle
+    // Under a device's screen the home screen's tiles are hidden: so is this.
+    Accessible.ignored: !visible
     Accessible.onPressAction: openMenu()
     Keys.onReturnPressed: openMenu()
     Keys.onEnterPressed: openMenu()

@@ -57,6 +57,17 @@ QThreadPool& ejectThread() {
     return *pool;
 }
 
+// The mount table is read on a thread of its own: the search's thread may be walking a large
+// tree for seconds, and the eject's may wait minutes for the user's password.
+QThreadPool& mountTableThread() {
+    static QThreadPool* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    return *pool;
+}
+
 EjectResult ejectFlushFailed(int error) {
     return EjectResult{EjectEnd::FlushFailed, {}, std::strerror(error)};
 }
@@ -103,16 +114,16 @@ void DeviceEject::refreshMountPoints() {
         return;
     }
     _refreshing = true;
-    // Read beside the device search, not on the UI thread.
-    whenReady(this, runSearchWork(readEjectableMountPoints), [this](QStringList points) {
-        _refreshing = false;
-        if (points != _mountPoints) {
-            _mountPoints = points;
-            emit mountPointsChanged();
-        }
-        if (std::exchange(_refreshAgain, false))
-            refreshMountPoints();
-    });
+    whenReady(this, QtConcurrent::run(&mountTableThread(), readEjectableMountPoints),
+              [this](QStringList points) {
+                  _refreshing = false;
+                  if (points != _mountPoints) {
+                      _mountPoints = points;
+                      emit mountPointsChanged();
+                  }
+                  if (std::exchange(_refreshAgain, false))
+                      refreshMountPoints();
+              });
 }
 
 void DeviceEject::eject(const QString& devicePath, const QString& title) {

@@ -71,6 +71,22 @@ QString objectPathOf(const QVariant& value) {
     return value.value<QDBusObjectPath>().path();
 }
 
+// Powering a drive off takes every file system on it away: one that is still mounted (another
+// partition of the gadget) keeps the drive on.
+bool anotherFileSystemMountedOn(const UDisksObjects& objects, const QString& drive,
+                                const QString& ejectedBlock) {
+    for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
+        if (object.key() == ejectedBlock ||
+            objectPathOf(object->value(kBlockInterface).value(QStringLiteral("Drive"))) != drive)
+            continue;
+        const auto filesystem = object->constFind(kFilesystemInterface);
+        if (filesystem != object->cend() &&
+            !mountPointsOf(filesystem->value(QStringLiteral("MountPoints"))).empty())
+            return true;
+    }
+    return false;
+}
+
 bool isUDisksMissing(const QString& errorName) {
     return errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
            errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
@@ -162,7 +178,8 @@ EjectResult ejectThroughUDisks(const std::string& mountPoint) {
     const QString drive =
         objectPathOf(objects.value(block).value(kBlockInterface).value(QStringLiteral("Drive")));
     const QVariantMap driveProperties = objects.value(drive).value(kDriveInterface);
-    if (drive.size() > 1 && driveProperties.value(QStringLiteral("CanPowerOff")).toBool()) {
+    if (drive.size() > 1 && driveProperties.value(QStringLiteral("CanPowerOff")).toBool() &&
+        !anotherFileSystemMountedOn(objects, drive, block)) {
         const QDBusMessage poweredOff =
             callUDisks(bus, drive, kDriveInterface, QStringLiteral("PowerOff"), 30000);
         // The file system is unmounted and written out: removing the drive is safe already.

@@ -208,6 +208,21 @@ private slots:
         watcher->removeListener();
     }
 
+    void aDriveWithAnotherFileSystemStillMountedStaysPoweredOn() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        const QString device = path("LANTERNMOTH");
+        // The gadget's second partition, mounted elsewhere.
+        FakeUDisks udisks({block("sdb1", "Gadget", true, "unmount", device),
+                           block("sdb2", "Gadget", true, "unmount", path("other"))});
+        QVERIFY(udisks.ready());
+        DeviceEject eject;
+        QCOMPARE(ejectAndWait(eject, device).first, true);
+        QCOMPARE(udisks.calls(),
+                 QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1"});
+    }
+
     void theAppsOwnWorkOnTheDeviceEndsFirst() {
         if (!g_noMounts.isEmpty())
             QSKIP(qPrintable(g_noMounts));

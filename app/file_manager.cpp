@@ -16,27 +16,40 @@ void openFolderOf(const QString& path) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
 }
 
+void openWholeFolder(const QString& path) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
 }  // namespace
 
 FileManager::FileManager(QObject* parent) : QObject(parent) {}
 
 void FileManager::showFile(const QString& path) {
+    askFileManager(QStringLiteral("ShowItems"), path, [path] { openFolderOf(path); });
+}
+
+void FileManager::showFolder(const QString& path) {
+    askFileManager(QStringLiteral("ShowFolders"), path, [path] { openWholeFolder(path); });
+}
+
+void FileManager::askFileManager(const QString& method, const QString& path,
+                                 const std::function<void()>& otherwise) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openFolderOf(path);
+        otherwise();
         return;
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.FileManager1"),
+                                       QStringLiteral("/org/freedesktop/FileManager1"),
+                                       QStringLiteral("org.freedesktop.FileManager1"), method);
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 5000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [path](QDBusPendingCallWatcher* finished) {
+            [otherwise](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 if (finished->isError())
-                    openFolderOf(path);
+                    otherwise();
             });
 }
 

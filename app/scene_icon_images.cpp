@@ -75,6 +75,10 @@ void drawKind(QPainter& painter, const QString& kind) {
         polyline(stroked, {{12, 3}, {22, 20.5}, {2, 20.5}}, true);
         polyline(stroked, {{12, 9.5}, {12, 14}});
         circle(filled, {12, 17.25}, 1.25);
+    } else if (kind == u"eject") {
+        // The media keys' eject: a triangle over a bar.
+        polyline(filled, {{12, 4}, {20, 14}, {4, 14}}, true);
+        filled.addRect(4, 17, 16, 3);
     } else if (kind == u"reset") {
         // Most of a circle, open at the top right, and the arrow head there: from 63°
         // above the right-hand side, 324° clockwise (negative: Qt counts anticlockwise).

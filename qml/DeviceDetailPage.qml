@@ -125,6 +125,14 @@ Page {
                 onClicked: page.reload()
             }
             AppBarAction {
+                objectName: "ejectButton"
+                iconKind: "eject"
+                visible: DeviceEject.mountPoints.indexOf(page.devicePath) >= 0
+                enabled: page.devicePresent && DeviceEject.ejecting.indexOf(page.devicePath) < 0
+                toolTip: "Eject"
+                onClicked: pageEject.start()
+            }
+            AppBarAction {
                 objectName: "backUpButton"
                 visible: page.width >= page.roomForTextActions
                 display: AbstractButton.TextOnly
@@ -154,6 +162,7 @@ Page {
                     id: overflowMenu
                     objectName: "overflowMenu"
                     y: parent.height
+                    width: Math.max(200, notesMenuItem.implicitWidth)
                     MenuItem {
                         objectName: "backUpMenuItem"
                         text: "Back up…"
@@ -166,6 +175,15 @@ Page {
                         enabled: page.devicePresent && !backupRestore.busy
                                  && !(page.order !== null && page.order.isSaving)
                         onTriggered: backupRestore.restore()
+                    }
+                    MenuItem {
+                        objectName: "openInFileManagerItem"
+                        text: "Open in file manager"
+                        enabled: page.devicePresent
+                        onTriggered: pageFiles.showFolder(page.devicePath)
+                    }
+                    PlugInNotesMenuItem {
+                        id: notesMenuItem
                     }
                     MenuItem {
                         objectName: "shortcutsMenuItem"
@@ -287,6 +305,14 @@ Page {
             if (name === "reloadAnswer")
                 page.order.loadOrderFromDevice()
         }
+    }
+
+    PageEject {
+        id: pageEject
+        page: page
+    }
+    FileManager {
+        id: pageFiles
     }
 
     BackupRestoreActions {

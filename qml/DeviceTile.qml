@@ -12,6 +12,8 @@ AbstractButton {
 
     required property string title
     property real size: 200
+    // The device's folder, which the tile's menu acts on.
+    property string devicePath
 
     property url pictureSource: "qrc:/static/lanternmoth_face2_square_full_white.png"
 
@@ -25,6 +27,7 @@ AbstractButton {
     Accessible.onPressAction: tile.clicked()
     Keys.onReturnPressed: tile.clicked()
     Keys.onEnterPressed: tile.clicked()
+    Keys.onMenuPressed: menuButton.openMenu()
 
     background: null
     contentItem: Rectangle {
@@ -92,5 +95,22 @@ AbstractButton {
             active: tile.enabled && (tile.down || tile.visualFocus || tile.hovered)
             color: tile.Material.rippleColor
         }
+    }
+
+    DeviceMenuButton {
+        id: menuButton
+        z: 1
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 4
+        visible: tile.devicePath !== ""
+        devicePath: tile.devicePath
+        deviceTitle: tile.title
+    }
+    // A right-click opens the same menu where the pointer is.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: tile.devicePath !== ""
+        onTapped: (point) => menuButton.openMenu(tile, point.position.x, point.position.y)
     }
 }

@@ -71,6 +71,12 @@ ApplicationWindow {
         ignoreUnknownSignals: true
         function onShortcutsRequested() { shortcutsDialog.open() }
     }
+    PlugInNoteWatch {
+        window: window
+        stack: stack
+        homePage: homePage
+    }
+    EjectMessages {}
 
     MessageBarHost {
         id: messageHost

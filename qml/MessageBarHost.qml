@@ -102,6 +102,8 @@ Item {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: host.current ? host.current.text : ""
+            // Messages quote names from outside (files, programs): never read as markup.
+            textFormat: Text.PlainText
             color: "white"
             wrapMode: Text.Wrap
             Accessible.ignored: true  // the bar itself says it

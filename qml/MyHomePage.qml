@@ -15,12 +15,18 @@ Page {
 
     // The devices listed now, each as {path, name, …}.
     readonly property var devices: state.devices
+    readonly property bool loading: state.isLoading
 
     // Asks the window to open a device's screen.
     signal openDevice(string path, string name)
+    // The ⋮ menu asks for the window of the app's keys.
+    signal shortcutsRequested()
 
     header: AppBar {
         title: page.title
+        HomeMenuButton {
+            onShortcutsRequested: page.shortcutsRequested()
+        }
     }
     // The window behind is painted in the same colour already; a page background would
     // paint every pixel of the window a second time, which a software renderer pays for in
@@ -145,6 +151,7 @@ Page {
                         anchors.centerIn: parent
                         size: deviceList.tileSide
                         title: cell.modelData.title
+                        devicePath: cell.modelData.path
                         onClicked: page.openDevice(cell.modelData.path, cell.modelData.name)
                     }
                 }

@@ -65,9 +65,11 @@ class FakeFileManager : public QObject {
 
 public:
     QStringList shown;
+    QStringList folders;
 
 public slots:
     void ShowItems(const QStringList& uris, const QString&) { shown += uris; }
+    void ShowFolders(const QStringList& uris, const QString&) { folders += uris; }
 };
 
 class DesktopPortalTest : public QObject {
@@ -185,12 +187,18 @@ private slots:
             QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
             manager.showFile(QStringLiteral("/home/ana/Documents/mine.zip"));
             QTRY_COMPARE(files.shown, QStringList{"file:///home/ana/Documents/mine.zip"});
+            manager.showFolder(QStringLiteral("/media/ana/LANTERNMOTH"));
+            QTRY_COMPARE(files.folders, QStringList{"file:///media/ana/LANTERNMOTH"});
             bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
             QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
         }
         QVERIFY(_opened.isEmpty());
         manager.showFile(QStringLiteral("/home/ana/Documents/mine.zip"));
         QTRY_COMPARE(_opened, QStringList{"file:///home/ana/Documents"});
+        // A device's folder itself is opened.
+        manager.showFolder(QStringLiteral("/media/ana/LANTERNMOTH"));
+        QTRY_COMPARE(_opened,
+                     (QStringList{"file:///home/ana/Documents", "file:///media/ana/LANTERNMOTH"}));
         QCOMPARE(FileManager::shownPath(QDir::homePath() + "/Documents/x.zip"),
                  QStringLiteral("~/Documents/x.zip"));
         QCOMPARE(FileManager::shownPath(QStringLiteral("/tmp/x.zip")),

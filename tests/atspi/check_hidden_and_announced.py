@@ -61,9 +61,12 @@ pyatspi.Registry.registerEventListener(on_showing, 'object:state-changed:showing
 app = atspi.app()
 atspi.wait_for(app, role='push button', contains='LANTERNMOTH', timeout=20)
 time.sleep(1)
-tiles = sorted(t.name for t in atspi.find_all(app, role='push button', contains='LANTERNMOTH'))
+buttons = sorted(t.name for t in atspi.find_all(app, role='push button', contains='LANTERNMOTH'))
+tiles = [name for name in buttons if not name.startswith('Actions for ')]
 check(len(tiles) == 2 and len(set(tiles)) == 2 and all(' \u2014 /' in t for t in tiles),
       'the two devices are told apart: %r' % tiles)
+check(sorted('Actions for ' + t for t in tiles) == [n for n in buttons if n not in tiles],
+      "each device's menu button names its device: %r" % buttons)
 hidden = hidden_nodes(app)
 check(not hidden, 'home screen: nothing hidden in the tree %r' % hidden)
 

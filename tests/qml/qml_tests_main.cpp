@@ -1,8 +1,9 @@
 // Runs the views' tests (tst_*.qml) against the app's own QML module, in Material style,
 // with the device search pointed at the TestDrives singleton and the device screen's walks
 // at TestWalks. A widget application, as the app is, with a home folder of its own (where
-// the backup dialog starts and the app's settings are kept) and no session bus: the file
-// dialogs are Qt's widget dialogs, and "Open folder" asks the desktop to open the folder.
+// the backup dialog starts and the app's settings are kept) and no session or system bus: the
+// file dialogs are Qt's widget dialogs, "Open folder" asks the desktop to open the folder, and
+// an eject finds no disk service (TestMounts says which device folders are mounted drives).
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include "test_dialogs.h"
 #include "test_drives.h"
 #include "test_files.h"
+#include "test_mounts.h"
 #include "test_walks.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
@@ -43,6 +45,7 @@ public slots:
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestWalks", &_walks);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestFiles", &_files);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDialogs", &_dialogs);
+        qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestMounts", &_mounts);
         // What the desktop was asked to open ("Open folder" without a file manager).
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &_files, "takeOpenedUrl");
     }
@@ -57,6 +60,7 @@ private:
     TestWalks _walks;
     TestFiles _files;
     TestDialogs _dialogs;
+    TestMounts _mounts;
 };
 
 int main(int argc, char** argv) {
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lanternmoth-tests");
+    // Nor the machine's disk service: an eject in the views finds none.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/lanternmoth-tests");
     QTEST_SET_MAIN_SOURCE_PATH
     QApplication app(argc, argv);
     Setup setup;

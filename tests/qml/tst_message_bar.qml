@@ -42,6 +42,20 @@ Item {
             verify(!host.showing)
         }
 
+        // A message quotes names from outside (file names, program names): shown as written,
+        // never read as markup.
+        function test_namesInAMessageShowAsWritten() {
+            const host = createTemporaryObject(hostComponent, stage)
+            const text = Helpers.findByName(host, "messageText")
+            const written = "LANTERNMOTH is in use by <b>x</b> and cannot be ejected."
+            host.show(written, "red", "Dismiss")
+            tryCompare(Helpers.findByName(host, "messageBar"), "opacity", 1)
+            const metrics = Qt.createQmlObject("import QtQuick; TextMetrics {}", host)
+            metrics.font = text.font
+            metrics.text = written
+            compare(Math.round(text.contentWidth), Math.round(metrics.advanceWidth))
+        }
+
         function test_barLeavesByItself() {
             const host = createTemporaryObject(hostComponent, stage)
             host.show("gone soon", "red", "Dismiss")

@@ -1,0 +1,120 @@
+#include "device/mount_holders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "device/open_folder.h"
+
+namespace lanternmoth {
+
+namespace {
+
+std::optional<std::string> linkTargetAt(int folderFd, const char* name) {
+    std::string target(4096, '\0');
+    const ssize_t length = ::readlinkat(folderFd, name, target.data(), target.size());
+    if (length <= 0 || static_cast<size_t>(length) >= target.size())
+        return std::nullopt;
+    target.resize(static_cast<size_t>(length));
+    return target;
+}
+
+bool isProcessNumber(const char* name) {
+    if (*name == '\0')
+        return false;
+    for (const char* c = name; *c != '\0'; ++c) {
+        if (!std::isdigit(static_cast<unsigned char>(*c)))
+            return false;
+    }
+    return true;
+}
+
+// A file the kernel reports as deleted keeps its old path with this mark after it; it still
+// holds the drive.
+std::string_view withoutDeletedMark(std::string_view target) {
+    constexpr std::string_view mark = " (deleted)";
+    if (target.size() > mark.size() && target.substr(target.size() - mark.size()) == mark)
+        target.remove_suffix(mark.size());
+    return target;
+}
+
+bool processHoldsFilesUnder(int processFd, std::string_view mountPoint) {
+    if (const auto cwd = linkTargetAt(processFd, "cwd");
+        cwd && liesAtOrBelow(withoutDeletedMark(*cwd), mountPoint))
+        return true;
+    const int fdsFd = ::openat(processFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdsFd < 0)
+        return false;
+    OpenFolder fds(::fdopendir(fdsFd));
+    if (!fds) {
+        ::close(fdsFd);
+        return false;
+    }
+    while (const dirent* entry = ::readdir(fds.get())) {
+        if (!isProcessNumber(entry->d_name))
+            continue;
+        const auto target = linkTargetAt(::dirfd(fds.get()), entry->d_name);
+        // Pipes, sockets and the like read "pipe:[123]": never a path.
+        if (target && !target->empty() && target->front() == '/' &&
+            liesAtOrBelow(withoutDeletedMark(*target), mountPoint))
+            return true;
+    }
+    return false;
+}
+
+std::string commandNameAt(int processFd) {
+    const int fd = ::openat(processFd, "comm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    char name[64] = {};
+    const ssize_t length = ::read(fd, name, sizeof name - 1);
+    ::close(fd);
+    if (length <= 0)
+        return {};
+    std::string text(name, static_cast<size_t>(length));
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+bool liesAtOrBelow(std::string_view path, std::string_view mountPoint) {
+    while (mountPoint.size() > 1 && mountPoint.back() == '/')
+        mountPoint.remove_suffix(1);
+    if (mountPoint == "/")
+        return !path.empty() && path.front() == '/';
+    if (path.substr(0, mountPoint.size()) != mountPoint)
+        return false;
+    return path.size() == mountPoint.size() || path[mountPoint.size()] == '/';
+}
+
+std::vector<std::string> programsHoldingFilesUnder(const std::string& mountPoint,
+                                                   const std::string& procRoot) {
+    std::vector<std::string> names;
+    OpenFolder processes(::opendir(procRoot.c_str()));
+    if (!processes)
+        return names;
+    while (const dirent* entry = ::readdir(processes.get())) {
+        if (!isProcessNumber(entry->d_name))
+            continue;
+        const int processFd =
+            ::openat(::dirfd(processes.get()), entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (processFd < 0)
+            continue;  // ended meanwhile
+        if (processHoldsFilesUnder(processFd, mountPoint)) {
+            if (std::string name = commandNameAt(processFd); !name.empty())
+                names.push_back(std::move(name));
+        }
+        ::close(processFd);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+}  // namespace lanternmoth

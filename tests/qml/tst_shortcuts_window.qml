@@ -91,6 +91,14 @@ TestCase {
         keyClick(Qt.Key_Escape)
         tryCompare(dialog(window), "visible", false)
         compare(Helpers.findByName(window.contentItem, "navigationStack").depth, 1)
+        // And from the home screen's ⋮ menu.
+        const more = Helpers.findByName(window.contentItem, "homeMenuButton")
+        mouseClick(more)
+        tryCompare(more.menu, "opened", true)
+        mouseClick(Helpers.findByName(more.menu.contentItem, "shortcutsMenuItem"))
+        tryCompare(dialog(window), "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog(window), "visible", false)
     }
 
     function test_onADeviceScreenByKeysAndByTheMenu() {

@@ -1,8 +1,9 @@
 #include "available_scene_filter.h"
 
-#include "search_folding.h"
-
 #include <algorithm>
+#include <utility>
+
+#include "search_folding.h"
 
 namespace lanternmoth {
 
@@ -54,10 +55,118 @@ AvailableSceneFilter::AvailableSceneFilter(QObject* parent) : QAbstractListModel
 void AvailableSceneFilter::setScenes(const QStringList& scenes) {
     if (scenes == _scenes)
         return;
-    _scenes = scenes;
+    QStringList before = std::exchange(_scenes, scenes);
     _indexStale = true;
+    const QList<int> shown = matchingRows();
+    // Another program added or removed a file while the page is open: the rows of the
+    // files still there keep their place in the view (the scroll position and the row the
+    // keyboard is on stay); a first list, or an unknown order, is built anew.
+    if (!before.isEmpty() && !_shown.isEmpty() && followScenes(std::move(before), shown)) {
+        emit scenesChanged();
+        emit countChanged();
+        return;
+    }
     emit scenesChanged();
     updateShown(true);
+}
+
+QList<int> AvailableSceneFilter::matchingRows() const {
+    QList<int> shown;
+    shown.reserve(_scenes.size());
+    if (_words.isEmpty()) {
+        for (int i = 0; i < _scenes.size(); ++i)
+            shown.append(i);
+        return shown;
+    }
+    updateIndex();
+    for (int i = 0; i < _scenes.size(); ++i) {
+        const QString& haystack = _index.value(_scenes[i]).haystack;
+        bool matches = true;
+        for (const QString& word : _words) {
+            if (!haystack.contains(word)) {
+                matches = false;
+                break;
+            }
+        }
+        if (matches)
+            shown.append(i);
+    }
+    return shown;
+}
+
+// From the rows shown for the files `before` to `shown` (rows of the files now in _scenes),
+// telling the view each run of rows that goes or comes, with the model whole at each step:
+// rows go while their names are still those of `before`, the rows that stay then take
+// their new numbers (the same names), and the new rows come last. False, with nothing
+// changed, when the rows that stay would change their order.
+bool AvailableSceneFilter::followScenes(QStringList before, const QList<int>& shown) {
+    QHash<QString, qsizetype> placeNow;
+    placeNow.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        placeNow.insert(_scenes[shown[i]], i);
+    QList<qsizetype> places;  // each row's place in `shown`; -1 for a row that goes
+    places.reserve(_shown.size());
+    qsizetype lastKept = -1;
+    for (const int file : _shown) {
+        const qsizetype place = placeNow.value(before[file], -1);
+        if (place >= 0 && place <= lastKept)
+            return false;
+        lastKept = place >= 0 ? place : lastKept;
+        places.append(place);
+    }
+    // Runs that go and runs that come: past a few, building the rows again is cheaper.
+    int runs = 0;
+    for (qsizetype row = 0; row < places.size(); ++row)
+        runs += places[row] < 0 && (row == 0 || places[row - 1] >= 0) ? 1 : 0;
+    qsizetype expected = 0;
+    for (const qsizetype place : places) {
+        if (place < 0)
+            continue;
+        runs += place > expected ? 1 : 0;
+        expected = place + 1;
+    }
+    runs += expected < shown.size() ? 1 : 0;
+    if (runs > kMostRunsTold)
+        return false;
+    std::swap(_scenes, before);  // the rows' names are the old ones while rows go
+    for (qsizetype last = places.size() - 1; last >= 0;) {
+        if (places[last] >= 0) {
+            --last;
+            continue;
+        }
+        qsizetype first = last;
+        while (first > 0 && places[first - 1] < 0)
+            --first;
+        beginRemoveRows({}, static_cast<int>(first), static_cast<int>(last));
+        places.remove(first, last - first + 1);
+        _shown.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+    std::swap(_scenes, before);
+    for (qsizetype row = 0; row < places.size(); ++row)
+        _shown[row] = shown[places[row]];
+    qsizetype row = 0;
+    for (qsizetype next = 0; next < shown.size();) {
+        if (row < places.size() && places[row] == next) {
+            ++row;
+            ++next;
+            continue;
+        }
+        qsizetype end = next;
+        while (end + 1 < shown.size() && !(row < places.size() && places[row] == end + 1))
+            ++end;
+        const qsizetype coming = end - next + 1;
+        beginInsertRows({}, static_cast<int>(row), static_cast<int>(row + coming - 1));
+        for (qsizetype k = 0; k < coming; ++k) {
+            _shown.insert(row + k, shown[next + k]);
+            places.insert(row + k, next + k);
+        }
+        endInsertRows();
+        row += coming;
+        next = end + 1;
+    }
+    return true;
 }
 
 void AvailableSceneFilter::setAnswers(SceneRowAnswers* answers) {
@@ -132,26 +241,7 @@ void AvailableSceneFilter::updateIndex() const {
 }
 
 void AvailableSceneFilter::updateShown(bool scenesReplaced) {
-    QList<int> shown;
-    shown.reserve(_scenes.size());
-    if (_words.isEmpty()) {
-        for (int i = 0; i < _scenes.size(); ++i)
-            shown.append(i);
-    } else {
-        updateIndex();
-        for (int i = 0; i < _scenes.size(); ++i) {
-            const QString& haystack = _index.value(_scenes[i]).haystack;
-            bool matches = true;
-            for (const QString& word : _words) {
-                if (!haystack.contains(word)) {
-                    matches = false;
-                    break;
-                }
-            }
-            if (matches)
-                shown.append(i);
-        }
-    }
+    QList<int> shown = matchingRows();
     if (!scenesReplaced && shown == _shown)
         return;
     if (scenesReplaced || changedRuns(_shown, shown) > kMostRunsTold) {

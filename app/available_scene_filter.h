@@ -82,6 +82,9 @@ private:
     void updateIndex() const;
     // Works out the rows shown again; the view is told only when they changed.
     void updateShown(bool scenesReplaced);
+    // The rows of _scenes the query matches, in order.
+    QList<int> matchingRows() const;
+    bool followScenes(QStringList before, const QList<int>& shown);
     void moveToShown(const QList<int>& shown);
 
     QStringList _scenes;

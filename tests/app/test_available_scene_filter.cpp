@@ -195,10 +195,48 @@ private slots:
             QCOMPARE(shownFiles(filter), expected);
         }
         QCOMPARE(resets.count(), 0);
-        // Other files: every row is new.
+        // Other files: the row of the file still there stays, the others go.
         filter.setScenes({"s1.json", "new.json"});
-        QCOMPARE(resets.count(), 1);
+        QCOMPARE(resets.count(), 0);
         QCOMPARE(shownFiles(filter), QStringList({"s1.json"}));
+    }
+
+    // Files added and removed on the device while the panel shows them: the rows of the
+    // files still there stay where the view has them (no reset), with or without a filter.
+    void rowsFollowFilesAddedAndRemoved_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList abcd{"a.json", "b.json", "c.json", "d.json"};
+        QTest::newRow("one added") << abcd << QStringList{"a.json", "b.json", "bb.json", "c.json", "d.json"}
+                                   << "" << QStringList{"a.json", "b.json", "bb.json", "c.json", "d.json"};
+        QTest::newRow("one removed") << abcd << QStringList{"a.json", "c.json", "d.json"} << ""
+                                     << QStringList{"a.json", "c.json", "d.json"};
+        QTest::newRow("first and last replaced")
+            << abcd << QStringList{"0.json", "b.json", "c.json", "e.json"} << ""
+            << QStringList{"0.json", "b.json", "c.json", "e.json"};
+        QTest::newRow("under a filter")
+            << abcd << QStringList{"a.json", "ab.json", "c.json", "db.json"} << "b"
+            << QStringList{"ab.json", "db.json"};
+        QTest::newRow("all gone") << abcd << QStringList{"x.json"} << "" << QStringList{"x.json"};
+    }
+
+    void rowsFollowFilesAddedAndRemoved() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, query);
+        QFETCH(QStringList, shown);
+        AvailableSceneFilter filter;
+        QAbstractItemModelTester tester(&filter,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        filter.setScenes(before);
+        filter.setQuery(query);
+        QSignalSpy resets(&filter, &QAbstractItemModel::modelReset);
+        filter.setScenes(after);
+        QCOMPARE(shownFiles(filter), shown);
+        QCOMPARE(filter.totalCount(), after.size());
+        QCOMPARE(resets.count(), 0);
     }
 
     // Rows not answered yet match by their file name; an answer that arrives is matched.

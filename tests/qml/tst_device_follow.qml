@@ -124,6 +124,54 @@ TestCase {
         tryCompare(h.view.playlistChangedDialog, "visible", false)
     }
 
+    // Files added and removed by another program while the panel is scrolled to its end:
+    // the keyboard stays on its row and the row stays in view.
+    function test_thePanelKeepsItsPlaceWhenFilesComeAndGo() {
+        const scenes = {}
+        for (let i = 0; i < 40; ++i) {
+            const n = (i < 10 ? "0" : "") + i
+            scenes["p" + n + ".json"] = '{"name":"Plain ' + n + '","frames":[[["fill",1]]]}'
+        }
+        device = TestFiles.makeDevice('{"scenes":"animations","order":["p00"]}', scenes)
+        const h = createTemporaryObject(harness, testCase, { devicePath: device })
+        testCase.Window.window.requestActivate()
+        tryCompare(testCase.Window.window, "active", true)
+        tryCompare(h.view, "listsReady", true)
+        tryCompare(h.view.rows, "rowsAnswered", true)
+        const list = Helpers.findByName(h.view, "availableList")
+        Helpers.findByName(h.view, "sceneFilterField").forceActiveFocus()
+        keyClick(Qt.Key_Tab)
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Up)
+        const focused = () => {
+            for (let item = testCase.Window.activeFocusItem; item; item = item.parent) {
+                if (item.parent === list.contentItem)
+                    return item
+            }
+            return null
+        }
+        tryVerify(() => focused() && focused().fileName === "p38.json")
+        const inView = (item) => {
+            const y = item.mapToItem(list, 0, 0).y
+            return y >= 0 && y + item.height <= list.height
+        }
+        tryVerify(() => inView(focused()))
+        verify(list.contentY > 0)
+        for (const change of ["add", "remove"]) {
+            if (change === "add")
+                verify(TestFiles.write(device + "/animations/p05b.json", '{"name":"Between"}'))
+            else
+                verify(TestFiles.remove(device + "/animations/p10.json"))
+            const expected = change === "add" ? 41 : 40
+            tryCompare(h.view.session.availableScenes, "length", expected, 5000)
+            tryCompare(list, "count", expected)
+            verify(focused() !== null, "the keyboard stayed in the rows: " + change)
+            compare(focused().fileName, "p38.json")
+            tryVerify(() => inView(focused()), 1000, "the row stayed in view: " + change)
+            verify(list.contentY > 0)
+        }
+    }
+
     function test_anEditDialogOfAFileDeletedMeanwhileCannotSave() {
         const h = open()
         const row = Helpers.findByName(Helpers.findByName(h.view, "available_greet.json"),

@@ -64,7 +64,7 @@ Page {
             font.pixelSize: 16
             Accessible.ignored: !visible
         }
-        BusyIndicator {
+        PacedBusyIndicator {
             objectName: "loadingIndicator"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 16

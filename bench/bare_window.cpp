@@ -1,6 +1,6 @@
 // The yardstick for the app's start-up and memory: a Qt Quick window in the Material style
 // with nothing in it, which prints one line when its first frame is shown and quits (with
-// --stay it stays open, for its memory to be read).
+// --stay it stays open, for its memory to be read; with --text it shows one line of text).
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -28,10 +28,18 @@ int main(int argc, char* argv[]) {
                              },
                              Qt::SingleShotConnection);
                      });
-    engine.loadData(R"(
+    if (QCoreApplication::arguments().contains(QStringLiteral("--text"))) {
+        engine.loadData(R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow { visible: true; width: 800; height: 600; title: "bare"; Label { text: "Text" } }
+)");
+    } else {
+        engine.loadData(R"(
 import QtQuick
 import QtQuick.Controls
 ApplicationWindow { visible: true; width: 800; height: 600; title: "bare" }
 )");
+    }
     return QGuiApplication::exec();
 }

@@ -189,8 +189,8 @@ void compareStartUp(const char* setting, const std::string& app, const std::stri
             "(goal: 2x)\n",
             setting, appCpu, searchCpu, appCpu / searchCpu);
     } else {
-        std::printf("%s: app CPU in its first 10 s: %.2f s; one complete search: %.3f s\n",
-                    setting, appCpu, searchCpu);
+        std::printf("%s: app CPU in its first 10 s: %.2f s; one complete search: %.3f s\n", setting,
+                    appCpu, searchCpu);
     }
     for (const auto& [kind, seconds] : byKind)
         std::printf("  %-55s %.2f s\n", kind.c_str(), seconds);

@@ -292,7 +292,7 @@ Page {
         devicePath: page.devicePath
     }
 
-    BusyIndicator {
+    PacedBusyIndicator {
         objectName: "summaryProgress"
         anchors.centerIn: parent
         visible: pageState.status === DeviceDetailPageState.Pending

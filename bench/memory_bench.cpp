@@ -35,6 +35,7 @@ using namespace std::chrono_literals;
 namespace {
 
 pid_t startQuietly(const std::string& program, const std::vector<std::string>& arguments) {
+    std::fflush(stdout);  // else the child's freopen() prints what is buffered a second time
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stdout);
@@ -67,6 +68,17 @@ void settle(pid_t pid, std::chrono::seconds least) {
     }
 }
 
+// Bytes the process has read so far (any file).
+long long bytesReadBy(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/io");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("rchar:", 0) == 0)
+            return std::stoll(line.substr(6));
+    }
+    return 0;
+}
+
 void stop(pid_t pid) {
     ::kill(pid, SIGTERM);
     ::waitpid(pid, nullptr, 0);
@@ -75,6 +87,7 @@ void stop(pid_t pid) {
 struct Column {
     std::string title;
     MemoryMap memory;
+    long long bytesReadAfterwards = 0;  // by what `then` made it do
 };
 
 Column measureWindow(const std::string& title, const std::string& program,
@@ -82,11 +95,15 @@ Column measureWindow(const std::string& title, const std::string& program,
                      const std::function<void()>& then = {}) {
     const pid_t pid = startQuietly(program, arguments);
     settle(pid, 5s);
+    long long bytesRead = 0;
     if (then) {
+        const long long before = bytesReadBy(pid);
         then();
         settle(pid, 5s);
+        bytesRead = bytesReadBy(pid) - before;
     }
-    Column column{title, lanternmoth::bench::memoryMapOf(pid, fs::canonical(program).string())};
+    Column column{title, lanternmoth::bench::memoryMapOf(pid, fs::canonical(program).string()),
+                  bytesRead};
     stop(pid);
     return column;
 }
@@ -169,6 +186,19 @@ int main(int argc, char* argv[]) {
             if (std::system("xdotool mousemove 500 400 click 1") != 0)
                 std::fputs("xdotool failed: the device was not opened\n", stderr);
         }));
+        // An open device screen has read every scene file once.
+        std::uintmax_t deviceBytes = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(device)) {
+            if (entry.is_regular_file())
+                deviceBytes += entry.file_size();
+        }
+        std::printf(
+            "device of %d scenes: the app read %.1f MB after the click, the device "
+            "holds %.1f MB%s\n",
+            scenes, columns.back().bytesReadAfterwards / 1e6, deviceBytes / 1e6,
+            columns.back().bytesReadAfterwards < static_cast<long long>(deviceBytes)
+                ? " (NOT OPENED: its figures are the home screen's)"
+                : "");
         ::umount2("/mnt/LANTERNMOTH", MNT_DETACH);
         std::error_code ignored;
         fs::remove_all(device, ignored);

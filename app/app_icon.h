@@ -11,7 +11,7 @@ namespace lanternmoth {
 inline const QString kAppId = QStringLiteral("org.lanternmoth.LanternMoth");
 
 // Every size of the installed hicolor icon, compiled in so that a window from any build,
-// installed or not, shows it.
+// installed or not, shows it; each size is decoded when asked for and not kept.
 QIcon appIcon();
 
 }  // namespace lanternmoth

@@ -12,6 +12,7 @@
 #include "app_icon.h"
 #include "display_check.h"
 #include "first_frame.h"
+#include "malloc_arenas.h"
 #include "paced_incubation.h"
 #include "qt_log_sink.h"
 #include "single_instance.h"
@@ -23,6 +24,7 @@
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
 int main(int argc, char* argv[]) {
+    lanternmoth::limitMallocArenas();
     if (const std::string why = lanternmoth::missingDisplayExplanation(); !why.empty()) {
         std::fputs(why.c_str(), stderr);
         return 2;

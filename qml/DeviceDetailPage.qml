@@ -326,7 +326,7 @@ Page {
         devicePath: page.devicePath
     }
 
-    BusyIndicator {
+    PacedBusyIndicator {
         objectName: "summaryProgress"
         anchors.centerIn: parent
         visible: pageState.status === DeviceDetailPageState.Pending

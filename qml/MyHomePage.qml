@@ -75,7 +75,7 @@ Page {
             horizontalAlignment: Text.AlignHCenter
             Accessible.ignored: !visible
         }
-        BusyIndicator {
+        PacedBusyIndicator {
             objectName: "loadingIndicator"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 16

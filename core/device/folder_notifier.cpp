@@ -66,6 +66,13 @@ private:
     int _fd;
 };
 
+class RefusingNotifier : public FolderNotifier {
+public:
+    int addWatch(int, const std::string&) override { return -ENOSPC; }
+    void removeWatch(int) override {}
+    std::vector<FolderEvent> takeEvents() override { return {}; }
+};
+
 }  // namespace
 
 std::unique_ptr<FolderNotifier> makeInotifyNotifier() {
@@ -73,6 +80,10 @@ std::unique_ptr<FolderNotifier> makeInotifyNotifier() {
     if (fd < 0)
         return nullptr;
     return std::make_unique<InotifyNotifier>(fd);
+}
+
+std::unique_ptr<FolderNotifier> makeRefusingNotifier() {
+    return std::make_unique<RefusingNotifier>();
 }
 
 std::size_t defaultWatchBudget() {

@@ -36,6 +36,11 @@ public:
 // The kernel's notifications; nothing when this system offers none.
 std::unique_ptr<FolderNotifier> makeInotifyNotifier();
 
+// Stands in where the kernel gives no notifications (none on this system, or the user's
+// share of them used up by other programs): it refuses every watch as if none were left,
+// so that the folders are looked at again at the pace kept for unwatched folders.
+std::unique_ptr<FolderNotifier> makeRefusingNotifier();
+
 // How many watches a search may take: three quarters of the user's limit, so that other
 // programs that watch folders keep theirs.
 std::size_t defaultWatchBudget();

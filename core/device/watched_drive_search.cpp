@@ -55,6 +55,8 @@ std::vector<std::string> WatchedDriveSearch::searchOnce() {
 
     if (!_tree && --_searchesUntilWatchAttempt <= 0)
         startWatching(std::move(mounts));
+    else if (_tree && _withoutNotifications)
+        askForNotificationsAgain(mounts);
     if (_tree)
         updateTree();
     if (!_tree)
@@ -98,7 +100,8 @@ void WatchedDriveSearch::updateTree() {
     }
 }
 
-void WatchedDriveSearch::startWatching(std::optional<std::vector<MountEntry>> mounts) {
+void WatchedDriveSearch::startWatching(std::optional<std::vector<MountEntry>> mounts,
+                                       std::unique_ptr<FolderNotifier> notifier) {
     _searchesUntilWatchAttempt = kSearchesBetweenWatchAttempts;
     if (!_mountTable.isAvailable())
         return;  // mounts would go unnoticed
@@ -106,12 +109,30 @@ void WatchedDriveSearch::startWatching(std::optional<std::vector<MountEntry>> mo
         mounts = _mountTable.read();
     if (!mounts)
         return;
-    _notifier = _options.makeNotifier();
-    if (!_notifier)
-        return;
+    _notifier = notifier ? std::move(notifier) : _options.makeNotifier();
+    _withoutNotifications = !_notifier;
+    if (_withoutNotifications) {
+        // A complete search at every poll would cost a large tree most of a core; the
+        // folders are remembered instead, and looked at again at the unwatched pace.
+        _notifier = makeRefusingNotifier();
+        _nextNotificationRetry = _options.now() + _options.watchRetryPeriod;
+    }
     _tree = std::make_unique<WatchedFolderTree>(_sources.scanRoots, *_notifier,
                                                 _options.watchBudget, *mounts, _options.wallClock);
     _found.reset();
+}
+
+void WatchedDriveSearch::askForNotificationsAgain(std::optional<std::vector<MountEntry>>& mounts) {
+    const auto now = _options.now();
+    if (now < _nextNotificationRetry)
+        return;
+    _nextNotificationRetry = now + _options.watchRetryPeriod;
+    std::unique_ptr<FolderNotifier> notifier = _options.makeNotifier();
+    if (!notifier)
+        return;
+    // One walk again, this time placing watches.
+    stopWatching();
+    startWatching(std::move(mounts), std::move(notifier));
 }
 
 void WatchedDriveSearch::stopWatching() {

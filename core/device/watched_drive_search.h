@@ -39,7 +39,8 @@ struct WatchedSearchOptions {
     // 0.8 %, so that with the rest of a quiet search the whole stays within 1 % of a core.
     double unwatchedRewalkShare = 0.008;
     std::chrono::milliseconds shortestRewalkPeriod{2000};
-    // Without news of watches given back, more are tried for this seldom.
+    // Without news of watches given back, more are tried for this seldom; and as seldom
+    // are notifications asked for again when the kernel gave none.
     std::chrono::milliseconds watchRetryPeriod{5 * 60 * 1000};
     std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
     // What file times are compared with: a folder changed this recently is listed again.
@@ -59,6 +60,8 @@ public:
     std::vector<std::string> search();
 
     bool isWatching() const { return _tree != nullptr; }
+    // Watching, but with no change notifications from the kernel: every folder is unwatched.
+    bool isWithoutNotifications() const { return _tree != nullptr && _withoutNotifications; }
     std::size_t watchCount() const { return _tree ? _tree->watchCount() : 0; }
     std::size_t folderCount() const { return _tree ? _tree->folderCount() : 0; }
     // Folders that have no watch, and how long a change in them may stay unseen (beside
@@ -74,7 +77,9 @@ public:
 
 private:
     std::vector<std::string> searchOnce();
-    void startWatching(std::optional<std::vector<MountEntry>> mounts);
+    void startWatching(std::optional<std::vector<MountEntry>> mounts,
+                       std::unique_ptr<FolderNotifier> notifier = nullptr);
+    void askForNotificationsAgain(std::optional<std::vector<MountEntry>>& mounts);
     void stopWatching();
     std::vector<std::string> completeScan() const;
     void updateTree();
@@ -87,6 +92,8 @@ private:
     std::unique_ptr<FolderNotifier> _notifier;
     std::unique_ptr<WatchedFolderTree> _tree;  // ends before the notifier
     int _searchesUntilWatchAttempt = 0;
+    bool _withoutNotifications = false;
+    RewalkPace::Clock::time_point _nextNotificationRetry;
     RewalkPace _pace;
     RewalkPace::Clock::time_point _nextWatchRetry;
     std::chrono::nanoseconds _passCpu{0};

@@ -381,6 +381,50 @@ TEST(WatchQuotaRetryTest, MoreWatchesAreAskedForOnlyWhenSomeMayHaveComeFree) {
     EXPECT_TRUE(record.watchedPaths.contains(root / "media/e"));
 }
 
+// When the kernel gives no notifications at all (the user's share of them used up), the
+// folders are remembered and looked at again at the unwatched pace instead of being searched
+// completely at every poll; once notifications can be had again, they are taken.
+TEST(WatchQuotaRetryTest, WithoutNotificationsTheFoldersAreLookedAtAtThePacedRate) {
+    TempDir root;
+    for (const char* folder : {"media/a/b", "mnt/x/LANTERNMOTH"})
+        root.makeDir(folder);
+    const DriveSearchSources sources{[] { return std::optional<std::string>(""); },
+                                     {root / "media", root / "mnt"}};
+    bool notificationsLeft = false;
+    Clock::time_point now{};
+    WatchedSearchOptions options;
+    options.makeNotifier = [&notificationsLeft]() -> std::unique_ptr<FolderNotifier> {
+        return notificationsLeft ? makeInotifyNotifier() : nullptr;
+    };
+    options.now = [&now] { return now; };
+    options.wallClock = anHourAfterFileTimes();
+    WatchedDriveSearch watched(sources, options);
+
+    ASSERT_EQ(watched.search(), findLanternMothDrives(sources));
+    EXPECT_TRUE(watched.isWithoutNotifications());
+    EXPECT_EQ(watched.watchCount(), 0u);
+
+    // The next poll at once does not walk the folders again...
+    letTheFileClockStepOn();
+    root.makeDir("media/a/b/LANTERNMOTH");
+    const Paths before = {root / "mnt/x/LANTERNMOTH"};
+    EXPECT_EQ(watched.search(), before);
+    // ...the paced pass finds the new device.
+    now += watched.unwatchedRewalkPeriod();
+    EXPECT_EQ(watched.search(), findLanternMothDrives(sources));
+    EXPECT_EQ(sorted(watched.search()),
+              sorted(Paths{root / "media/a/b/LANTERNMOTH", root / "mnt/x/LANTERNMOTH"}));
+
+    // Notifications to be had again: taken at the next retry, and changes show at once.
+    notificationsLeft = true;
+    now += options.watchRetryPeriod;
+    watched.search();
+    EXPECT_FALSE(watched.isWithoutNotifications());
+    EXPECT_EQ(watched.watchCount(), watched.folderCount());
+    fs::remove(root / "mnt/x/LANTERNMOTH");
+    EXPECT_EQ(watched.search(), Paths{root / "media/a/b/LANTERNMOTH"});
+}
+
 TEST(RewalkPaceTest, CreditGrowsWithTimeAtTheShareAndThePeriodFollowsThePassCost) {
     using namespace std::chrono_literals;
     RewalkPace pace(0.01, 2s, 100ms);

@@ -24,7 +24,7 @@ Item {
     signal editRequested()
     // The row's menu, where to open it: asked for by its "⋮" button, a right click, the
     // Menu key or Shift+F10.
-    signal menuRequested(string label, Item item, real x, real y)
+    signal menuRequested(string label, Item item, real x, real y, bool byKeyboard)
 
     // Asked again after every update of the answers (read in the condition, so that the
     // binding depends on it even where it is compiled ahead of time).
@@ -34,10 +34,10 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: sceneRow.title + (sceneRow.damaged ? ", cannot be read" : "")
     Accessible.description: sceneRow.damaged ? "Cannot be read: " + sceneRow.damage : ""
-    Keys.onMenuPressed: menuRequested(sceneRow.title, sceneRow, sceneRow.width - 40, sceneRow.height)
+    Keys.onMenuPressed: menuRequested(sceneRow.title, sceneRow, sceneRow.width - 40, sceneRow.height, true)
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
-            menuRequested(sceneRow.title, sceneRow, sceneRow.width - 40, sceneRow.height)
+            menuRequested(sceneRow.title, sceneRow, sceneRow.width - 40, sceneRow.height, true)
             event.accepted = true
         } else if (event.key === Qt.Key_F2 && sceneRow.isTextAnimation && editEnabled) {
             // The row's edit control is not a stop of the Tab key: F2 edits.
@@ -75,7 +75,7 @@ Item {
         // A copy stays in place, half transparent, while the scene is dragged.
         opacity: dragArea.dragging ? 0.5 : 1
         onEditTapped: item.editRequested()
-        onMenuTapped: (x, y) => item.menuRequested(sceneRow.title, sceneRow, x, y)
+        onMenuTapped: (x, y) => item.menuRequested(sceneRow.title, sceneRow, x, y, false)
     }
 
     MouseArea {
@@ -95,7 +95,7 @@ Item {
             // A pressed row takes the keyboard, as in any list.
             item.forceActiveFocus()
             if (mouse.button === Qt.RightButton)
-                item.menuRequested(sceneRow.title, sceneRow, mouse.x, mouse.y)
+                item.menuRequested(sceneRow.title, sceneRow, mouse.x, mouse.y, false)
         }
         onPositionChanged: (mouse) => {
             if (!(mouse.buttons & Qt.LeftButton))

@@ -26,7 +26,7 @@ Item {
 
     signal editRequested(string fileName)
     // The row's menu: asked for by its "⋮" button, a right click, the Menu key or Shift+F10.
-    signal menuRequested(string fileName, string label, Item item, real x, real y)
+    signal menuRequested(string fileName, string label, Item item, real x, real y, bool byKeyboard)
     // Files dragged in from the file manager.
     signal filesDropped(var urls)
 
@@ -61,7 +61,7 @@ Item {
         }
     }
 
-    BusyIndicator {
+    PacedBusyIndicator {
         id: progress
         objectName: "availableProgress"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -266,7 +266,8 @@ Item {
                     onFocused: list.currentIndex = index
                     onPlaceRequested: (event) => panel.placeByKey(fileName, event)
                     onEditRequested: panel.editRequested(fileName)
-                    onMenuRequested: (label, item, x, y) => panel.menuRequested(fileName, label, item, x, y)
+                    onMenuRequested: (label, item, x, y, byKeyboard) =>
+                                     panel.menuRequested(fileName, label, item, x, y, byKeyboard)
                 }
             }
         }

@@ -294,7 +294,8 @@ Item {
                             ? view.columnHeight - addScenesButton.parent.height - availableSection.spacing : 0
                 focusedEntry: orderListArea.item ? orderListArea.item.focusedIndex : -1
                 onEditRequested: (fileName) => sceneTextEdit.editAvailableScene(fileName)
-                onMenuRequested: (fileName, label, item, x, y) => rowMenu.openFor(fileName, label, item, x, y)
+                onMenuRequested: (fileName, label, item, x, y, byKeyboard) =>
+                                 rowMenu.openFor(fileName, label, item, x, y, byKeyboard)
                 onFilesDropped: (urls) => sceneFileChanges.addSceneFiles(urls)
             }
         }
@@ -316,7 +317,7 @@ Item {
         id: orderProgress
         Item {
             implicitHeight: busy.implicitHeight
-            BusyIndicator {
+            PacedBusyIndicator {
                 id: busy
                 objectName: "orderProgress"
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -449,6 +450,6 @@ Item {
         // Gives way when the device does not answer; Save stays disabled meanwhile.
         visible: sceneOrder.isSaving && !sceneOrder.saveUnanswered
         padding: 24
-        contentItem: BusyIndicator { running: true }
+        contentItem: PacedBusyIndicator { running: true }
     }
 }

@@ -22,10 +22,21 @@ Menu {
         return widest + leftPadding + rightPadding
     }
 
-    function openFor(file, shownLabel, item, x, y) {
+    // Opened by a key, the first item that can be chosen is highlighted, so that Enter
+    // chooses it and the arrows start from it.
+    function openFor(file, shownLabel, item, x, y, byKeyboard) {
         fileName = file
         label = shownLabel
         popup(item, x, y)
+        if (!byKeyboard)
+            return
+        for (let i = 0; i < count; ++i) {
+            if (itemAt(i).enabled) {
+                currentIndex = i
+                itemAt(i).forceActiveFocus(Qt.TabFocusReason)
+                break
+            }
+        }
     }
 
     MenuItem {

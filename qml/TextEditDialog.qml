@@ -126,7 +126,7 @@ Dialog {
             wrapMode: Text.Wrap
             Accessible.ignored: !visible
         }
-        BusyIndicator {
+        PacedBusyIndicator {
             objectName: "editProgress"
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 #include "content/content_error.h"
@@ -187,8 +189,11 @@ void createPinnedFile(const PinnedFolder& folder, std::string_view requested,
     });
 }
 
-void removePinnedFile(const PinnedFolder& folder, std::string_view requested,
-                      const std::function<int(const char* path)>& removeFile) {
+namespace {
+
+// The removal of one file, without the folder's flush.
+void removeUnflushed(const PinnedFolder& folder, std::string_view requested,
+                     const std::function<int(const char* path)>& removeFile) {
     const std::string name = plainName(folder, requested, "Cannot remove file");
     whileDevicePresent(folder.root(), [&] {
         folder.root().requirePresent();
@@ -199,9 +204,159 @@ void removePinnedFile(const PinnedFolder& folder, std::string_view requested,
             const int error = errno;
             throw fileSystemError("Cannot remove file", folder.pathOf(name), error);
         }
-        ::fsync(folder.fd());  // the removal is on the drive before the app says it is done
-        folder.root().requirePresent();
     });
+}
+
+// The folder's entries on the drive before the app says a change is done.
+void flushFolderAndAsk(const PinnedFolder& folder) {
+    ::fsync(folder.fd());  // the change has happened; a failed flush cannot undo it
+    folder.root().requirePresent();
+}
+
+}  // namespace
+
+void removePinnedFile(const PinnedFolder& folder, std::string_view requested,
+                      const std::function<int(const char* path)>& removeFile) {
+    removeUnflushed(folder, requested, removeFile);
+    flushFolderAndAsk(folder);
+}
+
+std::vector<std::string> removePinnedFiles(
+    const PinnedFolder& folder, const std::vector<std::string>& names,
+    const std::function<int(const char* path)>& removeFile) {
+    std::vector<std::string> failures(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        try {
+            removeUnflushed(folder, names[i], removeFile);
+        } catch (const DeviceRemovedError&) {
+            throw;
+        } catch (const ContentError& e) {
+            failures[i] = e.what();
+        }
+    }
+    flushFolderAndAsk(folder);
+    return failures;
+}
+
+namespace {
+
+// A group's temporary files are flushed together; the bounds keep the descriptors a group
+// holds (two or three per file) and the bytes waiting for the drive small.
+constexpr std::size_t kFilesPerFlush = 32;
+constexpr std::size_t kBytesPerFlush = 8 * 1024 * 1024;
+constexpr long kFuseSuperMagic = 0x65735546;
+
+// FUSE passes syncfs to its daemon only for some file systems: there each file's own
+// fsync is the flush that is sure to reach the drive.
+bool flushesEachFile(const PinnedFolder& folder) {
+    struct statfs info {};
+    return ::fstatfs(folder.fd(), &info) == 0 && static_cast<long>(info.f_type) == kFuseSuperMagic;
+}
+
+// A file of the batch written into its temporary file, waiting for its group's flush.
+struct StagedWrite {
+    std::size_t index;  // into the batch
+    std::string name;
+    std::unique_ptr<TemporaryFile> temporary;
+};
+
+const char* placingWords(const PinnedFileWrite& file) {
+    return file.replace ? "Cannot replace file" : "Cannot create file";
+}
+
+// The steps of writeInFolder up to the rename, the file's flush left to its group unless
+// `flushEach`.
+StagedWrite stageWrite(const PinnedFolder& folder, const PinnedFileWrite& file,
+                       std::size_t index, const FileReplaceSteps& steps, bool flushEach) {
+    const std::string name = plainName(folder, file.name, placingWords(file));
+    return whileDevicePresent(folder.root(), [&] {
+        folder.root().requirePresent();
+        mode_t mode = 0644;
+        if (file.replace)
+            mode = requireRegularFile(folder, name, "Cannot replace file").st_mode & 07777;
+        else if (entryOf(folder, name))
+            throw fileSystemError("Cannot create file", folder.pathOf(name), EEXIST);
+        const std::string target = folder.pathOf(name);
+        requireRoomForFiles(roomOf(folder, steps), {file.content.size()},
+                            "Cannot write file " + target);
+        auto temporary = std::make_unique<TemporaryFile>(folder.fd(), folder.path(), name);
+        ::fchmod(temporary->fd(), mode);  // best effort: FAT drives have no permissions to keep
+        writeWholeOpenFile(temporary->fd(), file.content, target);
+        if (flushEach && ::fsync(temporary->fd()) != 0)
+            throw fileSystemError("Cannot flush file", target, errno);
+        if (temporary->closeFile() != 0)
+            throw fileSystemError("Cannot write file", target, errno);
+        return StagedWrite{index, name, std::move(temporary)};
+    });
+}
+
+// Puts a flushed temporary file in place; `flushError` is the failure of its group's flush.
+void placeWrite(const PinnedFolder& folder, const PinnedFileWrite& file, StagedWrite& staged,
+                int flushError, const FileReplaceSteps& steps) {
+    const std::string target = folder.pathOf(staged.name);
+    whileDevicePresent(folder.root(), [&] {
+        if (flushError != 0)
+            throw fileSystemError("Cannot flush file", target, flushError);
+        // Asked just before the rename, as for a single write.
+        folder.root().requirePresent();
+        const std::string& from = staged.temporary->name();
+        int placed = 0;
+        if (file.replace) {
+            requireRegularFile(folder, staged.name, "Cannot replace file");
+            placed = renameIn(folder, from, staged.name, steps);
+        } else {
+            placed = renameNoReplaceIn(folder, from, staged.name, steps);
+        }
+        if (placed != 0) {
+            const int error = errno;
+            throw fileSystemError(placingWords(file), target, error);
+        }
+        staged.temporary->markRenamed();
+    });
+}
+
+}  // namespace
+
+std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
+                                          const std::vector<PinnedFileWrite>& files,
+                                          const FileReplaceSteps& steps) {
+    std::vector<std::string> failures(files.size());
+    if (steps.sweepLeftovers)
+        removeLeftoverTemporaryFilesIn(folder.fd());
+    const bool flushEach = flushesEachFile(folder);
+    std::vector<StagedWrite> group;
+    std::size_t groupBytes = 0;
+    const auto placeGroup = [&] {
+        if (group.empty())
+            return;
+        const int flushError = flushEach || ::syncfs(folder.fd()) == 0 ? 0 : errno;
+        for (StagedWrite& staged : group) {
+            try {
+                placeWrite(folder, files[staged.index], staged, flushError, steps);
+            } catch (const DeviceRemovedError&) {
+                throw;
+            } catch (const ContentError& e) {
+                failures[staged.index] = e.what();
+            }
+        }
+        group.clear();  // removes the temporary files that were not renamed
+        groupBytes = 0;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            group.push_back(stageWrite(folder, files[i], i, steps, flushEach));
+            groupBytes += files[i].content.size();
+        } catch (const DeviceRemovedError&) {
+            throw;
+        } catch (const ContentError& e) {
+            failures[i] = e.what();
+        }
+        if (group.size() >= kFilesPerFlush || groupBytes >= kBytesPerFlush)
+            placeGroup();
+    }
+    placeGroup();
+    flushFolderAndAsk(folder);
+    return failures;
 }
 
 void requirePinnedRoom(const PinnedFolder& folder, const std::vector<std::size_t>& sizes,

@@ -83,14 +83,13 @@ SceneFileCheck checkSceneFile(const std::string& path, const DeviceNames& names)
     return check;
 }
 
-std::string sameNameInBatch(const std::vector<std::string>& earlier, std::string_view name,
-                            const DeviceNames& names) {
-    const std::optional<std::size_t> same = findSameName(earlier, name, names);
-    if (!same)
+std::string sameNameInBatch(const TakenNames& earlier, std::string_view name) {
+    const std::string* same = earlier.find(name);
+    if (same == nullptr)
         return {};
-    if (earlier[*same] == name)
+    if (*same == name)
         return "is offered twice";
-    return "is offered with " + earlier[*same] + ", which the device takes for the same name";
+    return "is offered with " + *same + ", which the device takes for the same name";
 }
 
 }  // namespace lanternmoth

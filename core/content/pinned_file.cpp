@@ -221,9 +221,9 @@ void removePinnedFile(const PinnedFolder& folder, std::string_view requested,
     flushFolderAndAsk(folder);
 }
 
-std::vector<std::string> removePinnedFiles(
-    const PinnedFolder& folder, const std::vector<std::string>& names,
-    const std::function<int(const char* path)>& removeFile) {
+std::vector<std::string> removePinnedFiles(const PinnedFolder& folder,
+                                           const std::vector<std::string>& names,
+                                           const std::function<int(const char* path)>& removeFile) {
     std::vector<std::string> failures(names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
         try {
@@ -266,8 +266,8 @@ const char* placingWords(const PinnedFileWrite& file) {
 
 // The steps of writeInFolder up to the rename, the file's flush left to its group unless
 // `flushEach`.
-StagedWrite stageWrite(const PinnedFolder& folder, const PinnedFileWrite& file,
-                       std::size_t index, const FileReplaceSteps& steps, bool flushEach) {
+StagedWrite stageWrite(const PinnedFolder& folder, const PinnedFileWrite& file, std::size_t index,
+                       const FileReplaceSteps& steps, bool flushEach) {
     const std::string name = plainName(folder, file.name, placingWords(file));
     return whileDevicePresent(folder.root(), [&] {
         folder.root().requirePresent();

@@ -104,9 +104,9 @@ struct PinnedFileWrite {
 // says so. Answers, for each file in order, nothing when it was written, else the text of
 // the ContentError that stopped it; throws DeviceRemovedError when the device goes (the
 // files renamed by then are in place, the rest's temporary files removed).
-std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
-                                          const std::vector<PinnedFileWrite>& files,
-                                          const FileReplaceSteps& steps = FileReplaceSteps::system());
+std::vector<std::string> writePinnedFiles(
+    const PinnedFolder& folder, const std::vector<PinnedFileWrite>& files,
+    const FileReplaceSteps& steps = FileReplaceSteps::system());
 
 // Removes the regular files `names` as removePinnedFile removes one, the folder flushed once
 // at the end. Answers, for each name in order, nothing when it was removed, else the text of

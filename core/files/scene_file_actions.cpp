@@ -248,7 +248,8 @@ struct PlaylistWithout {
 };
 
 // `files`: indexes into the scan's listing.
-PlaylistWithout playlistWithout(const SceneScan& scan, const std::unordered_set<std::size_t>& files) {
+PlaylistWithout playlistWithout(const SceneScan& scan,
+                                const std::unordered_set<std::size_t>& files) {
     PlaylistWithout result{scan.playlist(), 0};
     if (!scan.listed() || files.empty())
         return result;
@@ -270,8 +271,8 @@ PlaylistWithout playlistWithout(const SceneScan& scan, const std::unordered_set<
 
 PlaylistWithout playlistWithout(const SceneScan& scan, const std::string& fileName) {
     const auto index = scan.indexOf(fileName);
-    return playlistWithout(scan, index ? std::unordered_set<std::size_t>{*index}
-                                       : std::unordered_set<std::size_t>{});
+    return playlistWithout(
+        scan, index ? std::unordered_set<std::size_t>{*index} : std::unordered_set<std::size_t>{});
 }
 
 }  // namespace
@@ -291,7 +292,7 @@ std::vector<std::string> deleteSceneFiles(const std::string& devicePath,
     const PinnedFolder folder(root, scenes);
     std::vector<std::string> failures(fileNames.size());
     std::vector<std::string> removing;
-    std::vector<std::size_t> removingAt;  // into fileNames
+    std::vector<std::size_t> removingAt;    // into fileNames
     std::unordered_set<std::size_t> going;  // into the listing
     for (std::size_t i = 0; i < fileNames.size(); ++i) {
         try {

@@ -59,10 +59,10 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
 // empty when every offered file was added or skipped.
 std::string notAddedMessage(const AddOutcome& outcome);
 
-// Copies of the scene files, each made as duplicateSceneFile makes one, written as a batch: the drive is flushed for a group of
-// files at a time and the folder once at the end (writePinnedFiles). Answers the copies'
-// names in order. Stops at the first file that cannot be copied with its ContentError; the
-// copies of the files before it are written.
+// Copies of the scene files, each made as duplicateSceneFile makes one, written as a batch: the
+// drive is flushed for a group of files at a time and the folder once at the end
+// (writePinnedFiles). Answers the copies' names in order. Stops at the first file that cannot be
+// copied with its ContentError; the copies of the files before it are written.
 std::vector<std::string> duplicateSceneFiles(
     const std::string& devicePath, const std::vector<std::string>& fileNames,
     const FileReplaceSteps& steps = FileReplaceSteps::system());

@@ -242,7 +242,7 @@ namespace {
 
 // A group's temporary files are flushed together; the bounds keep the descriptors a group
 // holds (two or three per file) and the bytes waiting for the drive small.
-constexpr std::size_t kFilesPerFlush = 32;
+constexpr std::size_t kFilesPerFlush = 64;
 constexpr std::size_t kBytesPerFlush = 8 * 1024 * 1024;
 constexpr long kFuseSuperMagic = 0x65735546;
 
@@ -265,20 +265,21 @@ const char* placingWords(const PinnedFileWrite& file) {
 }
 
 // The steps of writeInFolder up to the rename, the file's flush left to its group unless
-// `flushEach`.
+// `flushEach`, its room measured only when `measureRoom` (its group as a whole did not fit).
 StagedWrite stageWrite(const PinnedFolder& folder, const PinnedFileWrite& file, std::size_t index,
-                       const FileReplaceSteps& steps, bool flushEach) {
+                       const FileReplaceSteps& steps, bool flushEach, bool measureRoom) {
     const std::string name = plainName(folder, file.name, placingWords(file));
     return whileDevicePresent(folder.root(), [&] {
-        folder.root().requirePresent();
         mode_t mode = 0644;
         if (file.replace)
             mode = requireRegularFile(folder, name, "Cannot replace file").st_mode & 07777;
         else if (entryOf(folder, name))
             throw fileSystemError("Cannot create file", folder.pathOf(name), EEXIST);
         const std::string target = folder.pathOf(name);
-        requireRoomForFiles(roomOf(folder, steps), {file.content.size()},
-                            "Cannot write file " + target);
+        if (measureRoom) {
+            requireRoomForFiles(roomOf(folder, steps), {file.content.size()},
+                                "Cannot write file " + target);
+        }
         auto temporary = std::make_unique<TemporaryFile>(folder.fd(), folder.path(), name);
         ::fchmod(temporary->fd(), mode);  // best effort: FAT drives have no permissions to keep
         writeWholeOpenFile(temporary->fd(), file.content, target);
@@ -297,8 +298,6 @@ void placeWrite(const PinnedFolder& folder, const PinnedFileWrite& file, StagedW
     whileDevicePresent(folder.root(), [&] {
         if (flushError != 0)
             throw fileSystemError("Cannot flush file", target, flushError);
-        // Asked just before the rename, as for a single write.
-        folder.root().requirePresent();
         const std::string& from = staged.temporary->name();
         int placed = 0;
         if (file.replace) {
@@ -315,6 +314,20 @@ void placeWrite(const PinnedFolder& folder, const PinnedFileWrite& file, StagedW
     });
 }
 
+// Whether the file system has room for all of the files at once.
+bool roomForAll(const PinnedFolder& folder, const std::vector<PinnedFileWrite>& files,
+                std::size_t first, std::size_t end, const FileReplaceSteps& steps) {
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = first; i < end; ++i)
+        sizes.push_back(files[i].content.size());
+    try {
+        requireRoomForFiles(roomOf(folder, steps), sizes, {});
+        return true;
+    } catch (const ContentError&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
@@ -324,12 +337,29 @@ std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
     if (steps.sweepLeftovers)
         removeLeftoverTemporaryFilesIn(folder.fd());
     const bool flushEach = flushesEachFile(folder);
-    std::vector<StagedWrite> group;
-    std::size_t groupBytes = 0;
-    const auto placeGroup = [&] {
-        if (group.empty())
-            return;
-        const int flushError = flushEach || ::syncfs(folder.fd()) == 0 ? 0 : errno;
+    for (std::size_t first = 0; first < files.size();) {
+        std::size_t end = first;
+        for (std::size_t bytes = 0;
+             end < files.size() && end - first < kFilesPerFlush && bytes < kBytesPerFlush; ++end)
+            bytes += files[end].content.size();
+        // The device is asked for before each group's writes and again before its renames;
+        // the files are reached through the folder's handle meanwhile, so none can land
+        // anywhere but on the device. A group that fits as a whole is not measured file by
+        // file.
+        folder.root().requirePresent();
+        const bool measureEach = !roomForAll(folder, files, first, end, steps);
+        std::vector<StagedWrite> group;
+        for (std::size_t i = first; i < end; ++i) {
+            try {
+                group.push_back(stageWrite(folder, files[i], i, steps, flushEach, measureEach));
+            } catch (const DeviceRemovedError&) {
+                throw;
+            } catch (const ContentError& e) {
+                failures[i] = e.what();
+            }
+        }
+        const int flushError = group.empty() || flushEach || ::syncfs(folder.fd()) == 0 ? 0 : errno;
+        folder.root().requirePresent();
         for (StagedWrite& staged : group) {
             try {
                 placeWrite(folder, files[staged.index], staged, flushError, steps);
@@ -339,22 +369,8 @@ std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
                 failures[staged.index] = e.what();
             }
         }
-        group.clear();  // removes the temporary files that were not renamed
-        groupBytes = 0;
-    };
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        try {
-            group.push_back(stageWrite(folder, files[i], i, steps, flushEach));
-            groupBytes += files[i].content.size();
-        } catch (const DeviceRemovedError&) {
-            throw;
-        } catch (const ContentError& e) {
-            failures[i] = e.what();
-        }
-        if (group.size() >= kFilesPerFlush || groupBytes >= kBytesPerFlush)
-            placeGroup();
+        first = end;  // the group's temporary files that were not renamed go with it
     }
-    placeGroup();
     flushFolderAndAsk(folder);
     return failures;
 }

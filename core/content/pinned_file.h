@@ -94,11 +94,12 @@ struct PinnedFileWrite {
 };
 
 // Writes many files into the folder, each the way replacePinnedFile or createPinnedFile
-// writes one (the checks, the room, the temporary file, the device asked for before each
-// rename), but with the drive's flushes shared by the batch: the temporary files are
-// written a group at a time and the group's bytes flushed together (one syncfs, where an
-// fsync per file would wait for the drive once per file) before any of them is renamed into
-// place, and the folder is flushed once at the end. A kill or a pulled drive thus still
+// writes one (the checks, the room, the temporary file), but a group of files at a time:
+// the device is asked for before the group's writes and again before its renames, its room
+// measured for the whole group (file by file only when the group does not fit), and the
+// group's bytes flushed together (one syncfs, where an fsync per file would wait for the
+// drive once per file) before any of its files is renamed into place; the folder is flushed
+// once at the end. A kill or a pulled drive thus still
 // leaves every file whole, old or new. On a FUSE file system, whose syncfs need not reach
 // its daemon, each file is flushed on its own. Leftovers are swept once first when `steps`
 // says so. Answers, for each file in order, nothing when it was written, else the text of

@@ -12,9 +12,11 @@
 #include "content/json_encoder.h"
 #include "content/json_file.h"
 #include "content/pinned_file.h"
+#include "content/scene_facts_reader.h"
 #include "content/scene_files.h"
 #include "content/scene_identity.h"
 #include "content/scene_scan.h"
+#include "content/scene_text_splice.h"
 #include "content/showcard.h"
 #include "content/temporary_file.h"
 #include "editor/playlist_entry_match.h"
@@ -172,14 +174,15 @@ namespace {
 constexpr std::size_t kCopyBytesPerBatch = 32 * 1024 * 1024;
 
 // The copy of the scene `original` (the bytes of `fileName`): its "name" followed by
-// " (copy)", everything else as it was.
+// " (copy)", everything else as it was. Checked as the full reader checks a scene, then only
+// the name's bytes are replaced (a new "name" goes last), so the copy keeps the original's
+// layout, line ends and number spellings, and a copy of many files does not decode and
+// encode each of them whole.
 std::string copiedScene(const std::string& fileName, const std::string& original) {
-    Json scene = parseJsonObject(original);
-    const auto name = scene.find("name");
-    const std::string shown = name != scene.end() && name->is_string() ? name->get<std::string>()
-                                                                       : nameWithoutJson(fileName);
-    scene["name"] = shown + " (copy)";  // a new member goes last; an existing one keeps its place
-    return encodeJsonInLayoutOf(original, scene);
+    const SceneFacts facts = readSceneFacts(original);
+    const std::string shown =
+        facts.nameKind == SceneFacts::NameKind::String ? facts.name : nameWithoutJson(fileName);
+    return spliceSceneText(original, shown + " (copy)", std::nullopt);
 }
 
 }  // namespace

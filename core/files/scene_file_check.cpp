@@ -8,6 +8,7 @@
 
 #include "content/content_error.h"
 #include "content/json_file.h"
+#include "content/scene_facts_reader.h"
 
 namespace lanternmoth {
 
@@ -69,9 +70,9 @@ SceneFileCheck checkSceneFile(const std::string& path, const DeviceNames& names)
         return check;
     }
     try {
-        const Json scene = parseJsonObject(content);
-        const auto frames = scene.find("frames");
-        if (frames != scene.end() && !frames->is_null() && !frames->is_array()) {
+        // Checked as the full reader checks it, without building the tree: a batch of many
+        // files is checked at the speed of reading them.
+        if (readSceneFacts(content).frames == SceneFacts::Frames::NotList) {
             check.problem = "is not a scene file (\"frames\" is not a list)";
             return check;
         }

@@ -109,12 +109,17 @@ TEST(SceneFileBatchTest, CopiesInOneGoAreNumberedAsOneAfterAnother) {
     EXPECT_EQ(readFile(device.scene("a-copy-3.json")), R"j({"name":"A (copy)"})j");
     EXPECT_EQ(parseJsonObject(readFile(device.scene("b-copy.json"))),
               Json::parse(R"j({"frames":[],"name":"b (copy)"})j"));
+    // Only the name changes: the layout, line ends and number spellings stay the original's.
+    device.dir.write("animations/c.json", "{\r\n\t\"speed\": 1.50,\r\n\t\"name\" : \"C\"\r\n}\r\n");
+    EXPECT_EQ(duplicateSceneFiles(device.path(), {"c.json"}), (Names{"c-copy.json"}));
+    EXPECT_EQ(readFile(device.scene("c-copy.json")),
+              "{\r\n\t\"speed\": 1.50,\r\n\t\"name\" : \"C (copy)\"\r\n}\r\n");
     // A file that cannot be copied stops the batch; the copies before it are made.
     EXPECT_THROW(duplicateSceneFiles(device.path(), {"b.json", "gone.json", "a.json"}),
                  ContentError);
     EXPECT_EQ(sorted(sceneFileNamesOnDevice(device.path()).files),
               (Names{"a-copy-2.json", "a-copy-3.json", "a-copy.json", "a.json", "b-copy-2.json",
-                     "b-copy.json", "b.json"}));
+                     "b-copy.json", "b.json", "c-copy.json", "c.json"}));
 }
 
 // The playlist is written once without the entries of every file that goes; a file whose

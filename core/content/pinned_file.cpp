@@ -241,8 +241,9 @@ std::vector<std::string> removePinnedFiles(const PinnedFolder& folder,
 namespace {
 
 // A group's temporary files are flushed together; the bounds keep the descriptors a group
-// holds (two or three per file) and the bytes waiting for the drive small.
-constexpr std::size_t kFilesPerFlush = 64;
+// holds (one per file while it waits, two while it is written) and the bytes waiting for the
+// drive small.
+constexpr std::size_t kFilesPerFlush = 128;
 constexpr std::size_t kBytesPerFlush = 8 * 1024 * 1024;
 constexpr long kFuseSuperMagic = 0x65735546;
 
@@ -266,21 +267,25 @@ const char* placingWords(const PinnedFileWrite& file) {
 
 // The steps of writeInFolder up to the rename, the file's flush left to its group unless
 // `flushEach`, its room measured only when `measureRoom` (its group as a whole did not fit).
+// `longestName`: the folder's, for the temporary file's name.
 StagedWrite stageWrite(const PinnedFolder& folder, const PinnedFileWrite& file, std::size_t index,
-                       const FileReplaceSteps& steps, bool flushEach, bool measureRoom) {
+                       const FileReplaceSteps& steps, bool flushEach, bool measureRoom,
+                       std::size_t longestName) {
     const std::string name = plainName(folder, file.name, placingWords(file));
     return whileDevicePresent(folder.root(), [&] {
-        mode_t mode = 0644;
-        if (file.replace)
-            mode = requireRegularFile(folder, name, "Cannot replace file").st_mode & 07777;
-        else if (entryOf(folder, name))
-            throw fileSystemError("Cannot create file", folder.pathOf(name), EEXIST);
+        // A new file is not looked for first: the rename refuses to replace what is there
+        // with the same "File exists", and a batch's names are new to the folder's listing.
+        const mode_t mode =
+            file.replace ? requireRegularFile(folder, name, "Cannot replace file").st_mode & 07777
+                         : 0644;
         const std::string target = folder.pathOf(name);
         if (measureRoom) {
             requireRoomForFiles(roomOf(folder, steps), {file.content.size()},
                                 "Cannot write file " + target);
         }
-        auto temporary = std::make_unique<TemporaryFile>(folder.fd(), folder.path(), name);
+        // The folder outlives the batch's temporary files: they need no handle of their own.
+        auto temporary =
+            std::make_unique<TemporaryFile>(folder.fd(), folder.path(), name, longestName);
         ::fchmod(temporary->fd(), mode);  // best effort: FAT drives have no permissions to keep
         writeWholeOpenFile(temporary->fd(), file.content, target);
         if (flushEach && ::fsync(temporary->fd()) != 0)
@@ -337,6 +342,7 @@ std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
     if (steps.sweepLeftovers)
         removeLeftoverTemporaryFilesIn(folder.fd());
     const bool flushEach = flushesEachFile(folder);
+    const std::size_t longestName = longestNameIn(folder.fd());
     for (std::size_t first = 0; first < files.size();) {
         std::size_t end = first;
         for (std::size_t bytes = 0;
@@ -351,7 +357,8 @@ std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
         std::vector<StagedWrite> group;
         for (std::size_t i = first; i < end; ++i) {
             try {
-                group.push_back(stageWrite(folder, files[i], i, steps, flushEach, measureEach));
+                group.push_back(
+                    stageWrite(folder, files[i], i, steps, flushEach, measureEach, longestName));
             } catch (const DeviceRemovedError&) {
                 throw;
             } catch (const ContentError& e) {

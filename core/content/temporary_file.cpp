@@ -83,14 +83,14 @@ std::string randomPart() {
     return part;
 }
 
-// The longest name the folder takes, never more than kLongestName: FAT counts its limit in
-// UTF-16 units, which no name has more of than bytes.
+}  // namespace
+
+// Never more than kLongestName: FAT counts its limit in UTF-16 units, which no name has more
+// of than bytes.
 std::size_t longestNameIn(int folderFd) {
     const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
     return limit > 0 ? std::min(static_cast<std::size_t>(limit), kLongestName) : kLongestName;
 }
-
-}  // namespace
 
 bool isRestoreTemporaryName(std::string_view name) {
     if (!name.starts_with(kRestoreMarker) ||
@@ -186,7 +186,7 @@ TemporaryFile::TemporaryFile(const std::string& target) {
     if (_folderFd < 0)
         throw fileSystemError("Cannot create temporary file for", target, errno);
     _path = target.substr(0, slash + 1);
-    create(target.substr(slash + 1));
+    create(target.substr(slash + 1), longestNameIn(_folderFd));
 }
 
 TemporaryFile::TemporaryFile(int folderFd, const std::string& folderPath,
@@ -196,17 +196,23 @@ TemporaryFile::TemporaryFile(int folderFd, const std::string& folderPath,
     if (_folderFd < 0)
         throw fileSystemError("Cannot create temporary file for", target, errno);
     _path = folderPath + "/";
-    create(std::string(targetName));
+    create(std::string(targetName), longestNameIn(_folderFd));
+}
+
+TemporaryFile::TemporaryFile(int folderFd, const std::string& folderPath,
+                             std::string_view targetName, std::size_t longestName)
+    : _folderFd(folderFd), _ownsFolder(false), _path(folderPath + "/") {
+    create(std::string(targetName), longestName);
 }
 
 // Makes the file in the open folder, `_path` holding its folder's part; `_folderFd` is
 // closed again on failure.
-void TemporaryFile::create(const std::string& targetName) {
+void TemporaryFile::create(const std::string& targetName, std::size_t longest) {
     const std::string folderPart = _path;
     const std::string target = folderPart + targetName;
-    const std::size_t longest = longestNameIn(_folderFd);
     const auto fail = [&](int error) {
-        ::close(_folderFd);
+        if (_ownsFolder)
+            ::close(_folderFd);
         _folderFd = -1;
         return fileSystemError("Cannot create temporary file for", target, error);
     };
@@ -255,7 +261,7 @@ TemporaryFile::~TemporaryFile() {
         ::unlinkat(_folderFd, _name.c_str(), 0);
     if (_holdFd >= 0)
         ::close(_holdFd);  // ends the hold, after the file has been renamed or removed
-    if (_folderFd >= 0)
+    if (_folderFd >= 0 && _ownsFolder)
         ::close(_folderFd);
 }
 

@@ -65,21 +65,31 @@ bool removeIfLeftover(int folderFd, const std::string& name) {
     return removed;
 }
 
+// The kernel's random bytes are fetched for many names at once: a writer of many files
+// would otherwise spend a system call on each name.
+constexpr std::size_t kRandomPartsPerFetch = 32;
+
 std::string randomPart() {
-    unsigned char bytes[kRandomLength];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        // Without the kernel's randomness the clock will do: a name already taken is only
-        // tried again.
-        auto ticks = static_cast<unsigned long long>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-        for (unsigned char& byte : bytes) {
-            byte = static_cast<unsigned char>(ticks);
-            ticks = ticks * 6364136223846793005ULL + 1442695040888963407ULL;
+    thread_local unsigned char fetched[kRandomLength * kRandomPartsPerFetch];
+    thread_local std::size_t used = sizeof fetched;
+    if (used == sizeof fetched) {
+        if (::getrandom(fetched, sizeof fetched, GRND_NONBLOCK) !=
+            static_cast<ssize_t>(sizeof fetched)) {
+            // Without the kernel's randomness the clock will do: a name already taken is only
+            // tried again.
+            auto ticks = static_cast<unsigned long long>(
+                std::chrono::steady_clock::now().time_since_epoch().count());
+            for (unsigned char& byte : fetched) {
+                byte = static_cast<unsigned char>(ticks >> 33);
+                ticks = ticks * 6364136223846793005ULL + 1442695040888963407ULL;
+            }
         }
+        used = 0;
     }
     std::string part;
-    for (const unsigned char byte : bytes)
-        part += kLettersAndDigits[byte % kLettersAndDigits.size()];
+    for (std::size_t i = 0; i < kRandomLength; ++i)
+        part += kLettersAndDigits[fetched[used + i] % kLettersAndDigits.size()];
+    used += kRandomLength;
     return part;
 }
 

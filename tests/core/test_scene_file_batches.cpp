@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,7 +167,23 @@ std::size_t leftoversIn(const std::string& folder) {
 // killed at random moments: the device then holds only whole files, each one of the offered
 // ones, and the next add works and clears what the killed one left.
 TEST(SceneFileBatchTest, AKillInTheMiddleOfABatchLeavesWholeFilesAndTheNextAddWorks) {
-    const FixtureDevice device(SceneFiles{});
+    TempDir dir;
+    const std::string device = dir.makeDir("LANTERNMOTH");
+    // A tmpfs where the machine lets us mount one, as the kill soak does: a flush of the
+    // machine's own disk waits for every other program's writes, and a child killed in it
+    // lingers until that ends. The promise holds on any file system.
+    const bool onTmpfs = ::mount("tmpfs", device.c_str(), "tmpfs", 0, "size=16m") == 0;
+    RecordProperty("volume", onTmpfs ? "tmpfs" : "temporary folder");
+    const struct Unmount {
+        const std::string& path;
+        bool mounted;
+        ~Unmount() {
+            if (mounted)
+                ::umount2(path.c_str(), MNT_DETACH);
+        }
+    } unmount{device, onTmpfs};
+    dir.write("LANTERNMOTH/showcard.json", R"({"scenes":"animations","order":[]})");
+    const std::string scenes = dir.makeDir("LANTERNMOTH/animations");
     TempDir from;
     Names offered;
     for (int i = 0; i < 40; ++i) {
@@ -174,22 +191,28 @@ TEST(SceneFileBatchTest, AKillInTheMiddleOfABatchLeavesWholeFilesAndTheNextAddWo
         from.write(offered.back(), offeredText(offered.back()) + std::string(4000, ' '));
     }
     const auto start = std::chrono::steady_clock::now();
-    addAnswering(device.path(), from, offered, NameClash::KeepBoth);
+    addAnswering(device, from, offered, NameClash::KeepBoth);
     const double addMicros =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
             .count();
     std::mt19937 random(7);
-    std::uniform_real_distribution<double> delay(0, 3 * addMicros + 2000);
-    const std::string scenes = device.dir / "animations";
+    // Within the first two batches a child makes: past its start, mostly mid-batch.
+    std::uniform_real_distribution<double> delay(0, 1.5 * addMicros + 1000);
     std::size_t mostLeftovers = 0;
     for (int kill = 0; kill < 20; ++kill) {
+        // Back to the first batch's files, so that the folder does not grow kill by kill;
+        // what the last kill left of its temporary files stays for the next add to sweep.
+        for (const std::string& name : sceneFileNamesOnDevice(device).files) {
+            if (std::find(offered.begin(), offered.end(), name) == offered.end())
+                fs::remove(scenes + "/" + name);
+        }
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (;;) {
                 try {
-                    if (addAnswering(device.path(), from, offered, NameClash::KeepBoth)
-                            .added.size() != offered.size())
+                    if (addAnswering(device, from, offered, NameClash::KeepBoth).added.size() !=
+                        offered.size())
                         ::_exit(1);
                 } catch (...) {
                     ::_exit(1);
@@ -201,15 +224,15 @@ TEST(SceneFileBatchTest, AKillInTheMiddleOfABatchLeavesWholeFilesAndTheNextAddWo
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << "the child's add failed";
-        for (const std::string& name : sceneFileNamesOnDevice(device.path()).files)
+        for (const std::string& name : sceneFileNamesOnDevice(device).files)
             ASSERT_EQ(readFile(scenes + "/" + name), readFile(from / offeredNameOf(name))) << name;
         mostLeftovers = std::max(mostLeftovers, leftoversIn(scenes));
     }
     RecordProperty("most temporary files left by a kill", static_cast<int>(mostLeftovers));
-    const std::size_t before = sceneFileNamesOnDevice(device.path()).files.size();
-    EXPECT_EQ(addAnswering(device.path(), from, offered, NameClash::KeepBoth).added.size(),
+    const std::size_t before = sceneFileNamesOnDevice(device).files.size();
+    EXPECT_EQ(addAnswering(device, from, offered, NameClash::KeepBoth).added.size(),
               offered.size());
-    EXPECT_EQ(sceneFileNamesOnDevice(device.path()).files.size(), before + offered.size());
+    EXPECT_EQ(sceneFileNamesOnDevice(device).files.size(), before + offered.size());
     EXPECT_EQ(leftoversIn(scenes), 0u);
 }
 

@@ -24,6 +24,9 @@ class DiskUsageFigures : public QObject {
     Q_PROPERTY(QString usedText READ usedText NOTIFY changed)
     Q_PROPERTY(QString freeText READ freeText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
+    // The folder holds more than the gadget can: the words that say so.
+    Q_PROPERTY(bool overFull READ overFull NOTIFY changed)
+    Q_PROPERTY(QString overFullText READ overFullText NOTIFY changed)
 
 public:
     explicit DiskUsageFigures(QObject* parent = nullptr);
@@ -41,6 +44,8 @@ public:
     QString usedText() const { return QString::fromStdString(_usage.usedText); }
     QString freeText() const { return QString::fromStdString(_usage.freeText); }
     QString totalText() const { return QString::fromStdString(_usage.totalText); }
+    bool overFull() const { return _usage.overFull; }
+    QString overFullText() const { return QString::fromStdString(_usage.overFullText); }
 
 signals:
     void changed();

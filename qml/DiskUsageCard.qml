@@ -5,7 +5,8 @@ import LanternMoth
 
 // How full the device is: a bar filled to the used share with the percentage on it, and
 // the used, free and total amounts under it. Without a capacity the bar stays empty and
-// only the used amount is given.
+// only the used amount is given. A folder holding more than the gadget can fills the bar
+// in red and says so under it.
 Item {
     id: card
 
@@ -80,8 +81,14 @@ Item {
                 radius: track.radius
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Theme.usageFillLight }
-                    GradientStop { position: 1; color: Theme.usageFillDark }
+                    GradientStop {
+                        position: 0
+                        color: figures.overFull ? Theme.errorBar : Theme.usageFillLight
+                    }
+                    GradientStop {
+                        position: 1
+                        color: figures.overFull ? Theme.errorText : Theme.usageFillDark
+                    }
                 }
             }
             // Centred on the whole bar, not on the filled part.
@@ -130,6 +137,17 @@ Item {
                 color: Theme.darkGreyText
                 font.pixelSize: 13
             }
+        }
+        Label {
+            objectName: "overFullText"
+            Accessible.ignored: !visible
+            Layout.fillWidth: true
+            visible: figures.overFull
+            text: figures.overFullText
+            color: Theme.errorText
+            font.pixelSize: 13
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
         }
         Label {
             objectName: "totalText"

@@ -2,8 +2,10 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <malloc.h>
 
 #include <ctime>
+#include <mutex>
 
 #include "content/content_error.h"
 
@@ -15,6 +17,20 @@ struct EntryFree {
     void operator()(archive_entry* e) const { archive_entry_free(e); }
 };
 
+// Each entry's compressor takes about a quarter of a megabyte and gives it back at the
+// entry's end. Under the C library's default trim threshold (128 KiB) every such return
+// went back to the system and the next entry asked for it again: four brk calls per entry,
+// most of a small backup's time. A threshold above it keeps the top of the heap for the next
+// entry; what stays is bounded by the threshold, whatever the backup's size. Set once for
+// the process, the first time a backup is written (the C library's allocator has no
+// per-thread setting), so an app that never writes one keeps the defaults.
+constexpr int kHeapKeptBetweenEntries = 1024 * 1024;
+
+void keepHeapBetweenEntries() {
+    static std::once_flag once;
+    std::call_once(once, [] { mallopt(M_TRIM_THRESHOLD, kHeapKeptBetweenEntries); });
+}
+
 }  // namespace
 
 void ZipWriter::ArchiveFree::operator()(archive* a) const {
@@ -22,7 +38,7 @@ void ZipWriter::ArchiveFree::operator()(archive* a) const {
 }
 
 ZipWriter::ZipWriter(int fd, std::string target)
-    : _target(std::move(target)), _archive(archive_write_new()) {
+    : _target(std::move(target)), _archive((keepHeapBetweenEntries(), archive_write_new())) {
     if (!_archive || archive_write_set_format_zip(_archive.get()) != ARCHIVE_OK ||
         archive_write_zip_set_compression_deflate(_archive.get()) != ARCHIVE_OK ||
         archive_write_open_fd(_archive.get(), fd) != ARCHIVE_OK)

@@ -123,6 +123,34 @@ std::optional<std::size_t> findSameName(const std::vector<std::string>& names,
     return std::nullopt;
 }
 
+TakenNames::TakenNames(const std::vector<std::string>& names, const DeviceNames& rules)
+    : _rules(rules) {
+    _firstByKey.reserve(names.size());
+    for (const std::string& name : names)
+        take(name);
+}
+
+const std::string* TakenNames::find(std::string_view name) const {
+    const auto found = _firstByKey.find(_rules.key(name));
+    return found == _firstByKey.end() ? nullptr : &found->second;
+}
+
+void TakenNames::take(std::string_view name) {
+    _firstByKey.try_emplace(_rules.key(name), name);
+}
+
+std::string TakenNames::keepBothName(std::string_view fileName) const {
+    if (!contains(fileName))
+        return std::string(fileName);
+    const std::string stem(fileName.ends_with(".json") ? fileName.substr(0, fileName.size() - 5)
+                                                       : fileName);
+    for (int n = 2;; ++n) {
+        std::string candidate = stem + "-" + std::to_string(n) + ".json";
+        if (!contains(candidate))
+            return candidate;
+    }
+}
+
 std::vector<SameNames> sameNamesIn(const std::vector<std::string>& names,
                                    const DeviceNames& rules) {
     std::unordered_map<std::string, std::size_t> firstByKey;

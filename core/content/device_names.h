@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lanternmoth {
@@ -43,6 +44,31 @@ struct DeviceNames {
 // The index of the first of `names` that the device takes for `name`.
 std::optional<std::size_t> findSameName(const std::vector<std::string>& names,
                                         std::string_view name, const DeviceNames& rules);
+
+// The names of one folder, or of one batch, as the device tells them apart: for a batch of
+// many files that asks of each new name whether the device has it already and then takes
+// it, so that each question is one look-up instead of a pass over every name.
+class TakenNames {
+public:
+    explicit TakenNames(const DeviceNames& rules) : _rules(rules) {}
+    TakenNames(const std::vector<std::string>& names, const DeviceNames& rules);
+
+    // The first name taken that the device takes for `name`, as it was taken; nothing
+    // when there is none.
+    const std::string* find(std::string_view name) const;
+    bool contains(std::string_view name) const { return find(name) != nullptr; }
+    // A name the device takes for one taken already changes nothing.
+    void take(std::string_view name);
+
+    // `fileName` when it is free, else `fileName` with "-2", "-3" … before ".json", the first
+    // that the device takes for none of the names (on a drive that ignores case, not
+    // "A-2.json" beside "a-2.json").
+    std::string keepBothName(std::string_view fileName) const;
+
+private:
+    DeviceNames _rules;
+    std::unordered_map<std::string, std::string> _firstByKey;
+};
 
 // Two entries of one list that the device takes for one name.
 struct SameNames {

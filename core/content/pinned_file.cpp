@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 
 #include "content/content_error.h"
@@ -187,8 +189,11 @@ void createPinnedFile(const PinnedFolder& folder, std::string_view requested,
     });
 }
 
-void removePinnedFile(const PinnedFolder& folder, std::string_view requested,
-                      const std::function<int(const char* path)>& removeFile) {
+namespace {
+
+// The removal of one file, without the folder's flush.
+void removeUnflushed(const PinnedFolder& folder, std::string_view requested,
+                     const std::function<int(const char* path)>& removeFile) {
     const std::string name = plainName(folder, requested, "Cannot remove file");
     whileDevicePresent(folder.root(), [&] {
         folder.root().requirePresent();
@@ -199,9 +204,182 @@ void removePinnedFile(const PinnedFolder& folder, std::string_view requested,
             const int error = errno;
             throw fileSystemError("Cannot remove file", folder.pathOf(name), error);
         }
-        ::fsync(folder.fd());  // the removal is on the drive before the app says it is done
-        folder.root().requirePresent();
     });
+}
+
+// The folder's entries on the drive before the app says a change is done.
+void flushFolderAndAsk(const PinnedFolder& folder) {
+    ::fsync(folder.fd());  // the change has happened; a failed flush cannot undo it
+    folder.root().requirePresent();
+}
+
+}  // namespace
+
+void removePinnedFile(const PinnedFolder& folder, std::string_view requested,
+                      const std::function<int(const char* path)>& removeFile) {
+    removeUnflushed(folder, requested, removeFile);
+    flushFolderAndAsk(folder);
+}
+
+std::vector<std::string> removePinnedFiles(const PinnedFolder& folder,
+                                           const std::vector<std::string>& names,
+                                           const std::function<int(const char* path)>& removeFile) {
+    std::vector<std::string> failures(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        try {
+            removeUnflushed(folder, names[i], removeFile);
+        } catch (const DeviceRemovedError&) {
+            throw;
+        } catch (const ContentError& e) {
+            failures[i] = e.what();
+        }
+    }
+    flushFolderAndAsk(folder);
+    return failures;
+}
+
+namespace {
+
+// A group's temporary files are flushed together; the bounds keep the descriptors a group
+// holds (one per file while it waits, two while it is written) and the bytes waiting for the
+// drive small.
+constexpr std::size_t kFilesPerFlush = 128;
+constexpr std::size_t kBytesPerFlush = 8 * 1024 * 1024;
+constexpr long kFuseSuperMagic = 0x65735546;
+
+// FUSE passes syncfs to its daemon only for some file systems: there each file's own
+// fsync is the flush that is sure to reach the drive.
+bool flushesEachFile(const PinnedFolder& folder) {
+    struct statfs info {};
+    return ::fstatfs(folder.fd(), &info) == 0 && static_cast<long>(info.f_type) == kFuseSuperMagic;
+}
+
+// A file of the batch written into its temporary file, waiting for its group's flush.
+struct StagedWrite {
+    std::size_t index;  // into the batch
+    std::string name;
+    std::unique_ptr<TemporaryFile> temporary;
+};
+
+const char* placingWords(const PinnedFileWrite& file) {
+    return file.replace ? "Cannot replace file" : "Cannot create file";
+}
+
+// The steps of writeInFolder up to the rename, the file's flush left to its group unless
+// `flushEach`, its room measured only when `measureRoom` (its group as a whole did not fit).
+// `longestName`: the folder's, for the temporary file's name.
+StagedWrite stageWrite(const PinnedFolder& folder, const PinnedFileWrite& file, std::size_t index,
+                       const FileReplaceSteps& steps, bool flushEach, bool measureRoom,
+                       std::size_t longestName) {
+    const std::string name = plainName(folder, file.name, placingWords(file));
+    return whileDevicePresent(folder.root(), [&] {
+        // A new file is not looked for first: the rename refuses to replace what is there
+        // with the same "File exists", and a batch's names are new to the folder's listing.
+        const mode_t mode =
+            file.replace ? requireRegularFile(folder, name, "Cannot replace file").st_mode & 07777
+                         : 0644;
+        const std::string target = folder.pathOf(name);
+        if (measureRoom) {
+            requireRoomForFiles(roomOf(folder, steps), {file.content.size()},
+                                "Cannot write file " + target);
+        }
+        // The folder outlives the batch's temporary files: they need no handle of their own.
+        auto temporary =
+            std::make_unique<TemporaryFile>(folder.fd(), folder.path(), name, longestName);
+        ::fchmod(temporary->fd(), mode);  // best effort: FAT drives have no permissions to keep
+        writeWholeOpenFile(temporary->fd(), file.content, target);
+        if (flushEach && ::fsync(temporary->fd()) != 0)
+            throw fileSystemError("Cannot flush file", target, errno);
+        if (temporary->closeFile() != 0)
+            throw fileSystemError("Cannot write file", target, errno);
+        return StagedWrite{index, name, std::move(temporary)};
+    });
+}
+
+// Puts a flushed temporary file in place; `flushError` is the failure of its group's flush.
+void placeWrite(const PinnedFolder& folder, const PinnedFileWrite& file, StagedWrite& staged,
+                int flushError, const FileReplaceSteps& steps) {
+    const std::string target = folder.pathOf(staged.name);
+    whileDevicePresent(folder.root(), [&] {
+        if (flushError != 0)
+            throw fileSystemError("Cannot flush file", target, flushError);
+        const std::string& from = staged.temporary->name();
+        int placed = 0;
+        if (file.replace) {
+            requireRegularFile(folder, staged.name, "Cannot replace file");
+            placed = renameIn(folder, from, staged.name, steps);
+        } else {
+            placed = renameNoReplaceIn(folder, from, staged.name, steps);
+        }
+        if (placed != 0) {
+            const int error = errno;
+            throw fileSystemError(placingWords(file), target, error);
+        }
+        staged.temporary->markRenamed();
+    });
+}
+
+// Whether the file system has room for all of the files at once.
+bool roomForAll(const PinnedFolder& folder, const std::vector<PinnedFileWrite>& files,
+                std::size_t first, std::size_t end, const FileReplaceSteps& steps) {
+    std::vector<std::size_t> sizes;
+    for (std::size_t i = first; i < end; ++i)
+        sizes.push_back(files[i].content.size());
+    try {
+        requireRoomForFiles(roomOf(folder, steps), sizes, {});
+        return true;
+    } catch (const ContentError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
+                                          const std::vector<PinnedFileWrite>& files,
+                                          const FileReplaceSteps& steps) {
+    std::vector<std::string> failures(files.size());
+    if (steps.sweepLeftovers)
+        removeLeftoverTemporaryFilesIn(folder.fd());
+    const bool flushEach = flushesEachFile(folder);
+    const std::size_t longestName = longestNameIn(folder.fd());
+    for (std::size_t first = 0; first < files.size();) {
+        std::size_t end = first;
+        for (std::size_t bytes = 0;
+             end < files.size() && end - first < kFilesPerFlush && bytes < kBytesPerFlush; ++end)
+            bytes += files[end].content.size();
+        // The device is asked for before each group's writes and again before its renames;
+        // the files are reached through the folder's handle meanwhile, so none can land
+        // anywhere but on the device. A group that fits as a whole is not measured file by
+        // file.
+        folder.root().requirePresent();
+        const bool measureEach = !roomForAll(folder, files, first, end, steps);
+        std::vector<StagedWrite> group;
+        for (std::size_t i = first; i < end; ++i) {
+            try {
+                group.push_back(
+                    stageWrite(folder, files[i], i, steps, flushEach, measureEach, longestName));
+            } catch (const DeviceRemovedError&) {
+                throw;
+            } catch (const ContentError& e) {
+                failures[i] = e.what();
+            }
+        }
+        const int flushError = group.empty() || flushEach || ::syncfs(folder.fd()) == 0 ? 0 : errno;
+        folder.root().requirePresent();
+        for (StagedWrite& staged : group) {
+            try {
+                placeWrite(folder, files[staged.index], staged, flushError, steps);
+            } catch (const DeviceRemovedError&) {
+                throw;
+            } catch (const ContentError& e) {
+                failures[staged.index] = e.what();
+            }
+        }
+        first = end;  // the group's temporary files that were not renamed go with it
+    }
+    flushFolderAndAsk(folder);
+    return failures;
 }
 
 void requirePinnedRoom(const PinnedFolder& folder, const std::vector<std::size_t>& sizes,

@@ -65,32 +65,42 @@ bool removeIfLeftover(int folderFd, const std::string& name) {
     return removed;
 }
 
+// The kernel's random bytes are fetched for many names at once: a writer of many files
+// would otherwise spend a system call on each name.
+constexpr std::size_t kRandomPartsPerFetch = 32;
+
 std::string randomPart() {
-    unsigned char bytes[kRandomLength];
-    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        // Without the kernel's randomness the clock will do: a name already taken is only
-        // tried again.
-        auto ticks = static_cast<unsigned long long>(
-            std::chrono::steady_clock::now().time_since_epoch().count());
-        for (unsigned char& byte : bytes) {
-            byte = static_cast<unsigned char>(ticks);
-            ticks = ticks * 6364136223846793005ULL + 1442695040888963407ULL;
+    thread_local unsigned char fetched[kRandomLength * kRandomPartsPerFetch];
+    thread_local std::size_t used = sizeof fetched;
+    if (used == sizeof fetched) {
+        if (::getrandom(fetched, sizeof fetched, GRND_NONBLOCK) !=
+            static_cast<ssize_t>(sizeof fetched)) {
+            // Without the kernel's randomness the clock will do: a name already taken is only
+            // tried again.
+            auto ticks = static_cast<unsigned long long>(
+                std::chrono::steady_clock::now().time_since_epoch().count());
+            for (unsigned char& byte : fetched) {
+                byte = static_cast<unsigned char>(ticks >> 33);
+                ticks = ticks * 6364136223846793005ULL + 1442695040888963407ULL;
+            }
         }
+        used = 0;
     }
     std::string part;
-    for (const unsigned char byte : bytes)
-        part += kLettersAndDigits[byte % kLettersAndDigits.size()];
+    for (std::size_t i = 0; i < kRandomLength; ++i)
+        part += kLettersAndDigits[fetched[used + i] % kLettersAndDigits.size()];
+    used += kRandomLength;
     return part;
 }
 
-// The longest name the folder takes, never more than kLongestName: FAT counts its limit in
-// UTF-16 units, which no name has more of than bytes.
+}  // namespace
+
+// Never more than kLongestName: FAT counts its limit in UTF-16 units, which no name has more
+// of than bytes.
 std::size_t longestNameIn(int folderFd) {
     const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
     return limit > 0 ? std::min(static_cast<std::size_t>(limit), kLongestName) : kLongestName;
 }
-
-}  // namespace
 
 bool isRestoreTemporaryName(std::string_view name) {
     if (!name.starts_with(kRestoreMarker) ||
@@ -186,7 +196,7 @@ TemporaryFile::TemporaryFile(const std::string& target) {
     if (_folderFd < 0)
         throw fileSystemError("Cannot create temporary file for", target, errno);
     _path = target.substr(0, slash + 1);
-    create(target.substr(slash + 1));
+    create(target.substr(slash + 1), longestNameIn(_folderFd));
 }
 
 TemporaryFile::TemporaryFile(int folderFd, const std::string& folderPath,
@@ -196,17 +206,23 @@ TemporaryFile::TemporaryFile(int folderFd, const std::string& folderPath,
     if (_folderFd < 0)
         throw fileSystemError("Cannot create temporary file for", target, errno);
     _path = folderPath + "/";
-    create(std::string(targetName));
+    create(std::string(targetName), longestNameIn(_folderFd));
+}
+
+TemporaryFile::TemporaryFile(int folderFd, const std::string& folderPath,
+                             std::string_view targetName, std::size_t longestName)
+    : _folderFd(folderFd), _ownsFolder(false), _path(folderPath + "/") {
+    create(std::string(targetName), longestName);
 }
 
 // Makes the file in the open folder, `_path` holding its folder's part; `_folderFd` is
 // closed again on failure.
-void TemporaryFile::create(const std::string& targetName) {
+void TemporaryFile::create(const std::string& targetName, std::size_t longest) {
     const std::string folderPart = _path;
     const std::string target = folderPart + targetName;
-    const std::size_t longest = longestNameIn(_folderFd);
     const auto fail = [&](int error) {
-        ::close(_folderFd);
+        if (_ownsFolder)
+            ::close(_folderFd);
         _folderFd = -1;
         return fileSystemError("Cannot create temporary file for", target, error);
     };
@@ -255,7 +271,7 @@ TemporaryFile::~TemporaryFile() {
         ::unlinkat(_folderFd, _name.c_str(), 0);
     if (_holdFd >= 0)
         ::close(_holdFd);  // ends the hold, after the file has been renamed or removed
-    if (_folderFd >= 0)
+    if (_folderFd >= 0 && _ownsFolder)
         ::close(_folderFd);
 }
 

@@ -38,6 +38,9 @@ std::size_t removeLeftoverTemporaryFilesIn(int folderFd);
 // user's, where other names of that form are not the app's to remove.
 std::size_t removeLeftoverTemporaryFilesIn(int folderFd, std::string_view targetName);
 
+// The longest name the open folder takes, never more than 255 bytes.
+std::size_t longestNameIn(int folderFd);
+
 // A temporary file beside a target, created empty and held by this write until it is
 // renamed over the target or dropped. The hold (a lock that ends with the process that
 // took it) tells a running write's file from a leftover. Removed on destruction unless
@@ -51,6 +54,11 @@ public:
     // entry `targetName`; `folderPath` is for messages and path() only. Made with
     // O_CREAT | O_EXCL | O_NOFOLLOW, so nothing that is already there is ever opened.
     TemporaryFile(int folderFd, const std::string& folderPath, std::string_view targetName);
+    // The same for a writer of many files into one folder, which holds the folder open for
+    // longer than this file: the folder's handle is used, not copied, and `longestName` is
+    // the longest name the folder takes (longestNameIn), asked once for all of them.
+    TemporaryFile(int folderFd, const std::string& folderPath, std::string_view targetName,
+                  std::size_t longestName);
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -67,9 +75,10 @@ public:
     void markRenamed() { _renamed = true; }
 
 private:
-    void create(const std::string& target);
+    void create(const std::string& target, std::size_t longestName);
 
     int _folderFd = -1;
+    bool _ownsFolder = true;
     std::string _name;
     std::string _path;
     int _fd = -1;

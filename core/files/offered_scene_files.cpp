@@ -5,18 +5,19 @@ namespace lanternmoth {
 OfferedSceneFiles::OfferedSceneFiles(std::vector<SceneFileCheck> files,
                                      const std::vector<std::string>& namesOnDevice,
                                      const DeviceNames& rules) {
-    std::vector<std::string> going;  // the names of the earlier files that can go
+    TakenNames going(rules);  // the names of the earlier files that can go
+    const TakenNames onDevice(namesOnDevice, rules);
     for (SceneFileCheck& file : files) {
         if (file.ok()) {
-            file.problem = sameNameInBatch(going, file.fileName, rules);
+            file.problem = sameNameInBatch(going, file.fileName);
             if (file.ok())
-                going.push_back(file.fileName);
+                going.take(file.fileName);
             else
                 file.content.clear();
         }
         if (file.ok()) {
-            if (const auto taken = findSameName(namesOnDevice, file.fileName, rules))
-                _clashing.push_back({_files.size(), namesOnDevice[*taken]});
+            if (const std::string* taken = onDevice.find(file.fileName))
+                _clashing.push_back({_files.size(), *taken});
         }
         _files.push_back({std::move(file), std::nullopt});
     }

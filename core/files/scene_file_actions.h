@@ -60,6 +60,14 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
 // empty when every offered file was added or skipped.
 std::string notAddedMessage(const AddOutcome& outcome);
 
+// Copies of the scene files, each made as duplicateSceneFile makes one, written as a batch: the
+// drive is flushed for a group of files at a time and the folder once at the end
+// (writePinnedFiles). Answers the copies' names in order. Stops at the first file that cannot be
+// copied with its ContentError; the copies of the files before it are written.
+std::vector<std::string> duplicateSceneFiles(
+    const std::string& devicePath, const std::vector<std::string>& fileNames,
+    const FileReplaceSteps& steps = FileReplaceSteps::system());
+
 // A copy of the scene file beside it, as "<base>-copy.json" (then "-copy-2" …), its
 // "name" followed by " (copy)" (the file's name without ".json" when it has no text
 // "name"), everything else as it was. Answers the new file's name. Throws ContentError.
@@ -78,6 +86,18 @@ int playlistEntriesOnlyFor(const std::string& devicePath, const std::string& fil
 void deleteSceneFile(const std::string& devicePath, const std::string& fileName,
                      const FileReplaceSteps& steps = FileReplaceSteps::system(),
                      const std::function<int(const char* path)>& removeFile = {});
+
+// Removes scene files from the device as deleteSceneFile removes one, as a batch: the
+// playlist without the entries that stand only for one of them is saved once, then the files
+// are removed and the folder flushed once. A file that is not removed keeps its entries: the
+// playlist is written again without only those of the files removed. Answers, for each
+// file in order, nothing when it was removed, else why not (the text deleteSceneFile would
+// throw). Throws DeviceRemovedError, and ContentError when the scenes folder cannot be found
+// or the playlist cannot be written.
+std::vector<std::string> deleteSceneFiles(
+    const std::string& devicePath, const std::vector<std::string>& fileNames,
+    const FileReplaceSteps& steps = FileReplaceSteps::system(),
+    const std::function<int(const char* path)>& removeFile = {});
 
 // The scene file's bytes as they are on the device. Throws ContentError.
 std::string sceneFileBytes(const std::string& devicePath, const std::string& fileName);

@@ -8,6 +8,7 @@
 
 #include "content/content_error.h"
 #include "content/json_file.h"
+#include "content/scene_facts_reader.h"
 
 namespace lanternmoth {
 
@@ -69,9 +70,9 @@ SceneFileCheck checkSceneFile(const std::string& path, const DeviceNames& names)
         return check;
     }
     try {
-        const Json scene = parseJsonObject(content);
-        const auto frames = scene.find("frames");
-        if (frames != scene.end() && !frames->is_null() && !frames->is_array()) {
+        // Checked as the full reader checks it, without building the tree: a batch of many
+        // files is checked at the speed of reading them.
+        if (readSceneFacts(content).frames == SceneFacts::Frames::NotList) {
             check.problem = "is not a scene file (\"frames\" is not a list)";
             return check;
         }
@@ -83,14 +84,13 @@ SceneFileCheck checkSceneFile(const std::string& path, const DeviceNames& names)
     return check;
 }
 
-std::string sameNameInBatch(const std::vector<std::string>& earlier, std::string_view name,
-                            const DeviceNames& names) {
-    const std::optional<std::size_t> same = findSameName(earlier, name, names);
-    if (!same)
+std::string sameNameInBatch(const TakenNames& earlier, std::string_view name) {
+    const std::string* same = earlier.find(name);
+    if (same == nullptr)
         return {};
-    if (earlier[*same] == name)
+    if (*same == name)
         return "is offered twice";
-    return "is offered with " + earlier[*same] + ", which the device takes for the same name";
+    return "is offered with " + *same + ", which the device takes for the same name";
 }
 
 }  // namespace lanternmoth

@@ -26,10 +26,10 @@ struct SceneFileCheck {
 SceneFileCheck checkSceneFile(const std::string& path, const DeviceNames& names);
 
 // Why an offered file cannot join the ones offered before it in the same batch (`earlier`,
-// the names of those that can go): the device takes its name for one of theirs, so the two
-// could only land under one name. Empty when it can join them. The later file is refused
-// rather than asked about: the question is about a file already on the device.
-std::string sameNameInBatch(const std::vector<std::string>& earlier, std::string_view name,
-                            const DeviceNames& names);
+// the names of those that can go, under the device's rules): the device takes its name for
+// one of theirs, so the two could only land under one name. Empty when it can join them.
+// The later file is refused rather than asked about: the question is about a file already
+// on the device.
+std::string sameNameInBatch(const TakenNames& earlier, std::string_view name);
 
 }  // namespace lanternmoth

@@ -165,6 +165,31 @@ TEST(CaseInsensitiveDeviceTest, ANameDifferingOnlyInCaseIsAskedAboutAndAnsweredO
     }
 }
 
+// "Keep both" in one batch on a drive that ignores case: each number goes past every name
+// the device or an earlier file of the batch took, in any case.
+TEST(CaseInsensitiveDeviceTest, KeepBothNumbersPastNamesTakenInAnyCase) {
+    const ExfatDevice device;
+    if (!device.unavailable().empty())
+        GTEST_SKIP() << device.unavailable();
+    writeFile(device.path() + "/showcard.json", R"({"scenes":"animations","order":[]})");
+    fs::create_directory(device.path() + "/animations");
+    for (const char* name : {"a.json", "A-2.json", "b.json"})
+        writeFile(device.scene(name), "{}");
+    TempDir offered;
+    const Names names = {"A.json", "a-3.json", "B.json", "b-2.json"};
+    for (const std::string& name : names)
+        offered.write(name, R"({"name":")" + name + "\"}");
+    const SceneNamesOnDevice onDevice = sceneFileNamesOnDevice(device.path());
+    std::vector<SceneFileCheck> checks;
+    for (const std::string& name : names)
+        checks.push_back(checkSceneFile(offered / name, onDevice.rules));
+    OfferedSceneFiles batch(checks, onDevice.files, onDevice.rules);
+    batch.answer(NameClash::KeepBoth, true);
+    EXPECT_EQ(addSceneFiles(device.path(), batch.take()).added,
+              (Names{"A-3.json", "a-3-2.json", "B-2.json", "b-2-2.json"}));
+    EXPECT_EQ(readFile(device.scene("a-3-2.json")), R"({"name":"a-3.json"})");
+}
+
 // A backup's file that differs from the device's only in case replaces that file under the
 // device's name: nothing is added beside it and nothing it wrote is removed.
 TEST(CaseInsensitiveDeviceTest, ARestoreMapsABackupFileOntoTheDevicesFileInAnyCase) {

@@ -14,8 +14,7 @@ TEST(DiskUsageTest, FillsToTheUsedFractionAndNamesTheAmounts) {
         {995328, 1990656, 0.5, "50.0%", "Used: 972.0 KB", "Free: 972.0 KB", "Total: 1.9 MB"},
         {0, 1990656, 0.0, "0.0%", "Used: 0.0 B", "Free: 1.9 MB", "Total: 1.9 MB"},
         {std::nullopt, 1990656, 0.0, "0.0%", "Used: 0.0 B", "Free: 1.9 MB", "Total: 1.9 MB"},
-        {1990657, 1990656, 1.0, "100.0%", "Used: 1.9 MB", "Free: -1.0 B", "Total: 1.9 MB"},
-        {3000000, 1990656, 1.0, "100.0%", "Used: 2.9 MB", "Free: -1009344.0 B", "Total: 1.9 MB"},
+        {1990656, 1990656, 1.0, "100.0%", "Used: 1.9 MB", "Free: 0.0 B", "Total: 1.9 MB"},
         {1, 1000, 0.001, "0.1%", "Used: 1.0 B", "Free: 999.0 B", "Total: 1000.0 B"},
     };
     for (const auto& c : cases) {
@@ -27,7 +26,37 @@ TEST(DiskUsageTest, FillsToTheUsedFractionAndNamesTheAmounts) {
         EXPECT_EQ(usage.usedText, c.usedText);
         EXPECT_EQ(usage.freeText, c.freeText);
         EXPECT_EQ(usage.totalText, c.totalText);
+        EXPECT_FALSE(usage.overFull);
+        EXPECT_EQ(usage.overFullText, "");
     }
+}
+
+// A plain folder standing in for the device may hold more than the gadget's capacity: the
+// bar is full, nothing is free (never a figure below 0) and the card says so in words.
+TEST(DiskUsageTest, AFolderHoldingMoreThanTheGadgetCanShowsNothingFreeAndSaysSo) {
+    const struct {
+        std::int64_t used;
+        const char *usedText, *overText;
+    } cases[] = {
+        {1990657, "Used: 1.9 MB", "This folder holds 1.0 B more than the gadget can."},
+        {9267565, "Used: 8.8 MB", "This folder holds 6.9 MB more than the gadget can."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.usedText);
+        const DiskUsage usage = describeDiskUsage(c.used, 1990656);
+        EXPECT_TRUE(usage.overFull);
+        EXPECT_DOUBLE_EQ(usage.fraction, 1.0);
+        EXPECT_EQ(usage.percentText, "100.0%");
+        EXPECT_EQ(usage.usedText, c.usedText);
+        EXPECT_EQ(usage.freeText, "Free: 0.0 B");
+        EXPECT_EQ(usage.totalText, "Total: 1.9 MB");
+        EXPECT_EQ(usage.overFullText, c.overText);
+    }
+    // Figures that make no sense are not shown below 0 either.
+    EXPECT_EQ(describeDiskUsage(-5, 1000).usedText, "Used: 0.0 B");
+    const DiskUsage claimingTooMuch = describeDiskUsage(0, 1000, 4000);
+    EXPECT_EQ(claimingTooMuch.usedText, "Used: 0.0 B");
+    EXPECT_FALSE(claimingTooMuch.overFull);
 }
 
 // A mounted device's file system says what it has free: that is the free figure, and the

@@ -34,7 +34,7 @@ Item {
                 { tag: "nothing used", used: 0, capacity: 1990656, fill: 0, percent: "0.0%",
                   usedText: "Used: 0.0 B", freeText: "Free: 1.9 MB", totalText: "Total: 1.9 MB" },
                 { tag: "over capacity", used: 3000000, capacity: 1990656, fill: 1,
-                  percent: "100.0%", usedText: "Used: 2.9 MB", freeText: "Free: -1009344.0 B",
+                  percent: "100.0%", usedText: "Used: 2.9 MB", freeText: "Free: 0.0 B",
                   totalText: "Total: 1.9 MB" },
             ]
         }
@@ -82,6 +82,38 @@ Item {
             const middle = total.mapToItem(track, total.width / 2, 0)
             fuzzyCompare(middle.x, track.width / 2, 1)
             verify(middle.y > right.y)
+        }
+
+        function fillColours(card) {
+            const stops = part(card, "usageFill").gradient.stops
+            return [stops[0].color, stops[stops.length - 1].color]
+        }
+
+        // A folder holding more than the gadget can: a full red bar, nothing free, and the
+        // words that say why, between the amounts and the total.
+        function test_overFullFolder() {
+            const card = createTemporaryObject(cardComponent, stage,
+                                               { usedBytes: 9267565, capacityBytes: 1990656 })
+            waitForRendering(card)
+            const track = part(card, "usageTrack")
+            fuzzyCompare(part(card, "usageFill").width, track.width, 0.5)
+            compare(fillColours(card), [Theme.errorBar, Theme.errorText])
+            compare(part(card, "usedText").text, "Used: 8.8 MB")
+            compare(part(card, "freeText").text, "Free: 0.0 B")
+            const words = part(card, "overFullText")
+            verify(words.visible)
+            compare(words.text, "This folder holds 6.9 MB more than the gadget can.")
+            compare(words.color, Theme.errorText)
+            const free = part(card, "freeText")
+            const total = part(card, "totalText")
+            verify(words.mapToItem(track, 0, 0).y > free.mapToItem(track, 0, 0).y)
+            verify(total.mapToItem(track, 0, 0).y > words.mapToItem(track, 0, 0).y)
+
+            // Back within the capacity, the bar is blue again and the words go.
+            card.usedBytes = 995328
+            compare(fillColours(card), [Theme.usageFillLight, Theme.usageFillDark])
+            verify(!words.visible)
+            compare(part(card, "freeText").text, "Free: 972.0 KB")
         }
 
         function test_withoutCapacity_data() {

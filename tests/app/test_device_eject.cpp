@@ -63,11 +63,13 @@ bool isMountPoint(const QString& path) {
 
 class FakeUDisks {
 public:
-    // Each block as "ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT".
-    explicit FakeUDisks(const QStringList& blocks) {
+    // Each block as "ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT"; `more` as fake_udisks takes it
+    // ("--also", "--sibling").
+    explicit FakeUDisks(const QStringList& blocks, const QStringList& more = {}) {
         QStringList arguments;
         for (const QString& block : blocks)
             arguments << QStringLiteral("--block") << block;
+        arguments << more;
         endWithTheTest(_process);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.start(QStringLiteral(LANTERNMOTH_FAKE_UDISKS), arguments);
@@ -221,6 +223,43 @@ private slots:
         QCOMPARE(ejectAndWait(eject, device).first, true);
         QCOMPARE(udisks.calls(),
                  QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1"});
+    }
+
+    void aCardReadersOtherSlotsKeepTheirPower() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH") && mountDevice("card"));
+        const QString device = path("LANTERNMOTH"), card = path("card");
+        writeFile(card + "/photo.jpg", "photo");
+        // Two slots of one reader: each a drive of its own, one physical device. Powering off
+        // either powers off the reader, with the card in the other slot.
+        FakeUDisks udisks({block("sdb1", "Reader_slot1", true, "unmount", device),
+                           block("sdc1", "Reader_slot2", true, "unmount", card)},
+                          {"--sibling", "Reader_slot1:reader-1234", "--sibling",
+                           "Reader_slot2:reader-1234"});
+        QVERIFY(udisks.ready());
+        DeviceEject eject;
+        QCOMPARE(ejectAndWait(eject, device),
+                 std::make_pair(true, QStringLiteral("LANTERNMOTH can now be safely removed.")));
+        QCOMPARE(udisks.calls(),
+                 QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1"});
+        QVERIFY(isMountPoint(card));
+        QCOMPARE(readFile(card + "/photo.jpg"), QByteArray("photo"));
+    }
+
+    void aLoneDriveWithASiblingIdIsPoweredOff() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        const QString device = path("LANTERNMOTH");
+        FakeUDisks udisks({block("sdb1", "Gadget", true, "unmount", device)},
+                          {"--sibling", "Gadget:gadget-1"});
+        QVERIFY(udisks.ready());
+        DeviceEject eject;
+        QCOMPARE(ejectAndWait(eject, device).first, true);
+        QCOMPARE(udisks.calls(),
+                 (QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1",
+                              "PowerOff /org/freedesktop/UDisks2/drives/Gadget"}));
     }
 
     void theAppsOwnWorkOnTheDeviceEndsFirst() {

@@ -262,6 +262,40 @@ private slots:
                               "PowerOff /org/freedesktop/UDisks2/drives/Gadget"}));
     }
 
+    // The device's file system mounted at a second folder too (a bind mount): the disk
+    // service unmounts one of them, and which one is its choice. Neither is touched.
+    void aFileSystemMountedAtAnotherFolderTooIsNotEjected() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        const QString device = path("LANTERNMOTH"), elsewhere = path("elsewhere");
+        QDir().mkpath(elsewhere);
+        QCOMPARE(::mount(device.toUtf8().constData(), elsewhere.toUtf8().constData(), nullptr,
+                         MS_BIND, nullptr),
+                 0);
+        _mounted << elsewhere;
+        const QString expected =
+            QStringLiteral("LANTERNMOTH could not be ejected: it is also mounted at %1.")
+                .arg(elsewhere);
+        // Listed first at the device's folder, then with the device's folder second: the
+        // one the service would unmount is the other folder's then.
+        const QStringList orders[] = {
+            {block("sdb1", "Gadget", true, "unmount", device), "--also", "sdb1:" + elsewhere},
+            {block("sdb1", "Gadget", true, "unmount", elsewhere), "--also", "sdb1:" + device},
+        };
+        for (const QStringList& order : orders) {
+            FakeUDisks udisks({order.first()}, order.mid(1));
+            QVERIFY(udisks.ready());
+            DeviceEject eject;
+            QCOMPARE(ejectAndWait(eject, device), std::make_pair(false, expected));
+            QCOMPARE(udisks.calls(), QStringList{});
+            QVERIFY(isMountPoint(device));
+            QVERIFY(isMountPoint(elsewhere));
+            QCOMPARE(readFile(device + "/showcard.json"),
+                     QByteArray(R"({"scenes":"animations","order":[]})"));
+        }
+    }
+
     void theAppsOwnWorkOnTheDeviceEndsFirst() {
         if (!g_noMounts.isEmpty())
             QSKIP(qPrintable(g_noMounts));

@@ -183,6 +183,20 @@ EjectResult ejectThroughUDisks(const std::string& mountPoint) {
         return ambiguous;
     }
     const QString block = blocks.front();
+    // The same file system mounted at another folder too (a bind mount): the service unmounts
+    // one mount of it, of its choosing, and the file system stays in use at the other.
+    const QVariantMap filesystem = objects.value(block).value(kFilesystemInterface);
+    std::vector<std::string> elsewhere;
+    for (const std::string& point :
+         mountPointsOf(filesystem.value(QStringLiteral("MountPoints")))) {
+        if (point != mountPoint)
+            elsewhere.push_back(point);
+    }
+    if (!elsewhere.empty()) {
+        EjectResult shared = udisksEnd(EjectEnd::Failed);
+        shared.detail = "it is also mounted at " + joinedNames(elsewhere);
+        return shared;
+    }
 
     const QDBusMessage unmounted = callUDisks(bus, block, kFilesystemInterface,
                                               QStringLiteral("Unmount"), kUDisksUnmountTimeoutMs);

@@ -6,7 +6,7 @@
 //
 //   fake_udisks --block ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT ... [--also ID:MOUNTPOINT ...]
 //               [--sibling DRIVE:SIBLINGID ...]
-//   ANSWER: unmount | not-authorized | dismissed
+//   ANSWER: unmount | not-authorized | dismissed | slow (unmounts 2 s late, as after a password)
 //   --also: another mount point of the block's file system (a bind mount), listed after its
 //   first; Unmount unmounts the first only, as the real service unmounts one at a time.
 //   --sibling: the drive's SiblingId, shared by the drives of one physical device (the slots
@@ -21,6 +21,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QMap>
+#include <QThread>
 #include <QVariantMap>
 
 #include <cerrno>
@@ -72,6 +73,8 @@ public slots:
                            QStringLiteral("The authentication dialog was dismissed"));
             return;
         }
+        if (_block.answer == QLatin1String("slow"))
+            QThread::msleep(2000);
         if (_block.mountPoints.isEmpty()) {
             sendErrorReply(QStringLiteral("org.freedesktop.UDisks2.Error.NotMounted"),
                            QStringLiteral("Not mounted"));

@@ -42,9 +42,41 @@ std::string_view withoutDeletedMark(std::string_view target) {
     return target;
 }
 
+// A file mapped into the process (a program's own file, a library, a file mapped and
+// closed): "ADDRESS PERMS OFFSET DEVICE INODE   /path" lines of /proc/PID/maps.
+bool mapsFileUnder(int processFd, std::string_view mountPoint) {
+    const int fd = ::openat(processFd, "maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string maps;
+    char buffer[16 * 1024];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        maps.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    size_t start = 0;
+    while (start < maps.size()) {
+        size_t end = maps.find('\n', start);
+        if (end == std::string::npos)
+            end = maps.size();
+        const std::string_view line(maps.data() + start, end - start);
+        start = end + 1;
+        const size_t path = line.find('/');
+        if (path != std::string_view::npos &&
+            liesAtOrBelow(withoutDeletedMark(line.substr(path)), mountPoint))
+            return true;
+    }
+    return false;
+}
+
 bool processHoldsFilesUnder(int processFd, std::string_view mountPoint) {
-    if (const auto cwd = linkTargetAt(processFd, "cwd");
-        cwd && liesAtOrBelow(withoutDeletedMark(*cwd), mountPoint))
+    // Its working folder, its root, its program.
+    for (const char* link : {"cwd", "root", "exe"}) {
+        if (const auto target = linkTargetAt(processFd, link);
+            target && liesAtOrBelow(withoutDeletedMark(*target), mountPoint))
+            return true;
+    }
+    if (mapsFileUnder(processFd, mountPoint))
         return true;
     const int fdsFd = ::openat(processFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fdsFd < 0)

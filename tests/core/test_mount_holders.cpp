@@ -83,6 +83,17 @@ TEST(MountHoldersTest, OnlyProgramsHoldingFilesAtOrBelowTheFolderAreNamed) {
     EXPECT_EQ(programsHoldingFilesUnder(dir / "LANTERNMOTH/anim"), Names{});
 }
 
+// A program may give itself any name: line breaks and other control characters in it show
+// as "?" (as process lists show them), never as a break in the message that quotes it.
+TEST(MountHoldersTest, ControlCharactersInAProgramsNameShowAsQuestionMarks) {
+    TempDir dir;
+    const std::string device = dir.makeDir("LANTERNMOTH");
+    dir.write("LANTERNMOTH/showcard.json", "{}");
+    const Holder holder("lm\nok\t\x1b[1m\x7f", device + "/showcard.json", false);
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(programsHoldingFilesUnder(device), Names{"lm?ok??[1m?"});
+}
+
 // A program run from the drive, and one that maps a file of it (its descriptor closed): both
 // keep the drive busy as an open file does.
 TEST(MountHoldersTest, ProgramsRunFromTheFolderOrMappingAFileOfItAreNamed) {

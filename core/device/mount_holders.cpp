@@ -108,8 +108,13 @@ std::string commandNameAt(int processFd) {
     if (length <= 0)
         return {};
     std::string text(name, static_cast<size_t>(length));
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();  // the kernel's, after the name
+    // A program names itself: a line break or an escape in its name is no part of a message.
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f')
+            c = '?';
+    }
     return text;
 }
 

@@ -14,8 +14,9 @@ namespace lanternmoth {
 bool liesAtOrBelow(std::string_view path, std::string_view mountPoint);
 
 // The command names (/proc/PID/comm) of the processes holding a file (open or mapped), their
-// working folder, root or program at or below `mountPoint`, sorted, each once. Processes this one
-// may not look into are passed over. `procRoot` is where the process table is read from.
+// working folder, root or program at or below `mountPoint`, sorted, each once; a control
+// character in a name reads "?". Processes this one may not look into are passed over.
+// `procRoot` is where the process table is read from.
 std::vector<std::string> programsHoldingFilesUnder(const std::string& mountPoint,
                                                    const std::string& procRoot = "/proc");
 

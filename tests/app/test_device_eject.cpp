@@ -296,6 +296,32 @@ private slots:
         }
     }
 
+    // Another file system mounted over the device's folder, one the disk service does not
+    // know (a tmpfs): an unmount at the folder would take that one, and writing out the
+    // folder's files would write out that one's.
+    void aFolderWithAnotherFileSystemMountedOverItIsNotEjected() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        const QString device = path("LANTERNMOTH");
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        FakeUDisks udisks({block("sdb1", "Gadget", true, "unmount", device)});
+        QVERIFY(udisks.ready());
+        DeviceEject eject;
+        QCOMPARE(ejectAndWait(eject, device),
+                 std::make_pair(false, QStringLiteral("LANTERNMOTH could not be ejected: more "
+                                                      "than one file system is mounted at its "
+                                                      "folder.")));
+        QCOMPARE(udisks.calls(), QStringList{});
+        const auto entries = MountTable().read();
+        QVERIFY(entries);
+        QCOMPARE(std::count_if(entries->begin(), entries->end(),
+                               [&](const MountEntry& entry) {
+                                   return entry.mountPoint == device.toStdString();
+                               }),
+                 2);
+    }
+
     void theAppsOwnWorkOnTheDeviceEndsFirst() {
         if (!g_noMounts.isEmpty())
             QSKIP(qPrintable(g_noMounts));

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
         if (option == QLatin1String("--block") && parts.size() >= 5) {
             blocks.push_back(std::make_unique<FakeBlock>(
                 FakeBlock{parts[0], parts[1], parts[2] == QLatin1String("1"), parts[3],
-                          {parts.mid(4).join(QLatin1Char(':')).toUtf8()}}));
+                          QList<QByteArray>{parts.mid(4).join(QLatin1Char(':')).toUtf8()}}));
         } else if (also) {
             also->mountPoints << parts.mid(1).join(QLatin1Char(':')).toUtf8();
         } else if (option == QLatin1String("--sibling") && parts.size() == 2) {

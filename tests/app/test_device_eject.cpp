@@ -233,10 +233,10 @@ private slots:
         writeFile(card + "/photo.jpg", "photo");
         // Two slots of one reader: each a drive of its own, one physical device. Powering off
         // either powers off the reader, with the card in the other slot.
-        FakeUDisks udisks({block("sdb1", "Reader_slot1", true, "unmount", device),
-                           block("sdc1", "Reader_slot2", true, "unmount", card)},
-                          {"--sibling", "Reader_slot1:reader-1234", "--sibling",
-                           "Reader_slot2:reader-1234"});
+        FakeUDisks udisks(
+            {block("sdb1", "Reader_slot1", true, "unmount", device),
+             block("sdc1", "Reader_slot2", true, "unmount", card)},
+            {"--sibling", "Reader_slot1:reader-1234", "--sibling", "Reader_slot2:reader-1234"});
         QVERIFY(udisks.ready());
         DeviceEject eject;
         QCOMPARE(ejectAndWait(eject, device),
@@ -257,9 +257,8 @@ private slots:
         QVERIFY(udisks.ready());
         DeviceEject eject;
         QCOMPARE(ejectAndWait(eject, device).first, true);
-        QCOMPARE(udisks.calls(),
-                 (QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1",
-                              "PowerOff /org/freedesktop/UDisks2/drives/Gadget"}));
+        QCOMPARE(udisks.calls(), (QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1",
+                                              "PowerOff /org/freedesktop/UDisks2/drives/Gadget"}));
     }
 
     // The device's file system mounted at a second folder too (a bind mount): the disk

@@ -42,8 +42,9 @@ QStringList readEjectableMountPoints() {
     return points;
 }
 
-bool isMountPointNow(const std::string& devicePath) {
-    return readEjectableMountPoints().contains(QString::fromStdString(devicePath));
+// How many file systems are mounted at the folder now: more than one are stacked there.
+qsizetype mountsAtNow(const std::string& devicePath) {
+    return readEjectableMountPoints().count(QString::fromStdString(devicePath));
 }
 
 // One thread for every eject: each waits for its device and the disk service, which a polkit
@@ -150,8 +151,14 @@ EjectResult DeviceEject::ejectNow(const std::string& devicePath) {
     // Saves, restores and reads of this device finish first: they run on its own threads.
     if (!deviceThreads(devicePath).waitForDone(kOwnWorkLimitMs))
         return EjectResult{EjectEnd::StillWriting, {}, {}};
-    if (!isMountPointNow(devicePath))
+    const qsizetype mounts = mountsAtNow(devicePath);
+    if (mounts == 0)
         return EjectResult{EjectEnd::NotAMountPoint, {}, {}};
+    // Another file system over the device's (one the disk service may not know): the folder
+    // shows the one on top, which the flush and an unmount at the folder would take.
+    if (mounts > 1)
+        return EjectResult{
+            EjectEnd::Failed, {}, "more than one file system is mounted at its folder"};
     // What the kernel still caches for the drive goes to it now, where a failure can still
     // be told, rather than during the unmount. The folder is closed again before the unmount,
     // which it would otherwise keep busy.

@@ -106,26 +106,34 @@ void PlugInNotes::show(const QString& path, const QString& name, const QString& 
             [this, path, name](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 const QDBusPendingReply<uint> reply = *finished;
-                if (!reply.isError())
+                if (reply.isError())
+                    return;
+                // Unplugged while the service was asked: a note of it would open nothing.
+                if (!_known.contains(path))
+                    closeNote(reply.value());
+                else
                     _notes.insert(reply.value(), Note{path, name});
             });
+}
+
+void PlugInNotes::closeNote(uint id) {
+    QDBusMessage close = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath,
+                                                        kNotificationsInterface,
+                                                        QStringLiteral("CloseNotification"));
+    close << id;
+    QDBusConnection::sessionBus().asyncCall(close);
 }
 
 void PlugInNotes::closeNotesOfGoneDevices() {
     if (_notes.isEmpty())
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
     for (auto note = _notes.begin(); note != _notes.end();) {
         if (_known.contains(note->path)) {
             ++note;
             continue;
         }
         // A note about a gadget that is gone again would open nothing.
-        QDBusMessage close = QDBusMessage::createMethodCall(
-            kNotificationsService, kNotificationsPath, kNotificationsInterface,
-            QStringLiteral("CloseNotification"));
-        close << note.key();
-        bus.asyncCall(close);
+        closeNote(note.key());
         _tokens.remove(note.key());
         note = _notes.erase(note);
     }

@@ -67,6 +67,7 @@ private:
     void noteNewDevices(bool mayBeNew);
     void show(const QString& path, const QString& name, const QString& title);
     void closeNotesOfGoneDevices();
+    void closeNote(uint id);
 
     bool _enabled = true;
     bool _listed = false;

@@ -87,6 +87,22 @@ bool anotherFileSystemMountedOn(const UDisksObjects& objects, const QString& dri
     return false;
 }
 
+// Drives of one physical device share a SiblingId (the slots of a card reader, each a drive of
+// its own): powering one off powers off the device, with what the other slots hold.
+bool sharesItsPhysicalDevice(const UDisksObjects& objects, const QString& drive) {
+    const QString sibling =
+        objects.value(drive).value(kDriveInterface).value(QStringLiteral("SiblingId")).toString();
+    if (sibling.isEmpty())
+        return false;
+    for (auto object = objects.cbegin(); object != objects.cend(); ++object) {
+        const auto other = object->constFind(kDriveInterface);
+        if (object.key() != drive && other != object->cend() &&
+            other->value(QStringLiteral("SiblingId")).toString() == sibling)
+            return true;
+    }
+    return false;
+}
+
 bool isUDisksMissing(const QString& errorName) {
     return errorName == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
            errorName == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
@@ -167,6 +183,20 @@ EjectResult ejectThroughUDisks(const std::string& mountPoint) {
         return ambiguous;
     }
     const QString block = blocks.front();
+    // The same file system mounted at another folder too (a bind mount): the service unmounts
+    // one mount of it, of its choosing, and the file system stays in use at the other.
+    const QVariantMap filesystem = objects.value(block).value(kFilesystemInterface);
+    std::vector<std::string> elsewhere;
+    for (const std::string& point :
+         mountPointsOf(filesystem.value(QStringLiteral("MountPoints")))) {
+        if (point != mountPoint)
+            elsewhere.push_back(point);
+    }
+    if (!elsewhere.empty()) {
+        EjectResult shared = udisksEnd(EjectEnd::Failed);
+        shared.detail = "it is also mounted at " + joinedNames(elsewhere);
+        return shared;
+    }
 
     const QDBusMessage unmounted = callUDisks(bus, block, kFilesystemInterface,
                                               QStringLiteral("Unmount"), kUDisksUnmountTimeoutMs);
@@ -174,12 +204,13 @@ EjectResult ejectThroughUDisks(const std::string& mountPoint) {
         return unmountRefused(unmounted, mountPoint);
 
     // Only the drive of this block device: a card reader shows each slot as a drive of its
-    // own, and the other slots stay as they are.
+    // own, and the other slots stay as they are (the reader stays powered).
     const QString drive =
         objectPathOf(objects.value(block).value(kBlockInterface).value(QStringLiteral("Drive")));
     const QVariantMap driveProperties = objects.value(drive).value(kDriveInterface);
     if (drive.size() > 1 && driveProperties.value(QStringLiteral("CanPowerOff")).toBool() &&
-        !anotherFileSystemMountedOn(objects, drive, block)) {
+        !anotherFileSystemMountedOn(objects, drive, block) &&
+        !sharesItsPhysicalDevice(objects, drive)) {
         const QDBusMessage poweredOff =
             callUDisks(bus, drive, kDriveInterface, QStringLiteral("PowerOff"), 30000);
         // The file system is unmounted and written out: removing the drive is safe already.

@@ -4,7 +4,7 @@ import LanternMoth
 
 // Eject from a device's screen: unsaved changes are asked about first (the question for
 // leaving), a save or restore under way is waited for, and once the device is ejected the
-// screen goes back to the home screen.
+// screen goes back to the home screen (unless it was changed meanwhile).
 QtObject {
     id: pageEject
 
@@ -38,7 +38,10 @@ QtObject {
             target: DeviceEject
             function onEjected(path) {
                 const page = pageEject.page
-                if (path === page.devicePath && page.StackView.status === StackView.Active)
+                // Changes made while the eject ran stay on the screen, which says that the
+                // device is gone: they are saved once it is plugged back in.
+                if (path === page.devicePath && page.StackView.status === StackView.Active
+                        && !page.hasUnsavedChanges)
                     page.StackView.view.pop()
             }
         }

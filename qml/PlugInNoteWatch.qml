@@ -4,7 +4,8 @@ import LanternMoth
 
 // Ties the notes about plugged-in gadgets (PlugInNotes) to the window: the home screen's
 // devices, whether the window is the active one, and Open, which brings the window up on
-// that device's screen (leaving another device's screen as going back would).
+// that device's screen (leaving another device's screen as going back would; one with a
+// dialog open stays).
 Item {
     id: watch
 
@@ -36,6 +37,10 @@ Item {
             PlugInNotes.raise(watch.window, token)
             const top = watch.stack.currentItem
             if (top && top.devicePath === path)
+                return
+            // A dialog of that screen holds what the user is doing there (a scene's edit and
+            // its typing, a question): the window comes up on it as it is.
+            if (top && top.popupOpen)
                 return
             const open = () => {
                 watch.stack.pop(null)

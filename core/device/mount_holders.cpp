@@ -42,9 +42,41 @@ std::string_view withoutDeletedMark(std::string_view target) {
     return target;
 }
 
+// A file mapped into the process (a program's own file, a library, a file mapped and
+// closed): "ADDRESS PERMS OFFSET DEVICE INODE   /path" lines of /proc/PID/maps.
+bool mapsFileUnder(int processFd, std::string_view mountPoint) {
+    const int fd = ::openat(processFd, "maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::string maps;
+    char buffer[16 * 1024];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0)
+        maps.append(buffer, static_cast<size_t>(got));
+    ::close(fd);
+    size_t start = 0;
+    while (start < maps.size()) {
+        size_t end = maps.find('\n', start);
+        if (end == std::string::npos)
+            end = maps.size();
+        const std::string_view line(maps.data() + start, end - start);
+        start = end + 1;
+        const size_t path = line.find('/');
+        if (path != std::string_view::npos &&
+            liesAtOrBelow(withoutDeletedMark(line.substr(path)), mountPoint))
+            return true;
+    }
+    return false;
+}
+
 bool processHoldsFilesUnder(int processFd, std::string_view mountPoint) {
-    if (const auto cwd = linkTargetAt(processFd, "cwd");
-        cwd && liesAtOrBelow(withoutDeletedMark(*cwd), mountPoint))
+    // Its working folder, its root, its program.
+    for (const char* link : {"cwd", "root", "exe"}) {
+        if (const auto target = linkTargetAt(processFd, link);
+            target && liesAtOrBelow(withoutDeletedMark(*target), mountPoint))
+            return true;
+    }
+    if (mapsFileUnder(processFd, mountPoint))
         return true;
     const int fdsFd = ::openat(processFd, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fdsFd < 0)
@@ -76,8 +108,13 @@ std::string commandNameAt(int processFd) {
     if (length <= 0)
         return {};
     std::string text(name, static_cast<size_t>(length));
-    while (!text.empty() && text.back() == '\n')
-        text.pop_back();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();  // the kernel's, after the name
+    // A program names itself: a line break or an escape in its name is no part of a message.
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f')
+            c = '?';
+    }
     return text;
 }
 

@@ -4,8 +4,13 @@
 // the folders it made), or refuses as told; PowerOff is only recorded. The test reads what was
 // called from /fake (org.lanternmoth.FakeUDisks.Calls). Prints "ready" once it answers.
 //
-//   fake_udisks --block ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT ...
-//   ANSWER: unmount | not-authorized | dismissed
+//   fake_udisks --block ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT ... [--also ID:MOUNTPOINT ...]
+//               [--sibling DRIVE:SIBLINGID ...]
+//   ANSWER: unmount | not-authorized | dismissed | slow (unmounts 2 s late, as after a password)
+//   --also: another mount point of the block's file system (a bind mount), listed after its
+//   first; Unmount unmounts the first only, as the real service unmounts one at a time.
+//   --sibling: the drive's SiblingId, shared by the drives of one physical device (the slots
+//   of a card reader).
 #include <sys/mount.h>
 
 #include <QCoreApplication>
@@ -16,6 +21,7 @@
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QMap>
+#include <QThread>
 #include <QVariantMap>
 
 #include <cerrno>
@@ -39,7 +45,7 @@ struct FakeBlock {
     QString drive;
     bool canPowerOff = false;
     QString answer;
-    QByteArray mountPoint;  // empty once unmounted
+    QList<QByteArray> mountPoints;  // the first is the one Unmount unmounts
 };
 
 QStringList& calls() {
@@ -67,12 +73,14 @@ public slots:
                            QStringLiteral("The authentication dialog was dismissed"));
             return;
         }
-        if (_block.mountPoint.isEmpty()) {
+        if (_block.answer == QLatin1String("slow"))
+            QThread::msleep(2000);
+        if (_block.mountPoints.isEmpty()) {
             sendErrorReply(QStringLiteral("org.freedesktop.UDisks2.Error.NotMounted"),
                            QStringLiteral("Not mounted"));
             return;
         }
-        if (::umount2(_block.mountPoint.constData(), 0) != 0) {
+        if (::umount2(_block.mountPoints.constFirst().constData(), 0) != 0) {
             const int error = errno;
             sendErrorReply(
                 error == EBUSY ? QStringLiteral("org.freedesktop.UDisks2.Error.DeviceBusy")
@@ -80,8 +88,8 @@ public slots:
                 QStringLiteral("Error unmounting: ") + QString::fromUtf8(std::strerror(error)));
             return;
         }
-        QDir().rmdir(QString::fromUtf8(_block.mountPoint));
-        _block.mountPoint.clear();
+        QDir().rmdir(QString::fromUtf8(_block.mountPoints.constFirst()));
+        _block.mountPoints.removeFirst();
     }
 
 private:
@@ -107,16 +115,17 @@ class FakeObjectManager : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.DBus.ObjectManager")
 
 public:
-    explicit FakeObjectManager(const std::vector<std::unique_ptr<FakeBlock>>& blocks)
-        : _blocks(blocks) {}
+    FakeObjectManager(const std::vector<std::unique_ptr<FakeBlock>>& blocks,
+                      const QMap<QString, QString>& siblings)
+        : _blocks(blocks), _siblings(siblings) {}
 
 public slots:
     void GetManagedObjects() {
         ManagedObjects objects;
         for (const auto& block : _blocks) {
-            const QList<QByteArray> points = block->mountPoint.isEmpty()
-                                                 ? QList<QByteArray>{}
-                                                 : QList<QByteArray>{block->mountPoint + '\0'};
+            QList<QByteArray> points;
+            for (const QByteArray& point : block->mountPoints)
+                points << point + '\0';
             objects[QDBusObjectPath(kBlocks + block->id)] = Interfaces{
                 {QStringLiteral("org.freedesktop.UDisks2.Block"),
                  {{QStringLiteral("Drive"),
@@ -128,6 +137,7 @@ public slots:
             objects[QDBusObjectPath(kDrives + block->drive)] = Interfaces{
                 {QStringLiteral("org.freedesktop.UDisks2.Drive"),
                  {{QStringLiteral("CanPowerOff"), block->canPowerOff},
+                  {QStringLiteral("SiblingId"), _siblings.value(block->drive)},
                   {QStringLiteral("Removable"), true}}},
             };
         }
@@ -137,6 +147,7 @@ public slots:
 
 private:
     const std::vector<std::unique_ptr<FakeBlock>>& _blocks;
+    const QMap<QString, QString>& _siblings;
 };
 
 class FakeControl : public QObject {
@@ -156,21 +167,36 @@ int main(int argc, char** argv) {
     qDBusRegisterMetaType<ManagedObjects>();
 
     std::vector<std::unique_ptr<FakeBlock>> blocks;
+    QMap<QString, QString> siblings;
     const QStringList arguments = app.arguments();
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         const QStringList parts = arguments[i + 1].split(QLatin1Char(':'));
-        if (arguments[i] != QLatin1String("--block") || parts.size() < 5) {
+        const QString option = arguments[i];
+        FakeBlock* also = nullptr;
+        if (option == QLatin1String("--also") && parts.size() >= 2) {
+            for (const auto& block : blocks) {
+                if (block->id == parts[0])
+                    also = block.get();
+            }
+        }
+        if (option == QLatin1String("--block") && parts.size() >= 5) {
+            blocks.push_back(std::make_unique<FakeBlock>(
+                FakeBlock{parts[0], parts[1], parts[2] == QLatin1String("1"), parts[3],
+                          QList<QByteArray>{parts.mid(4).join(QLatin1Char(':')).toUtf8()}}));
+        } else if (also) {
+            also->mountPoints << parts.mid(1).join(QLatin1Char(':')).toUtf8();
+        } else if (option == QLatin1String("--sibling") && parts.size() == 2) {
+            siblings.insert(parts[0], parts[1]);
+        } else {
             std::fprintf(stderr,
-                         "usage: fake_udisks --block ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT ...\n");
+                         "usage: fake_udisks --block ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT ... "
+                         "[--also ID:MOUNTPOINT ...] [--sibling DRIVE:SIBLINGID ...]\n");
             return 2;
         }
-        blocks.push_back(std::make_unique<FakeBlock>(
-            FakeBlock{parts[0], parts[1], parts[2] == QLatin1String("1"), parts[3],
-                      parts.mid(4).join(QLatin1Char(':')).toUtf8()}));
     }
 
     QDBusConnection bus = QDBusConnection::systemBus();
-    FakeObjectManager manager(blocks);
+    FakeObjectManager manager(blocks, siblings);
     FakeControl control;
     std::vector<std::unique_ptr<QObject>> objects;
     bool registered =

@@ -189,6 +189,10 @@ private slots:
             QTRY_COMPARE(files.shown, QStringList{"file:///home/ana/Documents/mine.zip"});
             manager.showFolder(QStringLiteral("/media/ana/LANTERNMOTH"));
             QTRY_COMPARE(files.folders, QStringList{"file:///media/ana/LANTERNMOTH"});
+            // URIs as the file manager reads them: a blank or a letter beyond ASCII escaped.
+            manager.showFolder(QString::fromUtf8("/media/zoë/LANTERN MOTH"));
+            QTRY_COMPARE(files.folders, (QStringList{"file:///media/ana/LANTERNMOTH",
+                                                     "file:///media/zo%C3%AB/LANTERN%20MOTH"}));
             bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
             QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
         }

@@ -63,11 +63,13 @@ bool isMountPoint(const QString& path) {
 
 class FakeUDisks {
 public:
-    // Each block as "ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT".
-    explicit FakeUDisks(const QStringList& blocks) {
+    // Each block as "ID:DRIVE:CANPOWEROFF:ANSWER:MOUNTPOINT"; `more` as fake_udisks takes it
+    // ("--also", "--sibling").
+    explicit FakeUDisks(const QStringList& blocks, const QStringList& more = {}) {
         QStringList arguments;
         for (const QString& block : blocks)
             arguments << QStringLiteral("--block") << block;
+        arguments << more;
         endWithTheTest(_process);
         _process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         _process.start(QStringLiteral(LANTERNMOTH_FAKE_UDISKS), arguments);
@@ -221,6 +223,102 @@ private slots:
         QCOMPARE(ejectAndWait(eject, device).first, true);
         QCOMPARE(udisks.calls(),
                  QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1"});
+    }
+
+    void aCardReadersOtherSlotsKeepTheirPower() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH") && mountDevice("card"));
+        const QString device = path("LANTERNMOTH"), card = path("card");
+        writeFile(card + "/photo.jpg", "photo");
+        // Two slots of one reader: each a drive of its own, one physical device. Powering off
+        // either powers off the reader, with the card in the other slot.
+        FakeUDisks udisks(
+            {block("sdb1", "Reader_slot1", true, "unmount", device),
+             block("sdc1", "Reader_slot2", true, "unmount", card)},
+            {"--sibling", "Reader_slot1:reader-1234", "--sibling", "Reader_slot2:reader-1234"});
+        QVERIFY(udisks.ready());
+        DeviceEject eject;
+        QCOMPARE(ejectAndWait(eject, device),
+                 std::make_pair(true, QStringLiteral("LANTERNMOTH can now be safely removed.")));
+        QCOMPARE(udisks.calls(),
+                 QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1"});
+        QVERIFY(isMountPoint(card));
+        QCOMPARE(readFile(card + "/photo.jpg"), QByteArray("photo"));
+    }
+
+    void aLoneDriveWithASiblingIdIsPoweredOff() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        const QString device = path("LANTERNMOTH");
+        FakeUDisks udisks({block("sdb1", "Gadget", true, "unmount", device)},
+                          {"--sibling", "Gadget:gadget-1"});
+        QVERIFY(udisks.ready());
+        DeviceEject eject;
+        QCOMPARE(ejectAndWait(eject, device).first, true);
+        QCOMPARE(udisks.calls(), (QStringList{"Unmount /org/freedesktop/UDisks2/block_devices/sdb1",
+                                              "PowerOff /org/freedesktop/UDisks2/drives/Gadget"}));
+    }
+
+    // The device's file system mounted at a second folder too (a bind mount): the disk
+    // service unmounts one of them, and which one is its choice. Neither is touched.
+    void aFileSystemMountedAtAnotherFolderTooIsNotEjected() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        const QString device = path("LANTERNMOTH"), elsewhere = path("elsewhere");
+        QDir().mkpath(elsewhere);
+        QCOMPARE(::mount(device.toUtf8().constData(), elsewhere.toUtf8().constData(), nullptr,
+                         MS_BIND, nullptr),
+                 0);
+        _mounted << elsewhere;
+        const QString expected =
+            QStringLiteral("LANTERNMOTH could not be ejected: it is also mounted at %1.")
+                .arg(elsewhere);
+        // Listed first at the device's folder, then with the device's folder second: the
+        // one the service would unmount is the other folder's then.
+        const QStringList orders[] = {
+            {block("sdb1", "Gadget", true, "unmount", device), "--also", "sdb1:" + elsewhere},
+            {block("sdb1", "Gadget", true, "unmount", elsewhere), "--also", "sdb1:" + device},
+        };
+        for (const QStringList& order : orders) {
+            FakeUDisks udisks({order.first()}, order.mid(1));
+            QVERIFY(udisks.ready());
+            DeviceEject eject;
+            QCOMPARE(ejectAndWait(eject, device), std::make_pair(false, expected));
+            QCOMPARE(udisks.calls(), QStringList{});
+            QVERIFY(isMountPoint(device));
+            QVERIFY(isMountPoint(elsewhere));
+            QCOMPARE(readFile(device + "/showcard.json"),
+                     QByteArray(R"({"scenes":"animations","order":[]})"));
+        }
+    }
+
+    // Another file system mounted over the device's folder, one the disk service does not
+    // know (a tmpfs): an unmount at the folder would take that one, and writing out the
+    // folder's files would write out that one's.
+    void aFolderWithAnotherFileSystemMountedOverItIsNotEjected() {
+        if (!g_noMounts.isEmpty())
+            QSKIP(qPrintable(g_noMounts));
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        const QString device = path("LANTERNMOTH");
+        QVERIFY(mountDevice("LANTERNMOTH"));
+        FakeUDisks udisks({block("sdb1", "Gadget", true, "unmount", device)});
+        QVERIFY(udisks.ready());
+        DeviceEject eject;
+        QCOMPARE(ejectAndWait(eject, device),
+                 std::make_pair(false, QStringLiteral("LANTERNMOTH could not be ejected: more "
+                                                      "than one file system is mounted at its "
+                                                      "folder.")));
+        QCOMPARE(udisks.calls(), QStringList{});
+        const auto entries = MountTable().read();
+        QVERIFY(entries);
+        QCOMPARE(std::count_if(entries->begin(), entries->end(),
+                               [&](const MountEntry& entry) {
+                                   return entry.mountPoint == device.toStdString();
+                               }),
+                 2);
     }
 
     void theAppsOwnWorkOnTheDeviceEndsFirst() {

@@ -109,6 +109,22 @@ private slots:
         QCOMPARE(opened[1][0].toString(), QStringLiteral("/media/ana/LANTERNMOTH1"));
     }
 
+    // Unplugged before the service said which note it showed: that note goes too, and opens
+    // nothing.
+    void aGadgetGoneBeforeItsNoteWasShownLeavesNoNote() {
+        PlugInNotes notes;
+        QSignalSpy opened(&notes, &PlugInNotes::openRequested);
+        notes.follow({}, false);
+        notes.follow({}, true);
+        notes.follow(devices({"/media/ana/LANTERNMOTH"}), true);
+        notes.follow({}, true);
+        QTRY_COMPARE(_service.shown.size(), 1);
+        QTRY_COMPARE(_service.closed, QList<uint>{1});
+        _service.press(1, QStringLiteral("open"));
+        QTest::qWait(200);
+        QCOMPARE(opened.count(), 0);
+    }
+
     void nothingIsNotedWhileTheWindowIsActiveOrTheNotesAreOff() {
         PlugInNotes notes;
         // The first search's end, with what it found: nothing of it is new.

@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,66 @@ TEST(MountHoldersTest, OnlyProgramsHoldingFilesAtOrBelowTheFolderAreNamed) {
               (Names{"lm-beside-cwd", "lm-beside-file"}));
     EXPECT_EQ(programsHoldingFilesUnder(dir / "LANTERNMOTH/animations"), Names{"lm-file"});
     EXPECT_EQ(programsHoldingFilesUnder(dir / "LANTERNMOTH/anim"), Names{});
+}
+
+// A program may give itself any name: line breaks and other control characters in it show
+// as "?" (as process lists show them), never as a break in the message that quotes it.
+TEST(MountHoldersTest, ControlCharactersInAProgramsNameShowAsQuestionMarks) {
+    TempDir dir;
+    const std::string device = dir.makeDir("LANTERNMOTH");
+    dir.write("LANTERNMOTH/showcard.json", "{}");
+    const Holder holder("lm\nok\t\x1b[1m\x7f", device + "/showcard.json", false);
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(programsHoldingFilesUnder(device), Names{"lm?ok??[1m?"});
+}
+
+// A program run from the drive, and one that maps a file of it (its descriptor closed): both
+// keep the drive busy as an open file does.
+TEST(MountHoldersTest, ProgramsRunFromTheFolderOrMappingAFileOfItAreNamed) {
+    TempDir dir;
+    const std::string device = dir.makeDir("LANTERNMOTH");
+    dir.write("LANTERNMOTH/animations/sunrise.json", "{}");
+    const std::string program = device + "/lm-run";
+    ASSERT_EQ(::system(("cp /bin/sleep '" + program + "'").c_str()), 0);
+    const pid_t run = ::fork();
+    if (run == 0) {
+        ::execl(program.c_str(), "lm-run", "30", static_cast<char*>(nullptr));
+        ::_exit(1);
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t map = ::fork();
+    if (map == 0) {
+        ::prctl(PR_SET_NAME, "lm-map");
+        const int fd = ::open((device + "/animations/sunrise.json").c_str(), O_RDONLY);
+        const bool mapped =
+            fd >= 0 && ::mmap(nullptr, 2, PROT_READ, MAP_SHARED, fd, 0) != MAP_FAILED;
+        ::close(fd);
+        const char answer = mapped ? 'y' : 'n';
+        if (::write(ready[1], &answer, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 'n';
+    ASSERT_TRUE(::read(ready[0], &answer, 1) == 1 && answer == 'y');
+    ::close(ready[0]);
+    // Until the run one's program is the copy (it is the test's own until it has exec'd).
+    for (int i = 0; i < 500; ++i) {
+        char target[4096] = {};
+        if (::readlink(("/proc/" + std::to_string(run) + "/exe").c_str(), target,
+                       sizeof target - 1) > 0 &&
+            program == target)
+            break;
+        ::usleep(10000);
+    }
+
+    EXPECT_EQ(programsHoldingFilesUnder(device), (Names{"lm-map", "lm-run"}));
+    for (const pid_t pid : {run, map}) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
 }
 
 TEST(MountHoldersTest, APathLiesBelowAFolderOnlyPastASeparator) {

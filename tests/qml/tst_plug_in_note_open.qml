@@ -54,4 +54,35 @@ TestCase {
         tryVerify(() => stack.currentItem && stack.currentItem.devicePath === second, 5000)
         compare(stack.depth, 2)
     }
+
+    // A scene's edit open on another device's screen, with what was typed in it: Open does
+    // not take that screen away with the dialog, the window comes up on it as it was.
+    function test_openKeepsAScreenWhoseEditIsOpen() {
+        const first = TestFiles.makeDevice(playlist, scenes)
+        const second = TestFiles.makeDevice(playlist, scenes)
+        TestDrives.failure = ""
+        TestDrives.paths = [first, second]
+        const window = createTemporaryObject(mainComponent, testCase, { width: 1400, height: 800 })
+        const stack = Helpers.findByName(window.contentItem, "navigationStack")
+        tryCompare(Helpers.findByName(window.contentItem, "deviceList"), "count", 2)
+        tryCompare(PlugInNotes, "listed", true)
+        PlugInNotes.openRequested(first, "LANTERNMOTH", "")
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        const page = stack.currentItem
+        tryVerify(() => page.order !== null, 5000)
+        const view = Helpers.findByName(page, "commonDetailView")
+        tryCompare(view, "listsReady", true)
+        view.editDialog.openFor("Alpha", "A")
+        tryCompare(view.editDialog, "opened", true)
+        const field = Helpers.findByName(view.editDialog.contentItem, "nameField")
+        field.text = "Alpha at dawn"
+        verify(!page.hasUnsavedChanges)
+
+        PlugInNotes.openRequested(second, "LANTERNMOTH", "")
+        wait(300)
+        compare(stack.currentItem, page)
+        verify(view.editDialog.opened)
+        compare(field.text, "Alpha at dawn")
+    }
 }

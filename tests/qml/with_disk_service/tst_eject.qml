@@ -100,6 +100,43 @@ TestCase {
         compare(list.count, 1)
     }
 
+    function openPageOf(window, device) {
+        mouseClick(tileOf(window, device))
+        const stack = Helpers.findByName(window.contentItem, "navigationStack")
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        const page = stack.currentItem
+        tryVerify(() => page.order !== null, 5000)
+        tryCompare(Helpers.findByName(page, "commonDetailView"), "listsReady", true)
+        return page
+    }
+
+    // The system asks for the user's password before it unmounts: the screen can still be
+    // edited meanwhile, and what was changed then is not dropped with the screen.
+    function test_changesMadeWhileTheEjectRunsAreKept() {
+        const device = TestEjectRig.mountDevice("a")
+        verify(TestEjectRig.startDiskService(["sdb1:Gadget:0:slow:" + device]))
+        const window = openWindow()
+        const list = Helpers.findByName(window.contentItem, "deviceList")
+        tryCompare(list, "count", 1, 10000)
+        waitForRendering(window.contentItem)
+        const page = openPageOf(window, device)
+        const stack = Helpers.findByName(window.contentItem, "navigationStack")
+        verify(!page.hasUnsavedChanges)
+        const eject = Helpers.findByName(page, "ejectButton")
+        tryVerify(() => eject.visible)
+        mouseClick(eject)
+        tryVerify(() => DeviceEject.ejecting.indexOf(device) >= 0)
+        page.order.reverseOrder()
+        verify(page.hasUnsavedChanges)
+        tryVerify(() => messageOf(window).endsWith(" can now be safely removed."), 10000)
+        tryCompare(list, "count", 0, 10000)
+        compare(stack.depth, 2)
+        compare(stack.currentItem, page)
+        verify(page.hasUnsavedChanges)
+        verify(Helpers.findByName(page, "deviceRemovedNotice").visible)
+    }
+
     function test_ejectFromTheDevicesScreenGoesBackHome() {
         const device = TestEjectRig.mountDevice("a")
         verify(TestEjectRig.startDiskService(["sdb1:Gadget:0:unmount:" + device]))

@@ -272,6 +272,47 @@ TestCase {
         compare(names(h), "S5,S0,S1,S2,S3,S4")
     }
 
+    // The dragged entries are known by their places: once the device's order is reloaded
+    // under the drag those are other entries, and letting go moves none of them.
+    function test_aDragEndsUnmovedWhenTheOrderChangesUnderIt() {
+        const h = open(6)
+        mouseClick(row(h, 0))
+        mouseClick(row(h, 2), row(h, 2).width / 2, row(h, 2).height / 2, Qt.LeftButton,
+                   Qt.ShiftModifier)
+        compare(selected(h), "0,1,2")
+        const r = row(h, 1)
+        mousePress(r, 200, r.height / 2)
+        for (let i = 1; i <= 4; ++i)
+            mouseMove(r, 200, r.height / 2 + i * 10, 10, Qt.LeftButton)
+        verify(Helpers.findByName(h.box, "liftedEntry").visible)
+        verify(TestFiles.write(device + "/showcard.json",
+                               '{"scenes":"animations","order":["s5","s4","s3","s2","s1","s0"]}'))
+        tryCompare(h.view.rows.entries, "length", 6)
+        tryVerify(() => names(h) === "S5,S4,S3,S2,S1,S0", 5000)
+        compare(selected(h), "")
+        verify(!Helpers.findByName(h.box, "liftedEntry").visible)
+        const end = row(h, 5).mapToItem(r, 200, row(h, 5).height * 0.75)
+        mouseMove(r, end.x, end.y, 10, Qt.LeftButton)
+        mouseRelease(r, end.x, end.y, Qt.LeftButton, Qt.NoModifier, 10)
+        wait(50)
+        compare(names(h), "S5,S4,S3,S2,S1,S0")
+        verify(!h.order.hasUnsavedChanges)
+        compare(h.order.undoText, "Undo change on the device")
+
+        // Nor does an undo under a drag of one entry.
+        mousePress(row(h, 0), 200, row(h, 0).height / 2)
+        for (let i = 1; i <= 4; ++i)
+            mouseMove(row(h, 0), 200, row(h, 0).height / 2 + i * 10, 10, Qt.LeftButton)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(names(h), "S0,S1,S2,S3,S4,S5")
+        const last = row(h, 5).mapToItem(row(h, 0), 200, row(h, 5).height * 0.75)
+        mouseMove(row(h, 0), last.x, last.y, 10, Qt.LeftButton)
+        mouseRelease(row(h, 0), last.x, last.y, Qt.LeftButton, Qt.NoModifier, 10)
+        wait(50)
+        compare(names(h), "S0,S1,S2,S3,S4,S5")
+        verify(h.order.canRedo)
+    }
+
     function test_sortsFromTheMenuAreOneStepEach() {
         const h = open(6)
         // The panel lists the scene files by name; reversed, then sorted back by it.

@@ -126,6 +126,20 @@ TestCase {
         tryCompare(dialog(window), "visible", false)
     }
 
+    // The keys the order list acts on itself (no Shortcut binds them) are in its section.
+    function test_itNamesTheOrderListsOwnKeys() {
+        const window = openWindow()
+        const section = dialog(window).sections.find(s => s.title === "Scene order")
+        const listed = []
+        for (const row of section.rows)
+            listed.push(...row[0].split(", "))
+        const handled = ["Up", "Down", "Home", "End", "Page Up", "Page Down", "Ctrl+Up",
+                         "Ctrl+Page Down", "Shift+Up", "Shift+End", "Shift+Page Up", "Ctrl+A",
+                         "Space", "Ctrl+Space", "Esc", "Alt+Up", "Ctrl+Shift+Down", "Delete",
+                         "Enter", "F2", "Type letters"]
+        compare(handled.filter(key => !listed.includes(key)), [], "keys the list takes but not listed")
+    }
+
     // A key bound on the device's screen (or anywhere in the window) is in the list.
     function test_itNamesEveryBoundKey() {
         const window = openWindow()

@@ -245,6 +245,38 @@ TestCase {
         compare(h.order.undoText, "Undo deletion of S3")
     }
 
+    // Deleting every entry takes the list away: the keyboard stays on the empty order's
+    // box, ringed, and Undo brings it back to the entry it was on; once it went elsewhere,
+    // the entries coming back leave it there.
+    function test_theKeyboardStaysInTheOrderWhileItEmptiesAndFillsAgain() {
+        const h = open(5)
+        mouseClick(row(h, 2))
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Delete)
+        compare(h.order.entryCount, 0)
+        const area = Helpers.findByName(h.view, "orderArea")
+        tryVerify(() => area.item && area.item.activeFocus, 2000, "the empty box has the keyboard")
+        verify(Helpers.findByName(area.item, "focusRing").visible)
+
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(h.order.entryCount, 5)
+        const listArea = Helpers.findByName(h.view, "orderListArea")
+        tryCompare(listArea, "visible", true)
+        const back = { list: Helpers.findByName(listArea.item, "orderList") }
+        tryVerify(() => focusedEntry(back) === 2, 2000, "back on the entry it was on")
+
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Delete)
+        tryVerify(() => area.item && area.item.activeFocus)
+        keyClick(Qt.Key_Tab)
+        const elsewhere = testCase.Window.window.activeFocusItem
+        verify(elsewhere && !Helpers.findByName(h.view, "orderArea").item.activeFocus)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        tryCompare(listArea, "visible", true)
+        wait(100)
+        compare(testCase.Window.window.activeFocusItem, elsewhere)
+    }
+
     function test_draggingASelectedEntryTakesTheWholeSelection() {
         const h = open(6)
         mouseClick(row(h, 0))

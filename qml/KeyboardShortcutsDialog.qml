@@ -19,7 +19,8 @@ Dialog {
             ["Ctrl+Q", "Quit (asks first when the order has unsaved changes)"]
         ] },
         { title: "Device list", rows: [
-            ["Click, Enter, Space", "Open the device's screen"]
+            ["Click, Enter, Space", "Open the device's screen"],
+            ["Menu key, right click, ⋮", "The device's menu: open its folder in the file manager, eject it"]
         ] },
         { title: "Device screen", rows: [
             ["Ctrl+S", "Save the scene order to the device"],

@@ -245,6 +245,29 @@ TestCase {
         compare(h.order.undoText, "Undo deletion of S3")
     }
 
+    // Deleting a selection leaves the keyboard where it was cut out, on the entry that came
+    // after it, as Delete of one entry does; the entries that came up stay in front of it.
+    function test_theKeyboardGoesToTheGapADeletedSelectionLeft() {
+        const h = open(12)
+        mouseClick(row(h, 2))
+        for (let i = 0; i < 3; ++i)
+            keyClick(Qt.Key_Down, Qt.ShiftModifier)
+        compare(selected(h), "2,3,4,5")
+        compare(focusedEntry(h), 5)
+        keyClick(Qt.Key_Delete)
+        compare(names(h), "S0,S1,S6,S7,S8,S9,S10,S11")
+        tryVerify(() => focusedEntry(h) >= 0)
+        wait(50)
+        compare(focusedEntry(h), 2)
+        tryVerify(() => inView(h, 2))
+        // From the end: the keyboard goes to the entry left last.
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Up, Qt.ShiftModifier)
+        keyClick(Qt.Key_Delete)
+        compare(names(h), "S0,S1,S6,S7,S8,S9")
+        tryVerify(() => focusedEntry(h) === 5)
+    }
+
     // Deleting every entry takes the list away: the keyboard stays on the empty order's
     // box, ringed, and Undo brings it back to the entry it was on; once it went elsewhere,
     // the entries coming back leave it there.

@@ -367,6 +367,12 @@ Rectangle {
         }
     }
 
+    // A selection changed under its drag (Esc, Shift+arrows) is not the one taken either.
+    Connections {
+        target: selection
+        function onSelectionChanged() { box.endDragUnmoved() }
+    }
+
     function endDragUnmoved() {
         if (dragFrom < 0)
             return

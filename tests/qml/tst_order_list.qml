@@ -368,6 +368,31 @@ TestCase {
         verify(h.order.canRedo)
     }
 
+    // Esc under a drag of a selection takes the selection away (it is what Esc does in the
+    // list): the drag ends there, and letting go moves no entry.
+    function test_escUnderADragOfASelectionEndsItUnmoved() {
+        const h = open(6)
+        mouseClick(row(h, 1))
+        mouseClick(row(h, 2), row(h, 2).width / 2, row(h, 2).height / 2, Qt.LeftButton,
+                   Qt.ShiftModifier)
+        compare(selected(h), "1,2")
+        const r = row(h, 2)
+        mousePress(r, 200, r.height / 2)
+        for (let i = 1; i <= 4; ++i)
+            mouseMove(r, 200, r.height / 2 + i * 10, 10, Qt.LeftButton)
+        compare(Helpers.findByName(h.box, "liftedEntry").label, "2 scenes")
+        keyClick(Qt.Key_Escape)
+        compare(selected(h), "")
+        verify(!Helpers.findByName(h.box, "liftedEntry").visible)
+        const end = row(h, 5).mapToItem(r, 200, row(h, 5).height * 0.75)
+        mouseMove(r, end.x, end.y, 10, Qt.LeftButton)
+        mouseRelease(r, end.x, end.y, Qt.LeftButton, Qt.NoModifier, 10)
+        wait(50)
+        compare(names(h), "S0,S1,S2,S3,S4,S5")
+        verify(!h.order.hasUnsavedChanges)
+        compare(h.stack.depth, 2)
+    }
+
     function test_sortsFromTheMenuAreOneStepEach() {
         const h = open(6)
         // The panel lists the scene files by name; reversed, then sorted back by it.

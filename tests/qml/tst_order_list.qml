@@ -29,11 +29,12 @@ TestCase {
         }
     }
 
-    function open(count) {
+    // `texts`, when given, are the entries' labels instead of the fruits.
+    function open(count, texts) {
         const scenes = {}
         const order = []
         for (let i = 0; i < count; ++i) {
-            const text = fruits[i % fruits.length] + " " + i
+            const text = texts ? texts[i] : fruits[i % fruits.length] + " " + i
             scenes["s" + i + ".json"] = '{"name":"S' + i + '","frames":[[["text","' + text + '"]]]}'
             order.push("s" + i)
         }
@@ -160,6 +161,22 @@ TestCase {
             compare(selected(h), "" + t.at, t.what)
             wait(1100)  // a pause starts the next word
         }
+    }
+
+    // As in the available scenes, accents and case aside: "cre" finds "Crème".
+    function test_typedLettersIgnoreAccents() {
+        const h = open(4, ["Zèbre", "Crane", "Crème brûlée", "Éclair"])
+        mouseClick(row(h, 0))
+        for (const c of "cre")
+            keyClick(c)
+        compare(focusedEntry(h), 2)
+        wait(1100)
+        keyClick("e")
+        compare(focusedEntry(h), 3)
+        wait(1100)
+        for (const c of "zeb")
+            keyClick(c)
+        compare(focusedEntry(h), 0)
     }
 
     function test_shiftArrowsThenAltDownMoveTheSelectionAsOneStep() {

@@ -389,14 +389,17 @@ Page {
             // into view must end above it.
             readonly property real revealInset: page.bottomBarHeight
             // The bar takes its room once it is laid out, after the edit that shows it has
-            // brought the keyboard's item into view: that item is brought up above it again.
+            // brought the keyboard's item into view: an item in view that it now covers is
+            // brought up above it (one scrolled out of view stays where it is).
             onRevealInsetChanged: {
                 const item = Window.activeFocusItem
                 if (revealInset <= 0 || !item)
                     return
                 for (let p = item.parent; p; p = p.parent) {
                     if (p === contentItem) {
-                        Reveal.reveal(item)
+                        const top = item.mapToItem(scroller, 0, 0).y
+                        if (top < height && top + item.height > height - revealInset)
+                            Reveal.reveal(item)
                         return
                     }
                 }

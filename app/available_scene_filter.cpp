@@ -309,7 +309,8 @@ int AvailableSceneFilter::nextStartingWith(const QString& typed, int from) const
     if (prefix.isEmpty() || rows == 0)
         return -1;
     updateIndex();
-    const int start = qBound(0, from, rows - 1);
+    // From the row after the last one (the keyboard is on the last) goes round to the first.
+    const int start = from < 0 ? 0 : from % rows;
     for (int step = 0; step < rows; ++step) {
         const int row = (start + step) % rows;
         if (_index.value(_scenes[_shown[row]]).label.startsWith(prefix))

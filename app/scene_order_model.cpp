@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "search_folding.h"
+
 namespace lanternmoth {
 
 namespace {
@@ -65,12 +67,13 @@ void SceneOrderModel::setRows(std::vector<Row> rows) {
 
 int SceneOrderModel::nextStartingWith(const QString& prefix, int after) const {
     const int size = static_cast<int>(_rows.size());
-    if (prefix.isEmpty() || size == 0)
+    const QString folded = foldForSearch(prefix);
+    if (folded.isEmpty() || size == 0)
         return -1;
     const int start = std::clamp(after, -1, size - 1);
     for (int step = 1; step <= size; ++step) {
         const int at = (start + step) % size;
-        if (_rows[static_cast<std::size_t>(at)].label.startsWith(prefix, Qt::CaseInsensitive))
+        if (foldForSearch(_rows[static_cast<std::size_t>(at)].label).startsWith(folded))
             return at;
     }
     return -1;

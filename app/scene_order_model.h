@@ -45,8 +45,8 @@ public:
     void setRows(std::vector<Row> rows);
 
     // The first row after `after` (going round past the end, `after` itself last) whose
-    // label starts with `prefix`, ignoring letter case; -1 when none does. What typing a
-    // few letters in the order list jumps to.
+    // label starts with `prefix`, ignoring letter case and accents; -1 when none does. What
+    // typing a few letters in the order list jumps to.
     Q_INVOKABLE int nextStartingWith(const QString& prefix, int after) const;
     // Every row's label, in order: what sorting by name sorts by.
     Q_INVOKABLE QStringList labels() const;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import LanternMoth
+import "reveal.js" as Reveal
 
 // The screen of one device: reads the device's tree behind a progress indicator, then
 // shows the device's body in a scrolling area; when the device cannot be read it says
@@ -387,6 +388,22 @@ Page {
             // The pinned unsaved-changes bar covers the bottom of the view: what is brought
             // into view must end above it.
             readonly property real revealInset: page.bottomBarHeight
+            // The bar takes its room once it is laid out, after the edit that shows it has
+            // brought the keyboard's item into view: an item in view that it now covers is
+            // brought up above it (one scrolled out of view stays where it is).
+            onRevealInsetChanged: {
+                const item = Window.activeFocusItem
+                if (revealInset <= 0 || !item)
+                    return
+                for (let p = item.parent; p; p = p.parent) {
+                    if (p === contentItem) {
+                        const top = item.mapToItem(scroller, 0, 0).y
+                        if (top < height && top + item.height > height - revealInset)
+                            Reveal.reveal(item)
+                        return
+                    }
+                }
+            }
             objectName: "detailScroller"
 
             readonly property int margin: 24

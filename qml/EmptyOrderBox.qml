@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import LanternMoth
+import "reveal.js" as Reveal
 
 // The scene order's box while it holds no entry: the whole box is one drop target that
 // puts a dropped scene first, lit by the green line along its top while a scene is over it.
@@ -18,6 +19,22 @@ Rectangle {
     Accessible.role: Accessible.List
     Accessible.name: "Scene order"
     Accessible.description: hint
+    // The order's one Tab stop while it has no entry: the keyboard stays here when the
+    // last entries are deleted, and Undo brings them back from here.
+    activeFocusOnTab: true
+    Accessible.focusable: true
+    onActiveFocusChanged: if (activeFocus) Reveal.reveal(box)
+
+    Rectangle {
+        objectName: "focusRing"
+        anchors.fill: parent
+        anchors.margins: -4
+        radius: box.radius + 4
+        color: "transparent"
+        border.width: 3
+        border.color: EditorPalette.focusRing
+        visible: box.activeFocus
+    }
 
     Rectangle {
         objectName: "dropLine"

@@ -19,7 +19,8 @@ Dialog {
             ["Ctrl+Q", "Quit (asks first when the order has unsaved changes)"]
         ] },
         { title: "Device list", rows: [
-            ["Click, Enter, Space", "Open the device's screen"]
+            ["Click, Enter, Space", "Open the device's screen"],
+            ["Menu key, right click, ⋮", "The device's menu: open its folder in the file manager, eject it"]
         ] },
         { title: "Device screen", rows: [
             ["Ctrl+S", "Save the scene order to the device"],
@@ -31,21 +32,25 @@ Dialog {
             ["Drag files onto the scenes", "Add scene files from the file manager to the device"]
         ] },
         { title: "Scene order", rows: [
-            ["Up, Down", "Go to the previous or the next entry"],
-            ["Home, End, Page Up, Page Down", "Jump to the first, the last, or a page up or down"],
-            ["Type letters", "Jump to the next entry whose name starts with them"],
-            ["Click", "Select the entry"],
-            ["Ctrl+click", "Add the entry to the selection, or take it out"],
-            ["Shift+click, Shift+Up, Shift+Down", "Select the entries from the last one selected"],
+            ["Up, Down", "Go to the previous or the next entry, and select it"],
+            ["Home, End, Page Up, Page Down",
+             "Jump to the first, the last, or a page up or down, and select that entry"],
+            ["Ctrl+Up, Ctrl+Down, Ctrl+Home, Ctrl+End, Ctrl+Page Up, Ctrl+Page Down",
+             "Go there and leave the selection as it is"],
+            ["Type letters", "Jump to the next entry whose label starts with them"],
+            ["Click, Space", "Select the entry alone"],
+            ["Ctrl+click, Ctrl+Space", "Add the entry to the selection, or take it out"],
+            ["Shift+click, Shift+Up, Shift+Down, Shift+Home, Shift+End, Shift+Page Up, Shift+Page Down",
+             "Select the entries from the last one selected"],
             ["Ctrl+A", "Select every entry"],
-            ["Esc", "Clear the selection"],
+            ["Esc", "Clear the selection (and a number badge clicked once)"],
             ["Alt+Up, Alt+Down, Ctrl+Shift+Up, Ctrl+Shift+Down",
              "Move the entry, or the selected entries, up or down"],
             ["Delete", "Remove the entry, or the selected entries"],
             ["Number badge, clicked twice", "Remove the entry"],
             ["Drag an entry", "Move it, or the whole selection when it is selected"],
             ["Sort menu", "Sort the order by name, by the available scenes' order, or reverse it"],
-            ["Edit button", "Edit the name and text of a text scene"]
+            ["Enter, F2, Edit button", "Edit the name and text of a text scene"]
         ] },
         { title: "Available scenes", rows: [
             ["Up, Down", "Go to the previous or the next scene"],

@@ -99,9 +99,14 @@ Item {
             selection.clear()
             order.clearPendingDelete()
         } else if (key === Qt.Key_Delete && !ctrl && !shift) {
-            if (selection.count > 0)
+            if (selection.count > 0) {
+                // The keyboard goes to the entry that takes the first deleted one's place,
+                // where the list (built anew for a deletion of many) puts it back; when none
+                // is left, Undo brings it back to the entry it is on.
+                if (selection.count < list.count)
+                    box.focusedIndex = selection.indices()[0]
                 selection.removeSelected()
-            else
+            } else
                 order.deleteEntries([index])
             event.accepted = true
         } else if ((key === Qt.Key_Return || key === Qt.Key_Enter || key === Qt.Key_F2) && !ctrl && !shift) {

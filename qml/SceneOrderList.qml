@@ -185,6 +185,8 @@ Rectangle {
                     dragging = false
                 }
                 onPositionChanged: (mouse) => {
+                    if (dragging && box.dragFrom < 0)
+                        return  // the order changed under the drag: it ended there
                     if (!dragging && Math.abs(mouse.y - pressPoint.y) < Qt.styleHints.startDragDistance)
                         return
                     if (!dragging) {
@@ -202,6 +204,10 @@ Rectangle {
                     box.followDragPointer()
                 }
                 onReleased: (mouse) => {
+                    if (dragging && box.dragFrom < 0) {
+                        dragging = false  // ended by a change of the order: nothing to move
+                        return
+                    }
                     if (dragging) {
                         const from = box.dragFrom
                         const to = box.dragTo
@@ -351,6 +357,28 @@ Rectangle {
     Connections {
         target: box.order
         function onEntryPlaced(index) { box.focusEntry(index) }
+        // An entry dragged is known by its place, a selection by its places: when the order
+        // changes under the drag (an undo, a dropped scene, the device's order reloaded)
+        // they may stand for other entries, so the drag ends without moving anything.
+        function onOrderEdited() { box.endDragUnmoved() }
+        function onLookSeen(taken) {
+            if (taken)
+                box.endDragUnmoved()
+        }
+    }
+
+    // A selection changed under its drag (Esc, Shift+arrows) is not the one taken either.
+    Connections {
+        target: selection
+        function onSelectionChanged() { box.endDragUnmoved() }
+    }
+
+    function endDragUnmoved() {
+        if (dragFrom < 0)
+            return
+        dragFrom = -1
+        dragTo = -1
+        dragMany = false
     }
     Connections {
         target: box.rows.orderModel

@@ -208,8 +208,15 @@ std::vector<int> SceneOrderEditor::_moveEntriesBy(const std::vector<int>& indice
         return {};
     const int size = static_cast<int>(_currentOrder->size());
     const std::vector<int> chosen = chosenInOrder(indices, size);
-    const std::vector<int> went =
-        rearrange(chosenMovedBy(size, chosen, step), namedFor("move", chosen));
+    // Named for the entries that move: one blocked at an end stays where it is.
+    const Arrangement arranged = chosenMovedBy(size, chosen, step);
+    const std::vector<int> goes = newPositions(arranged);
+    std::vector<int> moved;
+    for (const int at : chosen) {
+        if (goes[static_cast<std::size_t>(at)] != at)
+            moved.push_back(at);
+    }
+    const std::vector<int> went = rearrange(arranged, namedFor("move", moved));
     std::vector<int> now;
     for (const int at : chosen)
         now.push_back(went[static_cast<std::size_t>(at)]);

@@ -264,6 +264,8 @@ private slots:
         QTest::newRow("not the name under it") << "apple" << 0 << -1;
         QTest::newRow("next from the row given") << "b" << 1 << 3;
         QTest::newRow("wraps to the start") << "c" << 2 << 1;
+        // The row after the last one (the keyboard is on the last): round to the first.
+        QTest::newRow("past the last row to the first") << "b" << 4 << 0;
         QTest::newRow("accent and case ignored") << "ALA" << 0 << 2;
         QTest::newRow("start of the label only") << "erry" << 0 << -1;
     }

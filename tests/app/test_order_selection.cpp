@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(selection.moveBy(1, 2), 2);  // Gamma, at the end, blocks; Alpha moves on
         QCOMPARE(page->entryNames(), (QStringList{"Beta", "Alpha", "Gamma"}));
         QCOMPARE(selection.indices(), (QList<int>{1, 2}));
-        QCOMPARE(order.undoText(), QString("Undo move of 2 scenes"));
+        QCOMPARE(order.undoText(), QString("Undo move of Alpha"));  // the one that moved
 
         QCOMPARE(selection.moveTo(0, 1), 0);
         QCOMPARE(page->entryNames(), (QStringList{"Alpha", "Gamma", "Beta"}));

@@ -242,6 +242,21 @@ TEST(SceneOrderEditorTest, ChosenEntriesMoveTogether) {
     }
 }
 
+// A move by keys is named for the chosen entries that moved: one blocked at the top stays
+// and is not counted.
+TEST(SceneOrderEditorTest, AMoveByKeysIsNamedForTheEntriesThatMoved) {
+    SceneOrderEditor editor = loaded({"A", "B", "C", "D", "E", "F"});
+    editor._moveEntriesBy({0, 3}, -1);
+    EXPECT_EQ(names(editor), "ABDCEF");
+    EXPECT_EQ(editor.history().undoName(), "move of D");
+    editor._moveEntriesBy({0, 1, 3, 4}, -1);
+    EXPECT_EQ(names(editor), "ABCEDF");
+    EXPECT_EQ(editor.history().undoName(), "move of 2 scenes");
+    editor._moveEntriesBy({3, 5}, 1);  // F blocked at the end
+    EXPECT_EQ(names(editor), "ABCDEF");
+    EXPECT_EQ(editor.history().undoName(), "move of E");
+}
+
 TEST(SceneOrderEditorTest, SortsByLabelAndByThePanelsOrderKeepTiesInOrder) {
     SceneOrderEditor byName = loaded({"A", "B", "C", "D", "E", "F"});
     byName._sortByName({"scene 10", "Scene 9", "étoile", "Étoile", "scene 09", "apple"});

@@ -29,11 +29,12 @@ TestCase {
         }
     }
 
-    function open(count) {
+    // `texts`, when given, are the entries' labels instead of the fruits.
+    function open(count, texts) {
         const scenes = {}
         const order = []
         for (let i = 0; i < count; ++i) {
-            const text = fruits[i % fruits.length] + " " + i
+            const text = texts ? texts[i] : fruits[i % fruits.length] + " " + i
             scenes["s" + i + ".json"] = '{"name":"S' + i + '","frames":[[["text","' + text + '"]]]}'
             order.push("s" + i)
         }
@@ -162,6 +163,22 @@ TestCase {
         }
     }
 
+    // As in the available scenes, accents and case aside: "cre" finds "Crème".
+    function test_typedLettersIgnoreAccents() {
+        const h = open(4, ["Zèbre", "Crane", "Crème brûlée", "Éclair"])
+        mouseClick(row(h, 0))
+        for (const c of "cre")
+            keyClick(c)
+        compare(focusedEntry(h), 2)
+        wait(1100)
+        keyClick("e")
+        compare(focusedEntry(h), 3)
+        wait(1100)
+        for (const c of "zeb")
+            keyClick(c)
+        compare(focusedEntry(h), 0)
+    }
+
     function test_shiftArrowsThenAltDownMoveTheSelectionAsOneStep() {
         const h = open(8)
         mouseClick(row(h, 1))
@@ -245,6 +262,61 @@ TestCase {
         compare(h.order.undoText, "Undo deletion of S3")
     }
 
+    // Deleting a selection leaves the keyboard where it was cut out, on the entry that came
+    // after it, as Delete of one entry does; the entries that came up stay in front of it.
+    function test_theKeyboardGoesToTheGapADeletedSelectionLeft() {
+        const h = open(12)
+        mouseClick(row(h, 2))
+        for (let i = 0; i < 3; ++i)
+            keyClick(Qt.Key_Down, Qt.ShiftModifier)
+        compare(selected(h), "2,3,4,5")
+        compare(focusedEntry(h), 5)
+        keyClick(Qt.Key_Delete)
+        compare(names(h), "S0,S1,S6,S7,S8,S9,S10,S11")
+        tryVerify(() => focusedEntry(h) >= 0)
+        wait(50)
+        compare(focusedEntry(h), 2)
+        tryVerify(() => inView(h, 2))
+        // From the end: the keyboard goes to the entry left last.
+        keyClick(Qt.Key_End)
+        keyClick(Qt.Key_Up, Qt.ShiftModifier)
+        keyClick(Qt.Key_Delete)
+        compare(names(h), "S0,S1,S6,S7,S8,S9")
+        tryVerify(() => focusedEntry(h) === 5)
+    }
+
+    // Deleting every entry takes the list away: the keyboard stays on the empty order's
+    // box, ringed, and Undo brings it back to the entry it was on; once it went elsewhere,
+    // the entries coming back leave it there.
+    function test_theKeyboardStaysInTheOrderWhileItEmptiesAndFillsAgain() {
+        const h = open(5)
+        mouseClick(row(h, 2))
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Delete)
+        compare(h.order.entryCount, 0)
+        const area = Helpers.findByName(h.view, "orderArea")
+        tryVerify(() => area.item && area.item.activeFocus, 2000, "the empty box has the keyboard")
+        verify(Helpers.findByName(area.item, "focusRing").visible)
+
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(h.order.entryCount, 5)
+        const listArea = Helpers.findByName(h.view, "orderListArea")
+        tryCompare(listArea, "visible", true)
+        const back = { list: Helpers.findByName(listArea.item, "orderList") }
+        tryVerify(() => focusedEntry(back) === 2, 2000, "back on the entry it was on")
+
+        keyClick(Qt.Key_A, Qt.ControlModifier)
+        keyClick(Qt.Key_Delete)
+        tryVerify(() => area.item && area.item.activeFocus)
+        keyClick(Qt.Key_Tab)
+        const elsewhere = testCase.Window.window.activeFocusItem
+        verify(elsewhere && !Helpers.findByName(h.view, "orderArea").item.activeFocus)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        tryCompare(listArea, "visible", true)
+        wait(100)
+        compare(testCase.Window.window.activeFocusItem, elsewhere)
+    }
+
     function test_draggingASelectedEntryTakesTheWholeSelection() {
         const h = open(6)
         mouseClick(row(h, 0))
@@ -270,6 +342,72 @@ TestCase {
         dragTo(lone, 200, lone.height / 2, row(h, 0), 200, 5)
         tryCompare(h.order, "undoText", "Undo move of S5")
         compare(names(h), "S5,S0,S1,S2,S3,S4")
+    }
+
+    // The dragged entries are known by their places: once the device's order is reloaded
+    // under the drag those are other entries, and letting go moves none of them.
+    function test_aDragEndsUnmovedWhenTheOrderChangesUnderIt() {
+        const h = open(6)
+        mouseClick(row(h, 0))
+        mouseClick(row(h, 2), row(h, 2).width / 2, row(h, 2).height / 2, Qt.LeftButton,
+                   Qt.ShiftModifier)
+        compare(selected(h), "0,1,2")
+        const r = row(h, 1)
+        mousePress(r, 200, r.height / 2)
+        for (let i = 1; i <= 4; ++i)
+            mouseMove(r, 200, r.height / 2 + i * 10, 10, Qt.LeftButton)
+        verify(Helpers.findByName(h.box, "liftedEntry").visible)
+        verify(TestFiles.write(device + "/showcard.json",
+                               '{"scenes":"animations","order":["s5","s4","s3","s2","s1","s0"]}'))
+        tryCompare(h.view.rows.entries, "length", 6)
+        tryVerify(() => names(h) === "S5,S4,S3,S2,S1,S0", 5000)
+        compare(selected(h), "")
+        verify(!Helpers.findByName(h.box, "liftedEntry").visible)
+        const end = row(h, 5).mapToItem(r, 200, row(h, 5).height * 0.75)
+        mouseMove(r, end.x, end.y, 10, Qt.LeftButton)
+        mouseRelease(r, end.x, end.y, Qt.LeftButton, Qt.NoModifier, 10)
+        wait(50)
+        compare(names(h), "S5,S4,S3,S2,S1,S0")
+        verify(!h.order.hasUnsavedChanges)
+        compare(h.order.undoText, "Undo change on the device")
+
+        // Nor does an undo under a drag of one entry.
+        mousePress(row(h, 0), 200, row(h, 0).height / 2)
+        for (let i = 1; i <= 4; ++i)
+            mouseMove(row(h, 0), 200, row(h, 0).height / 2 + i * 10, 10, Qt.LeftButton)
+        keyClick(Qt.Key_Z, Qt.ControlModifier)
+        compare(names(h), "S0,S1,S2,S3,S4,S5")
+        const last = row(h, 5).mapToItem(row(h, 0), 200, row(h, 5).height * 0.75)
+        mouseMove(row(h, 0), last.x, last.y, 10, Qt.LeftButton)
+        mouseRelease(row(h, 0), last.x, last.y, Qt.LeftButton, Qt.NoModifier, 10)
+        wait(50)
+        compare(names(h), "S0,S1,S2,S3,S4,S5")
+        verify(h.order.canRedo)
+    }
+
+    // Esc under a drag of a selection takes the selection away (it is what Esc does in the
+    // list): the drag ends there, and letting go moves no entry.
+    function test_escUnderADragOfASelectionEndsItUnmoved() {
+        const h = open(6)
+        mouseClick(row(h, 1))
+        mouseClick(row(h, 2), row(h, 2).width / 2, row(h, 2).height / 2, Qt.LeftButton,
+                   Qt.ShiftModifier)
+        compare(selected(h), "1,2")
+        const r = row(h, 2)
+        mousePress(r, 200, r.height / 2)
+        for (let i = 1; i <= 4; ++i)
+            mouseMove(r, 200, r.height / 2 + i * 10, 10, Qt.LeftButton)
+        compare(Helpers.findByName(h.box, "liftedEntry").label, "2 scenes")
+        keyClick(Qt.Key_Escape)
+        compare(selected(h), "")
+        verify(!Helpers.findByName(h.box, "liftedEntry").visible)
+        const end = row(h, 5).mapToItem(r, 200, row(h, 5).height * 0.75)
+        mouseMove(r, end.x, end.y, 10, Qt.LeftButton)
+        mouseRelease(r, end.x, end.y, Qt.LeftButton, Qt.NoModifier, 10)
+        wait(50)
+        compare(names(h), "S0,S1,S2,S3,S4,S5")
+        verify(!h.order.hasUnsavedChanges)
+        compare(h.stack.depth, 2)
     }
 
     function test_sortsFromTheMenuAreOneStepEach() {

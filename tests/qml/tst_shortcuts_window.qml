@@ -126,6 +126,29 @@ TestCase {
         tryCompare(dialog(window), "visible", false)
     }
 
+    function sectionKeys(window, title) {
+        const section = dialog(window).sections.find(s => s.title === title)
+        const listed = []
+        for (const row of section.rows)
+            listed.push(...row[0].split(", "))
+        return listed
+    }
+
+    // The keys the order list and a device's tile act on themselves (no Shortcut binds
+    // them) are in their sections.
+    function test_itNamesTheOrderListsAndTheTilesOwnKeys() {
+        const window = openWindow()
+        const listed = sectionKeys(window, "Scene order")
+        const handled = ["Up", "Down", "Home", "End", "Page Up", "Page Down", "Ctrl+Up",
+                         "Ctrl+Page Down", "Shift+Up", "Shift+End", "Shift+Page Up", "Ctrl+A",
+                         "Space", "Ctrl+Space", "Esc", "Alt+Up", "Ctrl+Shift+Down", "Delete",
+                         "Enter", "F2", "Type letters"]
+        compare(handled.filter(key => !listed.includes(key)), [], "keys the list takes but not listed")
+        const tile = sectionKeys(window, "Device list")
+        compare(["Enter", "Menu key", "right click"].filter(key => !tile.includes(key)), [],
+                "keys a tile takes but not listed")
+    }
+
     // A key bound on the device's screen (or anywhere in the window) is in the list.
     function test_itNamesEveryBoundKey() {
         const window = openWindow()

@@ -162,6 +162,34 @@ TestCase {
         compare(sectionsOf(s.view).orderBox.height, 400)
     }
 
+    // The first change shows the pinned Save line over the bottom of the screen: the entry
+    // the keyboard is on after it stays in sight above the line.
+    function test_theKeyboardsEntryStaysAboveTheSaveLineItBrings() {
+        TestDrives.paths = [TestFiles.makeDevice(scenePlaylist(200), sceneFiles(200))]
+        const window = openWindow(800, 600)
+        const s = openDevice(window)
+        const list = Helpers.findByName(s.view, "orderList")
+        const first = Helpers.findAllByName(s.view, "entryRow").find(r => r.index === 0)
+        mouseClick(first)
+        // Down to the bottom of the window, then two more selected with Shift and deleted
+        // at once.
+        for (let i = 0; i < 8; ++i)
+            keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down, Qt.ShiftModifier)
+        keyClick(Qt.Key_Down, Qt.ShiftModifier)
+        compare(Helpers.findByName(s.view, "orderBox").selection.count, 3)
+        keyClick(Qt.Key_Delete)
+        tryCompare(s.view.order, "entryCount", 197)
+        const line = Helpers.findByName(s.page, "unsavedLine")
+        tryCompare(line, "visible", true)
+        waitForRendering(window.contentItem)
+        wait(100)
+        const entry = window.activeFocusItem
+        verify(entry && entry.parent === list.contentItem, "the keyboard is on an entry")
+        verify(inWindow(entry).bottom <= inWindow(line).y,
+               "entry " + JSON.stringify(inWindow(entry)) + " under the line at " + inWindow(line).y)
+    }
+
     // At the smallest common size the screen scrolls, and Save and Reset stay in sight
     // (and work) wherever it is scrolled to.
     function test_saveAndResetStayInReachWhenScrolled() {

@@ -132,8 +132,10 @@ void DeviceSession::takeLook(int generation, Attempt<PreparedRefresh> result) {
         return;
     if (_writesUnderWay > 0 && _loadState == Done) {
         // Taken while the page writes, it may hold the write half done: one more look
-        // follows when the writes end.
+        // follows when the writes end. This look and any asked before it are over: none
+        // counts as under way any more, or that one would wait for them for good.
         _lookAgain = true;
+        _oldestWanted = _asked + 1;
         return;
     }
     if (generation == _asked)

@@ -252,6 +252,22 @@ private slots:
         QCOMPARE(changed.size(), 1);
     }
 
+    // A look that comes in while the page writes or holds looks (a backup) is not shown;
+    // once the page is done, changes on the device show again, whichever ended the wait.
+    void aLookHeldBackIsTakenAfterTheWait() {
+        auto page = openPage(_device.path(), true);
+        QVERIFY(page);
+        settle();
+        page->session.reload();
+        page->session.setHoldLooks(true);  // the look's answer comes in while held
+        QVERIFY(waitForDeviceWork(5000));
+        QCoreApplication::processEvents();
+        page->session.setHoldLooks(false);
+        settle();
+        writeFile(path("animations/e.json"), R"({"name":"Epsilon"})");
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("e.json"), 5000);
+    }
+
     // A device gone from its mount point is not looked at: what is left there is not it.
     void aDeviceGoneIsNotFollowed() {
         auto page = openPage(_device.path(), true);

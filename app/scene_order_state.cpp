@@ -37,6 +37,13 @@ void SceneOrderState::setSession(DeviceSession* session) {
 // unasked; a later save over the changed playlist asks first.
 void SceneOrderState::takeLook() {
     const LoadedOrder& loaded = _session->look()->loaded;
+    // The first look that holds the page's own change to the playlist sees it, changed or
+    // not (a deletion of a file the playlist does not name leaves it as it was): a later
+    // change is another program's.
+    const int ownChange = _session->ownPlaylistChangeLook();
+    const bool own = ownChange > _ownChangeSeen && _session->generation() >= ownChange;
+    if (own)
+        _ownChangeSeen = ownChange;
     bool taken = false;
     if (_askedReload && _session->generation() >= _askedReload->generation) {
         if (_askedReload->keepHistory)
@@ -51,7 +58,7 @@ void SceneOrderState::takeLook() {
         _loadedPlaylist = loaded.playlistText;
         taken = _editor.takeFirstLoadedOrder(loaded.order);
     } else if (_loadedPlaylist != loaded.playlistText) {
-        taken = takeChangedPlaylist(loaded);
+        taken = takeChangedPlaylist(loaded, own);
     }
     if (!taken && followSceneNames(*_session->look()))
         emit stateChanged();
@@ -65,11 +72,7 @@ void SceneOrderState::takeLook() {
 // The page's own deletion of a scene file rewrote the playlist: its order follows without a
 // word. Another program's change replaces an order with nothing unsaved, and is asked about
 // otherwise.
-bool SceneOrderState::takeChangedPlaylist(const LoadedOrder& loaded) {
-    const int ownChange = _session->ownPlaylistChangeLook();
-    const bool own = ownChange > _ownChangeSeen && _session->generation() >= ownChange;
-    if (own)
-        _ownChangeSeen = ownChange;
+bool SceneOrderState::takeChangedPlaylist(const LoadedOrder& loaded, bool own) {
     if (!hasUnsavedChanges()) {
         _editor._restored(loaded.order, "change on the device");
         _loadedPlaylist = loaded.playlistText;

@@ -203,6 +203,29 @@ private slots:
         QVERIFY(!page->order.hasUnsavedChanges());
     }
 
+    // The deletion of a scene file the playlist does not name leaves the playlist as it
+    // was: another program's later change to it is still asked about, or said.
+    void aChangeAfterTheDeletionOfAnUnusedSceneIsAnotherProgramsOwn() {
+        for (const bool unsaved : {true, false}) {
+            writeFourScenes(_device.path());
+            auto page = openPage(_device.path(), true);
+            QVERIFY(page);
+            page->files.deleteScene("d.json");
+            QTRY_VERIFY_WITH_TIMEOUT(!page->session.availableScenes().contains("d.json"), 5000);
+            settle();
+            QSignalSpy notes(&page->order, &SceneOrderState::reloadedFromDevice);
+            if (unsaved)
+                page->order.onReorder(0, 2);
+            writeFile(path("showcard.json"), R"({"scenes":"animations","order":["c","a"]})");
+            QTRY_COMPARE_WITH_TIMEOUT(page->session.look()->loaded.playlistText,
+                                      std::string(R"({"scenes":"animations","order":["c","a"]})"),
+                                      5000);
+            settle();
+            QCOMPARE(page->order.deviceOrderChanged(), unsaved);
+            QCOMPARE(notes.size(), unsaved ? 0 : 1);
+        }
+    }
+
     // A folder of files copied over at once costs one look, not one per file.
     void aBurstOfChangesIsOneLook() {
         auto page = openPage(_device.path(), true);

@@ -55,14 +55,14 @@ DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
 
 void DeviceChangeWatcher::lookPlaced(bool watched, const QString& devicePath,
                                      const std::string& scenesName) {
-    if (watched) {
-        _paced.stop();
-        return;
-    }
     if (devicePath != _devicePath || scenesName != _scenesName)
         _stamps.clear();  // the first stamps of a new place are taken, not compared
     _devicePath = devicePath;
     _scenesName = scenesName;
+    if (watched) {
+        _paced.stop();
+        return;
+    }
     if (!_paced.isActive())
         _paced.start();
 }
@@ -80,8 +80,7 @@ void DeviceChangeWatcher::stop() {
 void DeviceChangeWatcher::lookStarting() {
     // Every event queued before the look starts is in the kernel's queue already.
     if (_watch->takeChanges() == DeviceChangeWatch::Change::RootGone) {
-        stop();
-        emit rootGone();
+        rootWent();
         return;
     }
     _quiet.stop();
@@ -93,13 +92,28 @@ void DeviceChangeWatcher::readChanges() {
     case DeviceChangeWatch::Change::None:
         return;
     case DeviceChangeWatch::Change::RootGone:
-        stop();
-        emit rootGone();
+        rootWent();
         return;
     case DeviceChangeWatch::Change::Changed:
         noteChange();
         return;
     }
+}
+
+// The watches went with the root. What is at the device's path is stamped at a pace: once
+// a folder is there again (renamed back, mounted again), that is a change, and the look it
+// brings watches the device anew.
+void DeviceChangeWatcher::rootWent() {
+    const QString devicePath = _devicePath;
+    const std::string scenesName = _scenesName;
+    stop();
+    emit rootGone();
+    if (devicePath.isEmpty())
+        return;
+    _devicePath = devicePath;
+    _scenesName = scenesName;
+    _stamps = kRootGoneStamps;
+    _paced.start();
 }
 
 void DeviceChangeWatcher::noteChange() {

@@ -39,11 +39,13 @@ public:
 signals:
     // Something the page shows may have changed: time for one new look.
     void changed();
-    // The device's root went away under the watch (unmounted, removed): no look can help.
+    // The device's root went away under the watch (unmounted, removed): its path is then
+    // stamped at a pace, and a folder there again is a change.
     void rootGone();
 
 private:
     void readChanges();
+    void rootWent();
     void noteChange();
     void changesSettled();
     void lookAtStamps();
@@ -57,6 +59,8 @@ private:
     QString _devicePath;
     std::string _scenesName;
     std::string _stamps;
+    // Stamps no folder has: the root had gone, so whatever is stamped next is new.
+    static constexpr const char* kRootGoneStamps = "gone";
     bool _stampsAsked = false;  // a hung device gets one stat at a time
     int _following = 0;  // counts stops: stamps asked before one are not taken in
 };

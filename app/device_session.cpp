@@ -29,10 +29,13 @@ void DeviceSession::setPresent(bool present) {
         return;
     _present = present;
     // A device gone leaves an empty mount point: nothing there is the device's. Back again,
-    // it is watched from its next look on.
+    // it is looked at and watched once more.
     if (!present)
         _changes.stop();
     emit presentChanged();
+    // Back, it may hold what changed while it was gone.
+    if (present)
+        lookAfterOutsideChange();
 }
 
 void DeviceSession::componentComplete() {

@@ -291,6 +291,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("e.json"), 5000);
     }
 
+    // The device's root went away under the watch and came back (renamed back, mounted
+    // again), whether or not the device list saw it gone: the page follows it again, and
+    // what changed meanwhile shows.
+    void aDeviceBackIsFollowedAgain_data() {
+        QTest::addColumn<bool>("listedGone");
+        QTest::newRow("back before the list saw it gone") << false;
+        QTest::newRow("listed gone, then back") << true;
+    }
+
+    void aDeviceBackIsFollowedAgain() {
+        QFETCH(bool, listedGone);
+        auto page = openPage(_device.path(), true);
+        QVERIFY(page);
+        settle();
+        const QString away = _device.path() + "-pulled";
+        QVERIFY(QDir().rename(_device.path(), away));
+        QTest::qWait(DeviceChangeWatcher::kQuietMs + 100);
+        if (listedGone)
+            page->session.setPresent(false);
+        writeFile(away + "/animations/e.json", R"({"name":"Epsilon"})");
+        QVERIFY(QDir().rename(away, _device.path()));
+        if (listedGone)
+            page->session.setPresent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("e.json"), 10000);
+        settle();
+        writeFile(path("animations/f.json"), R"({"name":"Phi"})");
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("f.json"), 5000);
+    }
+
     // A device gone from its mount point is not looked at: what is left there is not it.
     void aDeviceGoneIsNotFollowed() {
         auto page = openPage(_device.path(), true);

@@ -73,6 +73,7 @@ void DeviceChangeWatcher::stop() {
     _paced.stop();
     _quiet.stop();
     _longest.stop();
+    _gathering = false;
     _devicePath.clear();
     _stamps.clear();
 }
@@ -85,6 +86,7 @@ void DeviceChangeWatcher::lookStarting() {
     }
     _quiet.stop();
     _longest.stop();
+    _gathering = false;
 }
 
 void DeviceChangeWatcher::readChanges() {
@@ -118,11 +120,21 @@ void DeviceChangeWatcher::rootWent() {
 
 void DeviceChangeWatcher::noteChange() {
     _quiet.start();
-    if (!_longest.isActive())
+    if (!_gathering) {
+        _gathering = true;
+        _gatheringSince.start();
         _longest.start();
+    }
 }
 
+// A file another program still writes is waited for (a look now would read half of it and
+// show that), though not for ever: one kept open is looked at after kLongestWritingMs.
 void DeviceChangeWatcher::changesSettled() {
+    if (_watch->writing() && _gatheringSince.elapsed() < kLongestWritingMs) {
+        _quiet.start();
+        return;
+    }
+    _gathering = false;
     _quiet.stop();
     _longest.stop();
     emit changed();

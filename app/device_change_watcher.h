@@ -4,6 +4,7 @@
 // the playlist are looked at with one stat each every few seconds instead.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -31,9 +32,11 @@ public:
     // A look at the device starts now: it covers every change noted so far.
     void lookStarting();
 
-    // How long changes are gathered after the last one, and at most after the first.
+    // How long changes are gathered after the last one, and at most after the first; while
+    // another program still writes a file of the device, at most kLongestWritingMs.
     static constexpr int kQuietMs = 200;
     static constexpr int kLongestMs = 1000;
+    static constexpr int kLongestWritingMs = 5000;
     static constexpr int kPacedLookMs = 3000;
 
 signals:
@@ -54,6 +57,8 @@ private:
     QSocketNotifier* _notifier = nullptr;
     QTimer _quiet;
     QTimer _longest;
+    bool _gathering = false;
+    QElapsedTimer _gatheringSince;
     // Paced looks where the kernel placed no watch.
     QTimer _paced;
     QString _devicePath;

@@ -226,6 +226,34 @@ private slots:
         }
     }
 
+    // A playlist another program rewrites in place, slowly, is looked at once it is whole:
+    // the order never shows the half-written one, and one Undo brings back the order before.
+    void aPlaylistStillBeingWrittenIsWaitedFor() {
+        auto page = openPage(_device.path(), true);
+        QVERIFY(page);
+        settle();
+        QSignalSpy notes(&page->order, &SceneOrderState::reloadedFromDevice);
+        QStringList shownWhileWriting;
+        QFile playlist(path("showcard.json"));
+        QVERIFY(playlist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray whole = R"({"scenes":"animations","order":["c","b","a","d"]})";
+        for (qsizetype at = 0; at < whole.size(); at += 16) {
+            playlist.write(whole.mid(at, 16));
+            QVERIFY(playlist.flush());
+            QTest::qWait(DeviceChangeWatcher::kQuietMs + 300);
+            shownWhileWriting.append(page->entryNames().join(","));
+            QVERIFY(page->session.playlistProblem().isEmpty());
+        }
+        playlist.close();
+        QTRY_COMPARE_WITH_TIMEOUT(page->entryNames(),
+                                  (QStringList{"Gamma", "Beta", "Alpha", "Delta"}), 5000);
+        settle();
+        QCOMPARE(shownWhileWriting.filter("Alpha,Beta,Gamma").size(), shownWhileWriting.size());
+        QCOMPARE(notes.size(), 1);
+        page->order.undo();
+        QCOMPARE(page->entryNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    }
+
     // A folder of files copied over at once costs one look, not one per file.
     void aBurstOfChangesIsOneLook() {
         auto page = openPage(_device.path(), true);

@@ -74,6 +74,42 @@ TEST(DeviceChangeWatchTest, TellsWhatAnotherProgramChanges) {
     }
 }
 
+// A file another program writes in place counts as being written until it is closed; a
+// writer's dot-named temporary never does.
+TEST(DeviceChangeWatchTest, TellsAFileStillBeingWritten) {
+    const TempDir device;
+    device.write("showcard.json", R"({"scenes":"animations","order":["a"]})");
+    device.write("animations/a.json", R"({"name":"A"})");
+    DeviceChangeWatch watch;
+    ASSERT_TRUE(watch.watchDevice(device.path(), "animations"));
+    const struct {
+        const char* name;
+        bool counts;
+    } files[] = {
+        {"showcard.json", true},
+        {"animations/a.json", true},
+        {"animations/.a.json.tmp", false},
+    };
+    for (const auto& f : files) {
+        std::ofstream file(device / f.name, std::ios::trunc);
+        file << "{\"na" << std::flush;
+        EXPECT_EQ(watch.takeChanges(), f.counts ? Change::Changed : Change::None) << f.name;
+        EXPECT_EQ(watch.writing(), f.counts) << f.name;
+        file << "me\":\"B\"}";
+        file.close();
+        watch.takeChanges();
+        EXPECT_FALSE(watch.writing()) << f.name;
+    }
+    // A file removed while it is written is not waited for.
+    std::ofstream file(device / "animations/b.json");
+    file << "{" << std::flush;
+    watch.takeChanges();
+    EXPECT_TRUE(watch.writing());
+    fs::remove(device / "animations/b.json");
+    watch.takeChanges();
+    EXPECT_FALSE(watch.writing());
+}
+
 // A scenes folder the playlist now names instead is watched in the old one's place.
 TEST(DeviceChangeWatchTest, FollowsTheScenesFolderItIsGiven) {
     const TempDir device;

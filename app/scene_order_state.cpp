@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include "content/scene_scan.h"
 #include "device/device_failure_message.h"
@@ -342,10 +343,18 @@ void SceneOrderState::save(bool overwrite, bool replaceDamaged) {
     const std::optional<std::string> expected = overwrite ? std::nullopt : _loadedPlaylist;
     _isSaving = true;
     emit isSavingChanged();
+    // What the save wrote, for an answer that comes too late for its handler (set on the
+    // device's thread before the answer is given).
+    auto landed = std::make_shared<std::optional<std::string>>();
     _session->ask(
         this,
-        [device = _session->devicePath().toStdString(), taken, expected, replaceDamaged] {
-            return savePlaylistOrder(device, taken, expected, replaceDamaged);
+        [device = _session->devicePath().toStdString(), taken, expected, replaceDamaged,
+         landed] {
+            PlaylistSaveOutcome outcome =
+                savePlaylistOrder(device, taken, expected, replaceDamaged);
+            if (outcome.failure.empty() && !outcome.playlistChanged)
+                *landed = outcome.written;
+            return outcome;
         },
         [this, taken, writing = _session->writing()](const Attempt<PlaylistSaveOutcome>& result) {
             _isSaving = false;
@@ -378,11 +387,18 @@ void SceneOrderState::save(bool overwrite, bool replaceDamaged) {
             emit saveFailed(deviceNotRespondingText());
         },
         // Whatever it did, the user was told the device did not answer: the order stays
-        // unsaved, and a later Save finds out what the device now holds.
-        [this] {
+        // unsaved, and a later Save finds out what the device now holds. When the write
+        // landed, the playlist is the page's own: no change by another program.
+        [this, landed] {
             _isSaving = false;
             _saveUnanswered = false;
             emit isSavingChanged();
+            if (*landed) {
+                _loadedPlaylist = **landed;
+                setDeviceOrderChanged(false);
+                if (_session)
+                    _session->deviceWritten(false);
+            }
         });
 }
 

@@ -8,7 +8,9 @@
 
 #include <functional>
 
+#include "device_work.h"
 #include "page_state.h"
+#include "work_gate.h"
 
 using namespace lanternmoth;
 using namespace lanternmoth::testing;
@@ -252,6 +254,40 @@ private slots:
         QCOMPARE(notes.size(), 1);
         page->order.undo();
         QCOMPARE(page->entryNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    }
+
+    // A save the device answered only after the page said it did not respond wrote the
+    // playlist all the same: that is no change by another program, and saving again
+    // writes without asking.
+    void aSaveThatLandedLateIsTheDevicesOwn() {
+        auto page = openPage(_device.path(), true);
+        QVERIFY(page);
+        settle();
+        page->order.onReorder(0, 2);
+        settle();
+        const int limit = deviceAnswerLimitMs();
+        setDeviceAnswerLimitMs(300);
+        {
+            WorkGate gate;
+            gate.holdNext();
+            QSignalSpy failed(&page->order, &SceneOrderState::saveFailed);
+            page->order.saveChanges();
+            QVERIFY(failed.wait(5000));
+            QCOMPARE(gate.held(), 1);
+            setDeviceAnswerLimitMs(limit);
+            gate.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!page->order.isSaving(), 5000);
+        }
+        QCOMPARE(page->entryNames(), (QStringList{"Beta", "Alpha", "Gamma"}));
+        QVERIFY(readFile(path("showcard.json")).replace(' ', "").replace('\n', "").contains(
+            R"("order":["b","a","c"])"));
+        settle();
+        QVERIFY(!page->order.deviceOrderChanged());
+        QSignalSpy asked(&page->order, &SceneOrderState::playlistChangedOnDevice);
+        QSignalSpy saved(&page->order, &SceneOrderState::saveSucceeded);
+        page->order.saveChanges();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(asked.size(), 0);
     }
 
     // A folder of files copied over at once costs one look, not one per file.

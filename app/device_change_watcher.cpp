@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "content/device_root.h"
 #include "future_result.h"
@@ -43,6 +44,16 @@ DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
         _notifier = new QSocketNotifier(_watch->fd(), QSocketNotifier::Read, this);
         connect(_notifier, &QSocketNotifier::activated, this, &DeviceChangeWatcher::readChanges);
     }
+    // The kernel marks /proc/self/mountinfo with a priority event whenever a mount comes or
+    // goes; nothing is read from it.
+    _mountTableFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (_mountTableFd >= 0) {
+        _mountTable = new QSocketNotifier(_mountTableFd, QSocketNotifier::Exception, this);
+        connect(_mountTable, &QSocketNotifier::activated, this, [this] {
+            if (!_devicePath.isEmpty())
+                noteChange();
+        });
+    }
     _quiet.setSingleShot(true);
     _quiet.setInterval(kQuietMs);
     _longest.setSingleShot(true);
@@ -51,6 +62,12 @@ DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
     connect(&_quiet, &QTimer::timeout, this, &DeviceChangeWatcher::changesSettled);
     connect(&_longest, &QTimer::timeout, this, &DeviceChangeWatcher::changesSettled);
     connect(&_paced, &QTimer::timeout, this, &DeviceChangeWatcher::lookAtStamps);
+}
+
+DeviceChangeWatcher::~DeviceChangeWatcher() {
+    delete _mountTable;
+    if (_mountTableFd >= 0)
+        ::close(_mountTableFd);
 }
 
 void DeviceChangeWatcher::lookPlaced(bool watched, const QString& devicePath,

@@ -22,6 +22,7 @@ class DeviceChangeWatcher : public QObject {
 
 public:
     explicit DeviceChangeWatcher(QObject* parent = nullptr);
+    ~DeviceChangeWatcher() override;
 
     // What a look places its watches with, just before it reads the device.
     std::shared_ptr<DeviceChangeWatch> watch() const { return _watch; }
@@ -55,6 +56,10 @@ private:
 
     std::shared_ptr<DeviceChangeWatch> _watch;
     QSocketNotifier* _notifier = nullptr;
+    // A file system mounted or unmounted anywhere: the device's path may lead to another
+    // root now (mounted over the folder that was watched), which no watch there tells.
+    int _mountTableFd = -1;
+    QSocketNotifier* _mountTable = nullptr;
     QTimer _quiet;
     QTimer _longest;
     bool _gathering = false;

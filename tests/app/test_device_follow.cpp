@@ -1,5 +1,7 @@
 // The device page follows what other programs change on an open device: the lists, the
 // rows and the order show it without a reload, and unsaved work is never replaced unasked.
+#include <sys/mount.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -382,6 +384,32 @@ private slots:
         settle();
         writeFile(path("animations/f.json"), R"({"name":"Phi"})");
         QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("f.json"), 5000);
+    }
+
+    // A device unmounted and mounted again over the folder it left: what the page watched
+    // is the folder under it then, yet the device mounted anew is followed.
+    void aDeviceMountedAgainIsFollowed() {
+        const QString mountPoint = path("LANTERNMOTH");
+        QVERIFY(QDir().mkpath(mountPoint));
+        const QByteArray at = mountPoint.toUtf8();
+        if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("mounting needs root");
+        const auto unmount = qScopeGuard([&] { ::umount2(at.constData(), MNT_DETACH); });
+        writeFile(mountPoint + "/showcard.json", R"({"scenes":"animations","order":["a"]})");
+        writeFile(mountPoint + "/animations/a.json", R"({"name":"Alpha"})");
+        auto page = openPage(mountPoint, true);
+        QVERIFY(page);
+        settle();
+        QVERIFY(::umount2(at.constData(), MNT_DETACH) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().isEmpty(), 10000);
+        settle();
+        QVERIFY(::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") == 0);
+        writeFile(mountPoint + "/showcard.json", R"({"scenes":"animations","order":["a"]})");
+        writeFile(mountPoint + "/animations/a.json", R"({"name":"Alpha"})");
+        writeFile(mountPoint + "/animations/e.json", R"({"name":"Epsilon"})");
+        QTRY_COMPARE_WITH_TIMEOUT(page->session.availableScenes(),
+                                  (QStringList{"a.json", "e.json"}), 10000);
+        settle();
     }
 
     // A device gone from its mount point is not looked at: what is left there is not it.

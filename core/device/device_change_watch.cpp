@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/device_root.h"
+#include "content/temporary_file.h"
 
 namespace lanternmoth {
 
@@ -20,8 +21,11 @@ constexpr std::uint32_t kDeviceChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
                                          IN_EXCL_UNLINK;
 
+// The very names the scenes folder's listing passes over; any other file there is listed,
+// a dot-named one too.
 bool isWritersTemporary(const inotify_event& event) {
-    return event.len > 0 && event.name[0] == '.';
+    return event.len > 0 &&
+           (isTemporaryFileName(event.name) || isRestoreTemporaryName(event.name));
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ public:
     // Removes every watch.
     void stop();
 
-    // Reads every queued event without waiting. The dot-named files that writers leave
-    // while they write are not changes; their rename onto the real name is.
+    // Reads every queued event without waiting. The temporary files that the app's writes
+    // leave while they write (which no listing shows) are not changes; their rename onto
+    // the real name is.
     Change takeChanges();
     // A file of the watched folders was written to and not closed since (as far as the
     // events taken tell): another program may still be writing it, and what a look reads

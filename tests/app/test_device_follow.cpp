@@ -80,6 +80,13 @@ private slots:
             << addScene << true << QStringList{"Beta", "Alpha", "Gamma"}
             << QStringList{"Beta", "Alpha", "Gamma"} << (all + QStringList{"e.json"}) << false
             << false;
+        QTest::newRow("dot-named scene added")
+            << Change([](const QString& device) {
+                   writeFile(device + "/animations/.hidden.json", R"({"name":"Hidden"})");
+               })
+            << false << QStringList{"Alpha", "Beta", "Gamma"}
+            << QStringList{"Alpha", "Beta", "Gamma"} << (QStringList{".hidden.json"} + all)
+            << false << false;
         const Change removeScene = [](const QString& device) {
             QVERIFY(QFile::remove(device + "/animations/b.json"));
         };

@@ -54,6 +54,9 @@ void SceneOrderState::takeLook() {
         _loadedPlaylist = loaded.playlistText;
         setDeviceOrderChanged(false);
         taken = true;
+    } else if (_askedReload) {
+        // The reload asked for replaces the order once it is in; a look before it is no
+        // change by another program (after a restore it holds the restore's own writes).
     } else if (!hasOrder()) {
         // The first order the editor holds is the one a save must find unchanged.
         _loadedPlaylist = loaded.playlistText;

@@ -299,6 +299,36 @@ private slots:
         QCOMPARE(asked.size(), 0);
     }
 
+    // A restore writes the device while looks are held, and the page then reloads its order
+    // as one step of the history: its own writes show as the restore, not as a change by
+    // another program, with or without unsaved changes.
+    void aRestoreIsNoChangeOnTheDevice() {
+        for (const bool unsaved : {false, true}) {
+            writeFourScenes(_device.path());
+            auto page = openPage(_device.path(), true);
+            QVERIFY(page);
+            if (unsaved)
+                page->order.onReorder(0, 2);
+            settle();
+            QSignalSpy notes(&page->order, &SceneOrderState::reloadedFromDevice);
+            QSignalSpy asked(&page->order, &SceneOrderState::deviceOrderChangedChanged);
+            page->session.setHoldLooks(true);  // the restore runs
+            writeFile(path("showcard.json"), R"({"scenes":"animations","order":["d","c"]})");
+            QTest::qWait(DeviceChangeWatcher::kQuietMs + 300);
+            // As the restore's end does: the hold ends, then the order is reloaded.
+            page->session.setHoldLooks(false);
+            page->order.reloadAfterRestore();
+            QTRY_COMPARE_WITH_TIMEOUT(page->entryNames(), (QStringList{"Delta", "Gamma"}), 5000);
+            settle();
+            QCOMPARE(notes.size(), 0);
+            QCOMPARE(asked.size(), 0);
+            QCOMPARE(page->order.undoText(), QString("Undo restore"));
+            page->order.undo();
+            QCOMPARE(page->entryNames(), unsaved ? (QStringList{"Beta", "Alpha", "Gamma"})
+                                                 : (QStringList{"Alpha", "Beta", "Gamma"}));
+        }
+    }
+
     // A folder of files copied over at once costs one look, not one per file.
     void aBurstOfChangesIsOneLook() {
         auto page = openPage(_device.path(), true);

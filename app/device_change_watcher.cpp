@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "content/device_root.h"
 #include "future_result.h"
@@ -43,6 +44,16 @@ DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
         _notifier = new QSocketNotifier(_watch->fd(), QSocketNotifier::Read, this);
         connect(_notifier, &QSocketNotifier::activated, this, &DeviceChangeWatcher::readChanges);
     }
+    // The kernel marks /proc/self/mountinfo with a priority event whenever a mount comes or
+    // goes; nothing is read from it.
+    _mountTableFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (_mountTableFd >= 0) {
+        _mountTable = new QSocketNotifier(_mountTableFd, QSocketNotifier::Exception, this);
+        connect(_mountTable, &QSocketNotifier::activated, this, [this] {
+            if (!_devicePath.isEmpty())
+                noteChange();
+        });
+    }
     _quiet.setSingleShot(true);
     _quiet.setInterval(kQuietMs);
     _longest.setSingleShot(true);
@@ -53,16 +64,22 @@ DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
     connect(&_paced, &QTimer::timeout, this, &DeviceChangeWatcher::lookAtStamps);
 }
 
+DeviceChangeWatcher::~DeviceChangeWatcher() {
+    delete _mountTable;
+    if (_mountTableFd >= 0)
+        ::close(_mountTableFd);
+}
+
 void DeviceChangeWatcher::lookPlaced(bool watched, const QString& devicePath,
                                      const std::string& scenesName) {
-    if (watched) {
-        _paced.stop();
-        return;
-    }
     if (devicePath != _devicePath || scenesName != _scenesName)
         _stamps.clear();  // the first stamps of a new place are taken, not compared
     _devicePath = devicePath;
     _scenesName = scenesName;
+    if (watched) {
+        _paced.stop();
+        return;
+    }
     if (!_paced.isActive())
         _paced.start();
 }
@@ -73,6 +90,7 @@ void DeviceChangeWatcher::stop() {
     _paced.stop();
     _quiet.stop();
     _longest.stop();
+    _gathering = false;
     _devicePath.clear();
     _stamps.clear();
 }
@@ -80,12 +98,12 @@ void DeviceChangeWatcher::stop() {
 void DeviceChangeWatcher::lookStarting() {
     // Every event queued before the look starts is in the kernel's queue already.
     if (_watch->takeChanges() == DeviceChangeWatch::Change::RootGone) {
-        stop();
-        emit rootGone();
+        rootWent();
         return;
     }
     _quiet.stop();
     _longest.stop();
+    _gathering = false;
 }
 
 void DeviceChangeWatcher::readChanges() {
@@ -93,8 +111,7 @@ void DeviceChangeWatcher::readChanges() {
     case DeviceChangeWatch::Change::None:
         return;
     case DeviceChangeWatch::Change::RootGone:
-        stop();
-        emit rootGone();
+        rootWent();
         return;
     case DeviceChangeWatch::Change::Changed:
         noteChange();
@@ -102,13 +119,39 @@ void DeviceChangeWatcher::readChanges() {
     }
 }
 
-void DeviceChangeWatcher::noteChange() {
-    _quiet.start();
-    if (!_longest.isActive())
-        _longest.start();
+// The watches went with the root. What is at the device's path is stamped at a pace: once
+// a folder is there again (renamed back, mounted again), that is a change, and the look it
+// brings watches the device anew.
+void DeviceChangeWatcher::rootWent() {
+    const QString devicePath = _devicePath;
+    const std::string scenesName = _scenesName;
+    stop();
+    emit rootGone();
+    if (devicePath.isEmpty())
+        return;
+    _devicePath = devicePath;
+    _scenesName = scenesName;
+    _stamps = kRootGoneStamps;
+    _paced.start();
 }
 
+void DeviceChangeWatcher::noteChange() {
+    _quiet.start();
+    if (!_gathering) {
+        _gathering = true;
+        _gatheringSince.start();
+        _longest.start();
+    }
+}
+
+// A file another program still writes is waited for (a look now would read half of it and
+// show that), though not for ever: one kept open is looked at after kLongestWritingMs.
 void DeviceChangeWatcher::changesSettled() {
+    if (_watch->writing() && _gatheringSince.elapsed() < kLongestWritingMs) {
+        _quiet.start();
+        return;
+    }
+    _gathering = false;
     _quiet.stop();
     _longest.stop();
     emit changed();

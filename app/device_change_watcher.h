@@ -4,6 +4,7 @@
 // the playlist are looked at with one stat each every few seconds instead.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -21,6 +22,7 @@ class DeviceChangeWatcher : public QObject {
 
 public:
     explicit DeviceChangeWatcher(QObject* parent = nullptr);
+    ~DeviceChangeWatcher() override;
 
     // What a look places its watches with, just before it reads the device.
     std::shared_ptr<DeviceChangeWatch> watch() const { return _watch; }
@@ -31,32 +33,44 @@ public:
     // A look at the device starts now: it covers every change noted so far.
     void lookStarting();
 
-    // How long changes are gathered after the last one, and at most after the first.
+    // How long changes are gathered after the last one, and at most after the first; while
+    // another program still writes a file of the device, at most kLongestWritingMs.
     static constexpr int kQuietMs = 200;
     static constexpr int kLongestMs = 1000;
+    static constexpr int kLongestWritingMs = 5000;
     static constexpr int kPacedLookMs = 3000;
 
 signals:
     // Something the page shows may have changed: time for one new look.
     void changed();
-    // The device's root went away under the watch (unmounted, removed): no look can help.
+    // The device's root went away under the watch (unmounted, removed): its path is then
+    // stamped at a pace, and a folder there again is a change.
     void rootGone();
 
 private:
     void readChanges();
+    void rootWent();
     void noteChange();
     void changesSettled();
     void lookAtStamps();
 
     std::shared_ptr<DeviceChangeWatch> _watch;
     QSocketNotifier* _notifier = nullptr;
+    // A file system mounted or unmounted anywhere: the device's path may lead to another
+    // root now (mounted over the folder that was watched), which no watch there tells.
+    int _mountTableFd = -1;
+    QSocketNotifier* _mountTable = nullptr;
     QTimer _quiet;
     QTimer _longest;
+    bool _gathering = false;
+    QElapsedTimer _gatheringSince;
     // Paced looks where the kernel placed no watch.
     QTimer _paced;
     QString _devicePath;
     std::string _scenesName;
     std::string _stamps;
+    // Stamps no folder has: the root had gone, so whatever is stamped next is new.
+    static constexpr const char* kRootGoneStamps = "gone";
     bool _stampsAsked = false;  // a hung device gets one stat at a time
     int _following = 0;  // counts stops: stamps asked before one are not taken in
 };

@@ -29,10 +29,13 @@ void DeviceSession::setPresent(bool present) {
         return;
     _present = present;
     // A device gone leaves an empty mount point: nothing there is the device's. Back again,
-    // it is watched from its next look on.
+    // it is looked at and watched once more.
     if (!present)
         _changes.stop();
     emit presentChanged();
+    // Back, it may hold what changed while it was gone.
+    if (present)
+        lookAfterOutsideChange();
 }
 
 void DeviceSession::componentComplete() {
@@ -132,8 +135,10 @@ void DeviceSession::takeLook(int generation, Attempt<PreparedRefresh> result) {
         return;
     if (_writesUnderWay > 0 && _loadState == Done) {
         // Taken while the page writes, it may hold the write half done: one more look
-        // follows when the writes end.
+        // follows when the writes end. This look and any asked before it are over: none
+        // counts as under way any more, or that one would wait for them for good.
         _lookAgain = true;
+        _oldestWanted = _asked + 1;
         return;
     }
     if (generation == _asked)

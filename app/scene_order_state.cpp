@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include "content/scene_scan.h"
 #include "device/device_failure_message.h"
@@ -37,6 +38,13 @@ void SceneOrderState::setSession(DeviceSession* session) {
 // unasked; a later save over the changed playlist asks first.
 void SceneOrderState::takeLook() {
     const LoadedOrder& loaded = _session->look()->loaded;
+    // The first look that holds the page's own change to the playlist sees it, changed or
+    // not (a deletion of a file the playlist does not name leaves it as it was): a later
+    // change is another program's.
+    const int ownChange = _session->ownPlaylistChangeLook();
+    const bool own = ownChange > _ownChangeSeen && _session->generation() >= ownChange;
+    if (own)
+        _ownChangeSeen = ownChange;
     bool taken = false;
     if (_askedReload && _session->generation() >= _askedReload->generation) {
         if (_askedReload->keepHistory)
@@ -46,12 +54,15 @@ void SceneOrderState::takeLook() {
         _loadedPlaylist = loaded.playlistText;
         setDeviceOrderChanged(false);
         taken = true;
+    } else if (_askedReload) {
+        // The reload asked for replaces the order once it is in; a look before it is no
+        // change by another program (after a restore it holds the restore's own writes).
     } else if (!hasOrder()) {
         // The first order the editor holds is the one a save must find unchanged.
         _loadedPlaylist = loaded.playlistText;
         taken = _editor.takeFirstLoadedOrder(loaded.order);
     } else if (_loadedPlaylist != loaded.playlistText) {
-        taken = takeChangedPlaylist(loaded);
+        taken = takeChangedPlaylist(loaded, own);
     }
     if (!taken && followSceneNames(*_session->look()))
         emit stateChanged();
@@ -65,11 +76,7 @@ void SceneOrderState::takeLook() {
 // The page's own deletion of a scene file rewrote the playlist: its order follows without a
 // word. Another program's change replaces an order with nothing unsaved, and is asked about
 // otherwise.
-bool SceneOrderState::takeChangedPlaylist(const LoadedOrder& loaded) {
-    const int ownChange = _session->ownPlaylistChangeLook();
-    const bool own = ownChange > _ownChangeSeen && _session->generation() >= ownChange;
-    if (own)
-        _ownChangeSeen = ownChange;
+bool SceneOrderState::takeChangedPlaylist(const LoadedOrder& loaded, bool own) {
     if (!hasUnsavedChanges()) {
         _editor._restored(loaded.order, "change on the device");
         _loadedPlaylist = loaded.playlistText;
@@ -339,10 +346,18 @@ void SceneOrderState::save(bool overwrite, bool replaceDamaged) {
     const std::optional<std::string> expected = overwrite ? std::nullopt : _loadedPlaylist;
     _isSaving = true;
     emit isSavingChanged();
+    // What the save wrote, for an answer that comes too late for its handler (set on the
+    // device's thread before the answer is given).
+    auto landed = std::make_shared<std::optional<std::string>>();
     _session->ask(
         this,
-        [device = _session->devicePath().toStdString(), taken, expected, replaceDamaged] {
-            return savePlaylistOrder(device, taken, expected, replaceDamaged);
+        [device = _session->devicePath().toStdString(), taken, expected, replaceDamaged,
+         landed] {
+            PlaylistSaveOutcome outcome =
+                savePlaylistOrder(device, taken, expected, replaceDamaged);
+            if (outcome.failure.empty() && !outcome.playlistChanged)
+                *landed = outcome.written;
+            return outcome;
         },
         [this, taken, writing = _session->writing()](const Attempt<PlaylistSaveOutcome>& result) {
             _isSaving = false;
@@ -375,11 +390,18 @@ void SceneOrderState::save(bool overwrite, bool replaceDamaged) {
             emit saveFailed(deviceNotRespondingText());
         },
         // Whatever it did, the user was told the device did not answer: the order stays
-        // unsaved, and a later Save finds out what the device now holds.
-        [this] {
+        // unsaved, and a later Save finds out what the device now holds. When the write
+        // landed, the playlist is the page's own: no change by another program.
+        [this, landed] {
             _isSaving = false;
             _saveUnanswered = false;
             emit isSavingChanged();
+            if (*landed) {
+                _loadedPlaylist = **landed;
+                setDeviceOrderChanged(false);
+                if (_session)
+                    _session->deviceWritten(false);
+            }
         });
 }
 

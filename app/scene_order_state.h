@@ -144,8 +144,9 @@ private:
     void save(bool overwrite, bool replaceDamaged);
     // Entries whose own file now holds another scene name show that name.
     bool followSceneNames(const PreparedRefresh& look);
-    // The look's playlist differs from the one this order was loaded from.
-    bool takeChangedPlaylist(const LoadedOrder& loaded);
+    // The look's playlist differs from the one this order was loaded from (`own`: the
+    // look is the first to hold the page's own change to it).
+    bool takeChangedPlaylist(const LoadedOrder& loaded, bool own);
     void setDeviceOrderChanged(bool changed);
 
     QPointer<DeviceSession> _session;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/device_root.h"
+#include "content/temporary_file.h"
 
 namespace lanternmoth {
 
@@ -20,8 +21,11 @@ constexpr std::uint32_t kDeviceChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM |
                                          IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
                                          IN_EXCL_UNLINK;
 
+// The very names the scenes folder's listing passes over; any other file there is listed,
+// a dot-named one too.
 bool isWritersTemporary(const inotify_event& event) {
-    return event.len > 0 && event.name[0] == '.';
+    return event.len > 0 &&
+           (isTemporaryFileName(event.name) || isRestoreTemporaryName(event.name));
 }
 
 }  // namespace
@@ -47,8 +51,10 @@ bool DeviceChangeWatch::watch(int rootFd, int scenesFolderFd) {
     const int root = placeWatch(rootFd);
     const int scenes = scenesFolderFd >= 0 ? placeWatch(scenesFolderFd) : -1;
     for (const int old : {_rootWatch, _scenesWatch}) {
-        if (old >= 0 && old != root && old != scenes)
+        if (old >= 0 && old != root && old != scenes) {
             ::inotify_rm_watch(_fd, old);
+            forgetWritten(old);
+        }
     }
     _rootWatch = root;
     _scenesWatch = scenes;
@@ -77,6 +83,27 @@ void DeviceChangeWatch::stop() {
             ::inotify_rm_watch(_fd, old);
     }
     _rootWatch = _scenesWatch = -1;
+    _written.clear();
+}
+
+void DeviceChangeWatch::forgetWritten(int watch) {
+    std::erase_if(_written, [watch](const auto& file) { return file.first == watch; });
+}
+
+bool DeviceChangeWatch::writing() {
+    std::lock_guard lock(_watches);
+    return !_written.empty();
+}
+
+// A file written to stays "being written" until it is closed, removed or renamed away.
+void DeviceChangeWatch::noteWriting(const inotify_event& event) {
+    if (event.len == 0 || isWritersTemporary(event))
+        return;
+    std::pair<int, std::string> file(event.wd, event.name);
+    if (event.mask & (IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM))
+        _written.erase(file);
+    else if (event.mask & IN_MODIFY)
+        _written.insert(std::move(file));
 }
 
 DeviceChangeWatch::Change DeviceChangeWatch::takeChanges() {
@@ -95,10 +122,12 @@ DeviceChangeWatch::Change DeviceChangeWatch::takeChanges() {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW) {
+                _written.clear();  // what was closed meanwhile is not known
                 if (change == Change::None)
                     change = Change::Changed;
                 continue;
             }
+            noteWriting(*event);
             const bool onItself = event->len == 0;
             if (onItself && event->wd == _rootWatch &&
                 (event->mask & (IN_UNMOUNT | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))) {
@@ -107,8 +136,10 @@ DeviceChangeWatch::Change DeviceChangeWatch::takeChanges() {
             }
             // A watch removed here on purpose says IN_IGNORED for a folder no longer watched.
             if ((event->mask & IN_IGNORED) && event->wd != _rootWatch &&
-                event->wd != _scenesWatch)
+                event->wd != _scenesWatch) {
+                forgetWritten(event->wd);
                 continue;
+            }
             if (!isWritersTemporary(*event) && change == Change::None)
                 change = Change::Changed;
         }

@@ -7,7 +7,11 @@
 #pragma once
 
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
+
+struct inotify_event;
 
 namespace lanternmoth {
 
@@ -41,17 +45,26 @@ public:
     // Removes every watch.
     void stop();
 
-    // Reads every queued event without waiting. The dot-named files that writers leave
-    // while they write are not changes; their rename onto the real name is.
+    // Reads every queued event without waiting. The temporary files that the app's writes
+    // leave while they write (which no listing shows) are not changes; their rename onto
+    // the real name is.
     Change takeChanges();
+    // A file of the watched folders was written to and not closed since (as far as the
+    // events taken tell): another program may still be writing it, and what a look reads
+    // of it now may be half of it.
+    bool writing();
 
 private:
     int placeWatch(int folderFd);
+    void noteWriting(const inotify_event& event);
+    void forgetWritten(int watch);
 
     int _fd = -1;
     std::mutex _watches;
     int _rootWatch = -1;
     int _scenesWatch = -1;
+    // The files written to and not closed since: each watch's number and the file's name.
+    std::set<std::pair<int, std::string>> _written;
 };
 
 }  // namespace lanternmoth

@@ -1,5 +1,7 @@
 // The device page follows what other programs change on an open device: the lists, the
 // rows and the order show it without a reload, and unsaved work is never replaced unasked.
+#include <sys/mount.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -8,7 +10,9 @@
 
 #include <functional>
 
+#include "device_work.h"
 #include "page_state.h"
+#include "work_gate.h"
 
 using namespace lanternmoth;
 using namespace lanternmoth::testing;
@@ -76,6 +80,13 @@ private slots:
             << addScene << true << QStringList{"Beta", "Alpha", "Gamma"}
             << QStringList{"Beta", "Alpha", "Gamma"} << (all + QStringList{"e.json"}) << false
             << false;
+        QTest::newRow("dot-named scene added")
+            << Change([](const QString& device) {
+                   writeFile(device + "/animations/.hidden.json", R"({"name":"Hidden"})");
+               })
+            << false << QStringList{"Alpha", "Beta", "Gamma"}
+            << QStringList{"Alpha", "Beta", "Gamma"} << (QStringList{".hidden.json"} + all)
+            << false << false;
         const Change removeScene = [](const QString& device) {
             QVERIFY(QFile::remove(device + "/animations/b.json"));
         };
@@ -203,6 +214,121 @@ private slots:
         QVERIFY(!page->order.hasUnsavedChanges());
     }
 
+    // The deletion of a scene file the playlist does not name leaves the playlist as it
+    // was: another program's later change to it is still asked about, or said.
+    void aChangeAfterTheDeletionOfAnUnusedSceneIsAnotherProgramsOwn() {
+        for (const bool unsaved : {true, false}) {
+            writeFourScenes(_device.path());
+            auto page = openPage(_device.path(), true);
+            QVERIFY(page);
+            page->files.deleteScene("d.json");
+            QTRY_VERIFY_WITH_TIMEOUT(!page->session.availableScenes().contains("d.json"), 5000);
+            settle();
+            QSignalSpy notes(&page->order, &SceneOrderState::reloadedFromDevice);
+            if (unsaved)
+                page->order.onReorder(0, 2);
+            writeFile(path("showcard.json"), R"({"scenes":"animations","order":["c","a"]})");
+            QTRY_COMPARE_WITH_TIMEOUT(page->session.look()->loaded.playlistText,
+                                      std::string(R"({"scenes":"animations","order":["c","a"]})"),
+                                      5000);
+            settle();
+            QCOMPARE(page->order.deviceOrderChanged(), unsaved);
+            QCOMPARE(notes.size(), unsaved ? 0 : 1);
+        }
+    }
+
+    // A playlist another program rewrites in place, slowly, is looked at once it is whole:
+    // the order never shows the half-written one, and one Undo brings back the order before.
+    void aPlaylistStillBeingWrittenIsWaitedFor() {
+        auto page = openPage(_device.path(), true);
+        QVERIFY(page);
+        settle();
+        QSignalSpy notes(&page->order, &SceneOrderState::reloadedFromDevice);
+        QStringList shownWhileWriting;
+        QFile playlist(path("showcard.json"));
+        QVERIFY(playlist.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray whole = R"({"scenes":"animations","order":["c","b","a","d"]})";
+        for (qsizetype at = 0; at < whole.size(); at += 16) {
+            playlist.write(whole.mid(at, 16));
+            QVERIFY(playlist.flush());
+            QTest::qWait(DeviceChangeWatcher::kQuietMs + 300);
+            shownWhileWriting.append(page->entryNames().join(","));
+            QVERIFY(page->session.playlistProblem().isEmpty());
+        }
+        playlist.close();
+        QTRY_COMPARE_WITH_TIMEOUT(page->entryNames(),
+                                  (QStringList{"Gamma", "Beta", "Alpha", "Delta"}), 5000);
+        settle();
+        QCOMPARE(shownWhileWriting.filter("Alpha,Beta,Gamma").size(), shownWhileWriting.size());
+        QCOMPARE(notes.size(), 1);
+        page->order.undo();
+        QCOMPARE(page->entryNames(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    }
+
+    // A save the device answered only after the page said it did not respond wrote the
+    // playlist all the same: that is no change by another program, and saving again
+    // writes without asking.
+    void aSaveThatLandedLateIsTheDevicesOwn() {
+        auto page = openPage(_device.path(), true);
+        QVERIFY(page);
+        settle();
+        page->order.onReorder(0, 2);
+        settle();
+        const int limit = deviceAnswerLimitMs();
+        setDeviceAnswerLimitMs(300);
+        {
+            WorkGate gate;
+            gate.holdNext();
+            QSignalSpy failed(&page->order, &SceneOrderState::saveFailed);
+            page->order.saveChanges();
+            QVERIFY(failed.wait(5000));
+            QCOMPARE(gate.held(), 1);
+            setDeviceAnswerLimitMs(limit);
+            gate.release();
+            QTRY_VERIFY_WITH_TIMEOUT(!page->order.isSaving(), 5000);
+        }
+        QCOMPARE(page->entryNames(), (QStringList{"Beta", "Alpha", "Gamma"}));
+        QVERIFY(readFile(path("showcard.json")).replace(' ', "").replace('\n', "").contains(
+            R"("order":["b","a","c"])"));
+        settle();
+        QVERIFY(!page->order.deviceOrderChanged());
+        QSignalSpy asked(&page->order, &SceneOrderState::playlistChangedOnDevice);
+        QSignalSpy saved(&page->order, &SceneOrderState::saveSucceeded);
+        page->order.saveChanges();
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(asked.size(), 0);
+    }
+
+    // A restore writes the device while looks are held, and the page then reloads its order
+    // as one step of the history: its own writes show as the restore, not as a change by
+    // another program, with or without unsaved changes.
+    void aRestoreIsNoChangeOnTheDevice() {
+        for (const bool unsaved : {false, true}) {
+            writeFourScenes(_device.path());
+            auto page = openPage(_device.path(), true);
+            QVERIFY(page);
+            if (unsaved)
+                page->order.onReorder(0, 2);
+            settle();
+            QSignalSpy notes(&page->order, &SceneOrderState::reloadedFromDevice);
+            QSignalSpy asked(&page->order, &SceneOrderState::deviceOrderChangedChanged);
+            page->session.setHoldLooks(true);  // the restore runs
+            writeFile(path("showcard.json"), R"({"scenes":"animations","order":["d","c"]})");
+            QTest::qWait(DeviceChangeWatcher::kQuietMs + 300);
+            // As the restore's end does: the hold ends, then the order is reloaded.
+            page->session.setHoldLooks(false);
+            page->order.reloadAfterRestore();
+            QTRY_COMPARE_WITH_TIMEOUT(page->entryNames(), (QStringList{"Delta", "Gamma"}), 5000);
+            settle();
+            QCOMPARE(notes.size(), 0);
+            QCOMPARE(asked.size(), 0);
+            QCOMPARE(page->order.undoText(), QString("Undo restore"));
+            page->order.undo();
+            QCOMPARE(page->entryNames(), unsaved ? (QStringList{"Beta", "Alpha", "Gamma"})
+                                                 : (QStringList{"Alpha", "Beta", "Gamma"}));
+        }
+    }
+
     // A folder of files copied over at once costs one look, not one per file.
     void aBurstOfChangesIsOneLook() {
         auto page = openPage(_device.path(), true);
@@ -250,6 +376,77 @@ private slots:
         writeFile(path("animations/f.json"), R"({"name":"Phi"})");
         QTest::qWait(2 * DeviceChangeWatcher::kPacedLookMs);
         QCOMPARE(changed.size(), 1);
+    }
+
+    // A look that comes in while the page writes or holds looks (a backup) is not shown;
+    // once the page is done, changes on the device show again, whichever ended the wait.
+    void aLookHeldBackIsTakenAfterTheWait() {
+        auto page = openPage(_device.path(), true);
+        QVERIFY(page);
+        settle();
+        page->session.reload();
+        page->session.setHoldLooks(true);  // the look's answer comes in while held
+        QVERIFY(waitForDeviceWork(5000));
+        QCoreApplication::processEvents();
+        page->session.setHoldLooks(false);
+        settle();
+        writeFile(path("animations/e.json"), R"({"name":"Epsilon"})");
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("e.json"), 5000);
+    }
+
+    // The device's root went away under the watch and came back (renamed back, mounted
+    // again), whether or not the device list saw it gone: the page follows it again, and
+    // what changed meanwhile shows.
+    void aDeviceBackIsFollowedAgain_data() {
+        QTest::addColumn<bool>("listedGone");
+        QTest::newRow("back before the list saw it gone") << false;
+        QTest::newRow("listed gone, then back") << true;
+    }
+
+    void aDeviceBackIsFollowedAgain() {
+        QFETCH(bool, listedGone);
+        auto page = openPage(_device.path(), true);
+        QVERIFY(page);
+        settle();
+        const QString away = _device.path() + "-pulled";
+        QVERIFY(QDir().rename(_device.path(), away));
+        QTest::qWait(DeviceChangeWatcher::kQuietMs + 100);
+        if (listedGone)
+            page->session.setPresent(false);
+        writeFile(away + "/animations/e.json", R"({"name":"Epsilon"})");
+        QVERIFY(QDir().rename(away, _device.path()));
+        if (listedGone)
+            page->session.setPresent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("e.json"), 10000);
+        settle();
+        writeFile(path("animations/f.json"), R"({"name":"Phi"})");
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("f.json"), 5000);
+    }
+
+    // A device unmounted and mounted again over the folder it left: what the page watched
+    // is the folder under it then, yet the device mounted anew is followed.
+    void aDeviceMountedAgainIsFollowed() {
+        const QString mountPoint = path("LANTERNMOTH");
+        QVERIFY(QDir().mkpath(mountPoint));
+        const QByteArray at = mountPoint.toUtf8();
+        if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") != 0)
+            QSKIP("mounting needs root");
+        const auto unmount = qScopeGuard([&] { ::umount2(at.constData(), MNT_DETACH); });
+        writeFile(mountPoint + "/showcard.json", R"({"scenes":"animations","order":["a"]})");
+        writeFile(mountPoint + "/animations/a.json", R"({"name":"Alpha"})");
+        auto page = openPage(mountPoint, true);
+        QVERIFY(page);
+        settle();
+        QVERIFY(::umount2(at.constData(), MNT_DETACH) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().isEmpty(), 10000);
+        settle();
+        QVERIFY(::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") == 0);
+        writeFile(mountPoint + "/showcard.json", R"({"scenes":"animations","order":["a"]})");
+        writeFile(mountPoint + "/animations/a.json", R"({"name":"Alpha"})");
+        writeFile(mountPoint + "/animations/e.json", R"({"name":"Epsilon"})");
+        QTRY_COMPARE_WITH_TIMEOUT(page->session.availableScenes(),
+                                  (QStringList{"a.json", "e.json"}), 10000);
+        settle();
     }
 
     // A device gone from its mount point is not looked at: what is left there is not it.

@@ -1,6 +1,7 @@
 // What an open device page is told about changes on its device: anything another program
-// does to the playlist, a scene file or the scenes folder is a change; the dot-named files
-// a writer leaves while it writes are not; the device's root going is said as such.
+// does to the playlist, a scene file or the scenes folder is a change (a dot-named scene
+// file too, for the listing shows it); the temporary files a safe write leaves while it
+// writes are not; the device's root going is said as such.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -41,14 +42,17 @@ TEST(DeviceChangeWatchTest, TellsWhatAnotherProgramChanges) {
          Change::Changed},
         {"a writer's temporary file",
          [](const std::string& d) {
-             std::ofstream(d + "/animations/.a.json.tmp-x1") << "{}";
-             fs::remove(d + "/animations/.a.json.tmp-x1");
+             std::ofstream(d + "/animations/.a.json.tmp-x1Ab2C") << "{}";
+             fs::remove(d + "/animations/.a.json.tmp-x1Ab2C");
          },
          Change::None},
+        {"a dot-named scene file added (listed as any other)",
+         [](const std::string& d) { std::ofstream(d + "/animations/.hidden.json") << "{}"; },
+         Change::Changed},
         {"a whole file renamed over a scene",
          [](const std::string& d) {
-             std::ofstream(d + "/animations/.a.json.tmp-x2") << R"({"name":"New"})";
-             fs::rename(d + "/animations/.a.json.tmp-x2", d + "/animations/a.json");
+             std::ofstream(d + "/animations/.a.json.tmp-x2Ab2C") << R"({"name":"New"})";
+             fs::rename(d + "/animations/.a.json.tmp-x2Ab2C", d + "/animations/a.json");
          },
          Change::Changed},
         {"a file in another folder",
@@ -72,6 +76,42 @@ TEST(DeviceChangeWatchTest, TellsWhatAnotherProgramChanges) {
         if (fs::exists(device.path() + "-pulled"))
             fs::rename(device.path() + "-pulled", device.path());
     }
+}
+
+// A file another program writes in place counts as being written until it is closed; a
+// safe write's temporary never does.
+TEST(DeviceChangeWatchTest, TellsAFileStillBeingWritten) {
+    const TempDir device;
+    device.write("showcard.json", R"({"scenes":"animations","order":["a"]})");
+    device.write("animations/a.json", R"({"name":"A"})");
+    DeviceChangeWatch watch;
+    ASSERT_TRUE(watch.watchDevice(device.path(), "animations"));
+    const struct {
+        const char* name;
+        bool counts;
+    } files[] = {
+        {"showcard.json", true},
+        {"animations/a.json", true},
+        {"animations/.a.json.tmp-Qw3rt5", false},
+    };
+    for (const auto& f : files) {
+        std::ofstream file(device / f.name, std::ios::trunc);
+        file << "{\"na" << std::flush;
+        EXPECT_EQ(watch.takeChanges(), f.counts ? Change::Changed : Change::None) << f.name;
+        EXPECT_EQ(watch.writing(), f.counts) << f.name;
+        file << "me\":\"B\"}";
+        file.close();
+        watch.takeChanges();
+        EXPECT_FALSE(watch.writing()) << f.name;
+    }
+    // A file removed while it is written is not waited for.
+    std::ofstream file(device / "animations/b.json");
+    file << "{" << std::flush;
+    watch.takeChanges();
+    EXPECT_TRUE(watch.writing());
+    fs::remove(device / "animations/b.json");
+    watch.takeChanges();
+    EXPECT_FALSE(watch.writing());
 }
 
 // A scenes folder the playlist now names instead is watched in the old one's place.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "content/device_root.h"
+#include "device/mount_table.h"
 #include "future_result.h"
 
 namespace lanternmoth {
@@ -45,12 +46,12 @@ DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
         connect(_notifier, &QSocketNotifier::activated, this, &DeviceChangeWatcher::readChanges);
     }
     // The kernel marks /proc/self/mountinfo with a priority event whenever a mount comes or
-    // goes; nothing is read from it.
+    // goes anywhere; only one at, above or below the device's folder is a change of it.
     _mountTableFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
     if (_mountTableFd >= 0) {
         _mountTable = new QSocketNotifier(_mountTableFd, QSocketNotifier::Exception, this);
         connect(_mountTable, &QSocketNotifier::activated, this, [this] {
-            if (!_devicePath.isEmpty())
+            if (!_devicePath.isEmpty() && takeMountsAround())
                 noteChange();
         });
     }
@@ -70,12 +71,26 @@ DeviceChangeWatcher::~DeviceChangeWatcher() {
         ::close(_mountTableFd);
 }
 
+// The kernel's table of mounts, not the device: read on the UI thread.
+bool DeviceChangeWatcher::takeMountsAround() {
+    const auto entries = MountTable().read();
+    if (!entries)
+        return true;  // cannot tell: one more look
+    auto around = mountsAround(*entries, _devicePath.toStdString());
+    const bool changed = around != _mountsAround;
+    _mountsAround = std::move(around);
+    return changed;
+}
+
 void DeviceChangeWatcher::lookPlaced(bool watched, const QString& devicePath,
                                      const std::string& scenesName) {
-    if (devicePath != _devicePath || scenesName != _scenesName)
+    const bool otherDevice = devicePath != _devicePath;
+    if (otherDevice || scenesName != _scenesName)
         _stamps.clear();  // the first stamps of a new place are taken, not compared
     _devicePath = devicePath;
     _scenesName = scenesName;
+    if (otherDevice)
+        takeMountsAround();  // the mounts as the look found the device
     if (watched) {
         _paced.stop();
         return;
@@ -93,6 +108,7 @@ void DeviceChangeWatcher::stop() {
     _gathering = false;
     _devicePath.clear();
     _stamps.clear();
+    _mountsAround.clear();
 }
 
 void DeviceChangeWatcher::lookStarting() {

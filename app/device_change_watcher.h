@@ -14,6 +14,7 @@
 #include <string>
 
 #include "device/device_change_watch.h"
+#include "device/mount_table.h"
 
 namespace lanternmoth {
 
@@ -58,6 +59,9 @@ private:
     QSocketNotifier* _notifier = nullptr;
     // A file system mounted or unmounted anywhere: the device's path may lead to another
     // root now (mounted over the folder that was watched), which no watch there tells.
+    // Whether the mounts at, above or below the device's folder changed since last asked.
+    bool takeMountsAround();
+    std::vector<MountEntry> _mountsAround;
     int _mountTableFd = -1;
     QSocketNotifier* _mountTable = nullptr;
     QTimer _quiet;

@@ -99,6 +99,21 @@ bool isChangedElsewhere(std::string_view type) {
     return type.starts_with("fuse.");
 }
 
+std::vector<MountEntry> mountsAround(const std::vector<MountEntry>& entries,
+                                     std::string_view folder) {
+    const auto within = [](std::string_view inner, std::string_view outer) {
+        return inner == outer || outer == "/" ||
+               (inner.size() > outer.size() && inner.starts_with(outer) &&
+                inner[outer.size()] == '/');
+    };
+    std::vector<MountEntry> around;
+    for (const MountEntry& entry : entries) {
+        if (within(folder, entry.mountPoint) || within(entry.mountPoint, folder))
+            around.push_back(entry);
+    }
+    return around;
+}
+
 MountTable::MountTable(std::string path) : _path(std::move(path)) {
     _fd = ::open(_path.c_str(), O_RDONLY | O_CLOEXEC);
 }

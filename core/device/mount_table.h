@@ -24,6 +24,11 @@ struct MountEntry {
 // The entries of mountinfo text, in order; lines that do not parse are skipped.
 std::vector<MountEntry> parseMountInfo(std::string_view text);
 
+// The entries whose mount point is `folder`, a folder above it or one below it: those that
+// decide what `folder` holds.
+std::vector<MountEntry> mountsAround(const std::vector<MountEntry>& entries,
+                                     std::string_view folder);
+
 // File systems whose content can change without this machine's kernel seeing it (network
 // shares, a virtual machine's shared folders, most user-space file systems): folder
 // change notifications say nothing about them.

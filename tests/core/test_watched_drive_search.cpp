@@ -394,6 +394,22 @@ TEST(WatchedDriveSearchTest, AFolderThatCannotBeListedEndsTheSearchUntilItCanBe)
                          afterInAnyOrder + "watching");
 }
 
+// What an open device follows of the mount table: mounts at its folder, above it or below
+// it, never one beside it whose name only starts the same.
+TEST(WatchedDriveSearchTest, MountsAroundAFolder) {
+    const std::vector<MountEntry> entries = parseMountInfo(
+        "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "2 1 0:40 / /media rw - tmpfs none rw\n"
+        "3 2 8:17 / /media/LANTERNMOTH rw - vfat /dev/sdb1 rw\n"
+        "4 3 0:41 / /media/LANTERNMOTH/animations rw - tmpfs none rw\n"
+        "5 2 8:33 / /media/LANTERNMOTH2 rw - vfat /dev/sdc1 rw\n"
+        "6 1 0:42 / /mnt/other rw - tmpfs none rw\n");
+    std::vector<int> ids;
+    for (const MountEntry& entry : mountsAround(entries, "/media/LANTERNMOTH"))
+        ids.push_back(entry.mountId);
+    EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4}));
+}
+
 TEST(WatchedDriveSearchTest, ReadsTheMountTable) {
     const std::vector<MountEntry> entries = parseMountInfo(
         "36 35 98:0 /mnt1 /mnt/parent\\040dir rw,noatime master:1 - ext3 /dev/root rw\n"

@@ -124,14 +124,14 @@ void DeviceChangeWatcher::lookStarting() {
 
 void DeviceChangeWatcher::readChanges() {
     switch (_watch->takeChanges()) {
-    case DeviceChangeWatch::Change::None:
-        return;
-    case DeviceChangeWatch::Change::RootGone:
-        rootWent();
-        return;
-    case DeviceChangeWatch::Change::Changed:
-        noteChange();
-        return;
+        case DeviceChangeWatch::Change::None:
+            return;
+        case DeviceChangeWatch::Change::RootGone:
+            rootWent();
+            return;
+        case DeviceChangeWatch::Change::Changed:
+            noteChange();
+            return;
     }
 }
 

@@ -76,7 +76,7 @@ private:
     // Stamps no folder has: the root had gone, so whatever is stamped next is new.
     static constexpr const char* kRootGoneStamps = "gone";
     bool _stampsAsked = false;  // a hung device gets one stat at a time
-    int _following = 0;  // counts stops: stamps asked before one are not taken in
+    int _following = 0;         // counts stops: stamps asked before one are not taken in
 };
 
 }  // namespace lanternmoth

@@ -9,8 +9,7 @@ namespace lanternmoth {
 
 DeviceSession::DeviceSession(QObject* parent)
     : QObject(parent), _watchedScenes(scenesNameOfPlaylist(std::nullopt)) {
-    connect(&_changes, &DeviceChangeWatcher::changed, this,
-            &DeviceSession::lookAfterOutsideChange);
+    connect(&_changes, &DeviceChangeWatcher::changed, this, &DeviceSession::lookAfterOutsideChange);
 }
 
 void DeviceSession::setDevicePath(const QString& path) {
@@ -105,9 +104,10 @@ void DeviceSession::startLook(bool timed) {
     _lookAgain = false;
     const int generation = ++_asked;
     if (!timed) {
-        whenReady(this, refreshOnPool(_devicePath, watchForLook(), _watchedScenes), [this, generation](Attempt<PreparedRefresh> result) {
-            takeLook(generation, std::move(result));
-        });
+        whenReady(this, refreshOnPool(_devicePath, watchForLook(), _watchedScenes),
+                  [this, generation](Attempt<PreparedRefresh> result) {
+                      takeLook(generation, std::move(result));
+                  });
         return;
     }
     whenAnswered(

@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
             const int before = session.generation();
             QElapsedTimer latency;
             latency.start();
-            std::ofstream(playlist) << original.substr(0, original.size() - 2)
-                                    << (round % 2 ? "" : " ") << "]}";
+            std::ofstream(playlist)
+                << original.substr(0, original.size() - 2) << (round % 2 ? "" : " ") << "]}";
             if (!waitFor(session, before, 30000))
                 return 1;
             playlistMs.push_back(static_cast<double>(latency.nsecsElapsed()) / 1e6);

@@ -17,21 +17,18 @@ namespace {
 // write (in place or by renaming a whole new file over it); and what happens to the
 // watched folders themselves.
 constexpr std::uint32_t kDeviceChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                         IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB |
-                                         IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
-                                         IN_EXCL_UNLINK;
+                                         IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF |
+                                         IN_MOVE_SELF | IN_ONLYDIR | IN_EXCL_UNLINK;
 
 // The very names the scenes folder's listing passes over; any other file there is listed,
 // a dot-named one too.
 bool isWritersTemporary(const inotify_event& event) {
-    return event.len > 0 &&
-           (isTemporaryFileName(event.name) || isRestoreTemporaryName(event.name));
+    return event.len > 0 && (isTemporaryFileName(event.name) || isRestoreTemporaryName(event.name));
 }
 
 }  // namespace
 
-DeviceChangeWatch::DeviceChangeWatch()
-    : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+DeviceChangeWatch::DeviceChangeWatch() : _fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
 
 DeviceChangeWatch::~DeviceChangeWatch() {
     if (_fd >= 0)
@@ -61,8 +58,7 @@ bool DeviceChangeWatch::watch(int rootFd, int scenesFolderFd) {
     return root >= 0 && (scenesFolderFd < 0 || scenes >= 0);
 }
 
-bool DeviceChangeWatch::watchDevice(const std::string& devicePath,
-                                    const std::string& scenesName) {
+bool DeviceChangeWatch::watchDevice(const std::string& devicePath, const std::string& scenesName) {
     if (_fd < 0)
         return false;
     try {

@@ -19,8 +19,8 @@ class DeviceChangeWatch {
 public:
     enum class Change {
         None,
-        Changed,     // something shown may have changed: take a new look
-        RootGone,    // the device's root folder was unmounted, removed or moved
+        Changed,   // something shown may have changed: take a new look
+        RootGone,  // the device's root folder was unmounted, removed or moved
     };
 
     // Without kernel notifications fd() is negative and watch() places nothing.

@@ -64,29 +64,27 @@ private slots:
             writeFile(device + "/showcard.json", R"({"scenes":"animations","order":["c","a"]})");
         };
         QTest::newRow("playlist rewritten")
-            << rewritePlaylist << false << QStringList{"Gamma", "Alpha"} << QStringList{"Gamma", "Alpha"}
-            << all << true << false;
+            << rewritePlaylist << false << QStringList{"Gamma", "Alpha"}
+            << QStringList{"Gamma", "Alpha"} << all << true << false;
         QTest::newRow("playlist rewritten, order unsaved")
             << rewritePlaylist << true << QStringList{"Beta", "Alpha", "Gamma"}
             << QStringList{"Beta", "Alpha", "Gamma"} << all << false << true;
         const Change addScene = [](const QString& device) {
             writeFile(device + "/animations/e.json", R"({"name":"Epsilon"})");
         };
-        QTest::newRow("scene added")
-            << addScene << false << QStringList{"Alpha", "Beta", "Gamma"}
-            << QStringList{"Alpha", "Beta", "Gamma"} << (all + QStringList{"e.json"}) << false
-            << false;
+        QTest::newRow("scene added") << addScene << false << QStringList{"Alpha", "Beta", "Gamma"}
+                                     << QStringList{"Alpha", "Beta", "Gamma"}
+                                     << (all + QStringList{"e.json"}) << false << false;
         QTest::newRow("scene added, order unsaved")
             << addScene << true << QStringList{"Beta", "Alpha", "Gamma"}
             << QStringList{"Beta", "Alpha", "Gamma"} << (all + QStringList{"e.json"}) << false
             << false;
-        QTest::newRow("dot-named scene added")
-            << Change([](const QString& device) {
-                   writeFile(device + "/animations/.hidden.json", R"({"name":"Hidden"})");
-               })
-            << false << QStringList{"Alpha", "Beta", "Gamma"}
-            << QStringList{"Alpha", "Beta", "Gamma"} << (QStringList{".hidden.json"} + all)
-            << false << false;
+        QTest::newRow("dot-named scene added") << Change([](const QString& device) {
+            writeFile(device + "/animations/.hidden.json", R"({"name":"Hidden"})");
+        }) << false << QStringList{"Alpha", "Beta", "Gamma"}
+                                               << QStringList{"Alpha", "Beta", "Gamma"}
+                                               << (QStringList{".hidden.json"} + all) << false
+                                               << false;
         const Change removeScene = [](const QString& device) {
             QVERIFY(QFile::remove(device + "/animations/b.json"));
         };
@@ -104,20 +102,16 @@ private slots:
                })
             << false << QStringList{"Alpha", "Beta", "Gamma"} << QStringList{"Alpha", "Beta", "?"}
             << QStringList{"a.json", "b.json", "d.json", "g.json"} << false << false;
-        QTest::newRow("scene renamed inside its file")
-            << Change([](const QString& device) {
-                   writeFile(device + "/animations/a.json", R"({"name":"Aurora"})");
-               })
-            << false << QStringList{"Aurora", "Beta", "Gamma"} << QStringList{"Aurora", "Beta", "Gamma"}
-            << all
-            << false << false;
-        QTest::newRow("scenes folder renamed")
-            << Change([](const QString& device) {
-                   renameOnDevice(device + "/animations", device + "/elsewhere");
-               })
-            << false << QStringList{"Alpha", "Beta", "Gamma"} << QStringList{"?", "?", "?"}
-            << QStringList{}
-            << false << false;
+        QTest::newRow("scene renamed inside its file") << Change([](const QString& device) {
+            writeFile(device + "/animations/a.json", R"({"name":"Aurora"})");
+        }) << false << QStringList{"Aurora", "Beta", "Gamma"}
+                                                       << QStringList{"Aurora", "Beta", "Gamma"}
+                                                       << all << false << false;
+        QTest::newRow("scenes folder renamed") << Change([](const QString& device) {
+            renameOnDevice(device + "/animations", device + "/elsewhere");
+        }) << false << QStringList{"Alpha", "Beta", "Gamma"}
+                                               << QStringList{"?", "?", "?"} << QStringList{}
+                                               << false << false;
     }
 
     void anOutsideChangeShowsOnThePage() {
@@ -288,8 +282,10 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!page->order.isSaving(), 5000);
         }
         QCOMPARE(page->entryNames(), (QStringList{"Beta", "Alpha", "Gamma"}));
-        QVERIFY(readFile(path("showcard.json")).replace(' ', "").replace('\n', "").contains(
-            R"("order":["b","a","c"])"));
+        QVERIFY(readFile(path("showcard.json"))
+                    .replace(' ', "")
+                    .replace('\n', "")
+                    .contains(R"("order":["b","a","c"])"));
         settle();
         QVERIFY(!page->order.deviceOrderChanged());
         QSignalSpy asked(&page->order, &SceneOrderState::playlistChangedOnDevice);

@@ -35,7 +35,9 @@ TEST(DeviceChangeWatchTest, TellsWhatAnotherProgramChanges) {
         {"scene removed", [](const std::string& d) { fs::remove(d + "/animations/a.json"); },
          Change::Changed},
         {"scene renamed",
-         [](const std::string& d) { fs::rename(d + "/animations/a.json", d + "/animations/b.json"); },
+         [](const std::string& d) {
+             fs::rename(d + "/animations/a.json", d + "/animations/b.json");
+         },
          Change::Changed},
         {"scenes folder renamed",
          [](const std::string& d) { fs::rename(d + "/animations", d + "/other"); },

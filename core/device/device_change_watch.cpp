@@ -8,6 +8,7 @@
 
 #include "content/device_root.h"
 #include "content/temporary_file.h"
+#include "device/inotify_queue.h"
 
 namespace lanternmoth {
 
@@ -106,40 +107,29 @@ DeviceChangeWatch::Change DeviceChangeWatch::takeChanges() {
     if (_fd < 0)
         return Change::None;
     Change change = Change::None;
-    alignas(inotify_event) char buffer[16 * 1024];
     std::lock_guard lock(_watches);
-    for (;;) {
-        const ssize_t got = ::read(_fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;  // EAGAIN: nothing more queued
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW) {
-                _written.clear();  // what was closed meanwhile is not known
-                if (change == Change::None)
-                    change = Change::Changed;
-                continue;
-            }
-            noteWriting(*event);
-            const bool onItself = event->len == 0;
-            if (onItself && event->wd == _rootWatch &&
-                (event->mask & (IN_UNMOUNT | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))) {
-                change = Change::RootGone;
-                continue;
-            }
-            // A watch removed here on purpose says IN_IGNORED for a folder no longer watched.
-            if ((event->mask & IN_IGNORED) && event->wd != _rootWatch &&
-                event->wd != _scenesWatch) {
-                forgetWritten(event->wd);
-                continue;
-            }
-            if (!isWritersTemporary(*event) && change == Change::None)
+    takeQueuedInotifyEvents(_fd, [&](const inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            _written.clear();  // what was closed meanwhile is not known
+            if (change == Change::None)
                 change = Change::Changed;
+            return;
         }
-    }
+        noteWriting(event);
+        const bool onItself = event.len == 0;
+        if (onItself && event.wd == _rootWatch &&
+            (event.mask & (IN_UNMOUNT | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED))) {
+            change = Change::RootGone;
+            return;
+        }
+        // A watch removed here on purpose says IN_IGNORED for a folder no longer watched.
+        if ((event.mask & IN_IGNORED) && event.wd != _rootWatch && event.wd != _scenesWatch) {
+            forgetWritten(event.wd);
+            return;
+        }
+        if (!isWritersTemporary(event) && change == Change::None)
+            change = Change::Changed;
+    });
     return change;
 }
 

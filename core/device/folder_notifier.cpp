@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include "device/inotify_queue.h"
+
 namespace lanternmoth {
 
 namespace {
@@ -31,19 +33,8 @@ public:
 
     std::vector<FolderEvent> takeEvents() override {
         std::vector<FolderEvent> events;
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;) {
-            const ssize_t got = ::read(_fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;  // EAGAIN: nothing more queued
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                addEvent(*event, events);
-            }
-        }
+        takeQueuedInotifyEvents(_fd,
+                                [&events](const inotify_event& event) { addEvent(event, events); });
         return events;
     }
 

@@ -29,6 +29,7 @@ Dialog {
             ["F5, Ctrl+R", "Read the device again (asks first when there are unsaved changes)"],
             ["Esc, Alt+Left, Backspace", "Back to the device list"],
             ["Ctrl+F", "Filter the available scenes"],
+            ["⏏ in the app bar", "Eject the device (asks first when there are unsaved changes)"],
             ["Drag files onto the scenes", "Add scene files from the file manager to the device"]
         ] },
         { title: "Scene order", rows: [

@@ -123,6 +123,30 @@ TEST(SceneFileBatchTest, CopiesInOneGoAreNumberedAsOneAfterAnother) {
                      "b-copy.json", "b.json", "c-copy.json", "c.json"}));
 }
 
+// A name in the scenes folder that is no scene file of its listing (a folder, a link leading
+// off the device) is still taken: "Keep both" and a copy number past it instead of failing
+// with "File exists", and what bears the name stays as it was.
+TEST(SceneFileBatchTest, KeepBothAndCopiesNumberPastNamesTakenByWhatIsNoSceneFile) {
+    const FixtureDevice device(SceneFiles{{"a.json", R"({"name":"A"})"}});
+    TempDir elsewhere;
+    const std::string outside = elsewhere.write("outside.json", "outside");
+    device.dir.makeDir("animations/a-2.json");
+    device.dir.link(outside, "animations/a-3.json");
+    device.dir.makeDir("animations/a-copy.json");
+    TempDir from;
+    from.write("a.json", offeredText("a.json"));
+    const AddOutcome outcome = addAnswering(device.path(), from, {"a.json"}, NameClash::KeepBoth);
+    EXPECT_EQ(notAddedMessage(outcome), "");
+    EXPECT_EQ(outcome.added, (Names{"a-4.json"}));
+    EXPECT_EQ(readFile(device.scene("a-4.json")), offeredText("a.json"));
+    EXPECT_EQ(duplicateSceneFiles(device.path(), {"a.json"}), (Names{"a-copy-2.json"}));
+    EXPECT_EQ(readFile(device.scene("a-copy-2.json")), R"j({"name":"A (copy)"})j");
+    EXPECT_TRUE(fs::is_directory(device.scene("a-2.json")));
+    EXPECT_TRUE(fs::is_symlink(device.scene("a-3.json")));
+    EXPECT_TRUE(fs::is_directory(device.scene("a-copy.json")));
+    EXPECT_EQ(readFile(outside), "outside");
+}
+
 // The playlist is written once without the entries of every file that goes; a file whose
 // removal fails keeps its entries, and one that is not there is named.
 TEST(SceneFileBatchTest, ADeletionOfManyWritesThePlaylistOnceAndKeepsWhatStays) {

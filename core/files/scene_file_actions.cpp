@@ -1,5 +1,6 @@
 #include "files/scene_file_actions.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,6 +56,26 @@ DeviceFolder openScenesFolder(const DeviceRoot& root, const SceneScan& scan) {
     return std::move(*folder);
 }
 
+// Every name of the folder, whatever bears it: a new file's name must be free of folders,
+// links and every other entry the listing of scene files passes over too, or its rename
+// finds the name taken ("File exists").
+void takeEveryEntryOf(const PinnedFolder& folder, TakenNames& taken) {
+    const int listFd = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return;  // the writes then meet what the listing missed, each as its own failure
+    DIR* dir = ::fdopendir(listFd);
+    if (dir == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            taken.take(name);
+    }
+    ::closedir(dir);
+}
+
 // "name-copy.json", "name-copy-2.json" … the first the folder does not have.
 std::string copyName(const TakenNames& taken, std::string_view fileName) {
     const std::string base = sceneBaseName(fileName);
@@ -91,6 +112,7 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
     const std::vector<std::string>& onDevice = scan.fileNames();
     const TakenNames onDeviceNames(onDevice, rules);
     TakenNames taken = onDeviceNames;
+    takeEveryEntryOf(folder, taken);
     TakenNames going(rules);  // the offered names that may be written
     // Where each file goes; written only once the whole batch is known to fit.
     std::vector<const SceneFileToAdd*> writing;
@@ -197,6 +219,7 @@ std::vector<std::string> duplicateSceneFiles(const std::string& devicePath,
     const DeviceFolder scenes = openScenesFolder(root, scan);
     const PinnedFolder folder(root, scenes);
     TakenNames taken(scan.fileNames(), DeviceNames::of(root));
+    takeEveryEntryOf(folder, taken);
     std::vector<std::string> copies;
     FileReplaceSteps each = steps;
     std::vector<std::string> contents;

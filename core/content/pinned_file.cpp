@@ -254,6 +254,20 @@ bool flushesEachFile(const PinnedFolder& folder) {
     return ::fstatfs(folder.fd(), &info) == 0 && static_cast<long>(info.f_type) == kFuseSuperMagic;
 }
 
+// A group's bytes on the drive itself before any of its files is renamed: syncfs writes them
+// out, but FAT has no flush of its own for it, so the drive may still hold them in its cache
+// and store the renames' entries first. An fsync of the folder asks the drive to empty its
+// cache (on FAT, as every fsync does): one request for the whole group. Answers the errno
+// of a failed flush, else 0; a folder whose file system cannot fsync one (EINVAL) has its
+// syncfs only.
+int flushGroup(const PinnedFolder& folder) {
+    if (::syncfs(folder.fd()) != 0)
+        return errno;
+    if (::fsync(folder.fd()) != 0 && errno != EINVAL)
+        return errno;
+    return 0;
+}
+
 // A file of the batch written into its temporary file, waiting for its group's flush.
 struct StagedWrite {
     std::size_t index;  // into the batch
@@ -365,7 +379,7 @@ std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
                 failures[i] = e.what();
             }
         }
-        const int flushError = group.empty() || flushEach || ::syncfs(folder.fd()) == 0 ? 0 : errno;
+        const int flushError = group.empty() || flushEach ? 0 : flushGroup(folder);
         folder.root().requirePresent();
         for (StagedWrite& staged : group) {
             try {

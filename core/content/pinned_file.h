@@ -98,7 +98,8 @@ struct PinnedFileWrite {
 // the device is asked for before the group's writes and again before its renames, its room
 // measured for the whole group (file by file only when the group does not fit), and the
 // group's bytes flushed together (one syncfs, where an fsync per file would wait for the
-// drive once per file) before any of its files is renamed into place; the folder is flushed
+// drive once per file, and one fsync of the folder, which on FAT is what has the drive
+// empty its cache) before any of its files is renamed into place; the folder is flushed
 // once at the end. A kill or a pulled drive thus still
 // leaves every file whole, old or new. On a FUSE file system, whose syncfs need not reach
 // its daemon, each file is flushed on its own. Leftovers are swept once first when `steps`

@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -44,6 +45,17 @@ QString enterPrivateMountNamespace() {
     // Mounts made from here on stay in this namespace.
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return QStringLiteral("mounts cannot be made private: ") + std::strerror(errno);
+    // A container may give a namespace of its own and still refuse mounts.
+    char probe[] = "/tmp/lanternmoth-mount-probe-XXXXXX";
+    if (::mkdtemp(probe) == nullptr)
+        return QStringLiteral("no folder to try a mount in: ") + std::strerror(errno);
+    const bool mounted = ::mount("tmpfs", probe, "tmpfs", 0, "size=64k") == 0;
+    const int error = errno;
+    if (mounted)
+        ::umount2(probe, 0);
+    ::rmdir(probe);
+    if (!mounted)
+        return QStringLiteral("a tmpfs cannot be mounted here: ") + std::strerror(error);
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include <QtQuickTest>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -31,6 +32,17 @@ QString enterMountNamespace() {
         return QStringLiteral("no mount namespace of its own: ") + std::strerror(errno);
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         return QStringLiteral("mounts cannot be made private: ") + std::strerror(errno);
+    // A container may give a namespace of its own and still refuse mounts.
+    char probe[] = "/tmp/lanternmoth-mount-probe-XXXXXX";
+    if (::mkdtemp(probe) == nullptr)
+        return QStringLiteral("no folder to try a mount in: ") + std::strerror(errno);
+    const bool mounted = ::mount("tmpfs", probe, "tmpfs", 0, "size=64k") == 0;
+    const int error = errno;
+    if (mounted)
+        ::umount2(probe, 0);
+    ::rmdir(probe);
+    if (!mounted)
+        return QStringLiteral("a tmpfs cannot be mounted here: ") + std::strerror(error);
     return {};
 }
 

@@ -29,35 +29,13 @@
 #include "device_manager.h"
 #include "device_watcher.h"
 #include "device_work.h"
+#include "private_mount_namespace.h"
 
 using namespace lanternmoth;
 using lanternmoth::testing::readFile;
 using lanternmoth::testing::writeFile;
 
 namespace {
-
-// Why mounts cannot be made here, or empty once the test has a mount namespace of its own.
-QString enterPrivateMountNamespace() {
-    if (::geteuid() != 0)
-        return QStringLiteral("mounting a tmpfs needs root");
-    if (::unshare(CLONE_NEWNS) != 0)
-        return QStringLiteral("no mount namespace of its own: ") + std::strerror(errno);
-    // Mounts made from here on stay in this namespace.
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QStringLiteral("mounts cannot be made private: ") + std::strerror(errno);
-    // A container may give a namespace of its own and still refuse mounts.
-    char probe[] = "/tmp/lanternmoth-mount-probe-XXXXXX";
-    if (::mkdtemp(probe) == nullptr)
-        return QStringLiteral("no folder to try a mount in: ") + std::strerror(errno);
-    const bool mounted = ::mount("tmpfs", probe, "tmpfs", 0, "size=64k") == 0;
-    const int error = errno;
-    if (mounted)
-        ::umount2(probe, 0);
-    ::rmdir(probe);
-    if (!mounted)
-        return QStringLiteral("a tmpfs cannot be mounted here: ") + std::strerror(error);
-    return {};
-}
 
 QString g_noMounts;
 
@@ -464,7 +442,7 @@ private slots:
 
 int main(int argc, char** argv) {
     // Before any thread starts: a namespace is entered by a process of one thread.
-    g_noMounts = enterPrivateMountNamespace();
+    g_noMounts = testing::enterPrivateMountNamespace();
     QCoreApplication app(argc, argv);
     DeviceEjectTest test;
     return QTest::qExec(&test, argc, argv);

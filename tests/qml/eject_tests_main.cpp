@@ -19,34 +19,10 @@
 
 #include "device_manager.h"
 #include "device_work.h"
+#include "../app/private_mount_namespace.h"
 #include "test_eject_rig.h"
 
 Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
-
-namespace {
-
-QString enterMountNamespace() {
-    if (::geteuid() != 0)
-        return QStringLiteral("mounting a tmpfs needs root");
-    if (::unshare(CLONE_NEWNS) != 0)
-        return QStringLiteral("no mount namespace of its own: ") + std::strerror(errno);
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return QStringLiteral("mounts cannot be made private: ") + std::strerror(errno);
-    // A container may give a namespace of its own and still refuse mounts.
-    char probe[] = "/tmp/lanternmoth-mount-probe-XXXXXX";
-    if (::mkdtemp(probe) == nullptr)
-        return QStringLiteral("no folder to try a mount in: ") + std::strerror(errno);
-    const bool mounted = ::mount("tmpfs", probe, "tmpfs", 0, "size=64k") == 0;
-    const int error = errno;
-    if (mounted)
-        ::umount2(probe, 0);
-    ::rmdir(probe);
-    if (!mounted)
-        return QStringLiteral("a tmpfs cannot be mounted here: ") + std::strerror(error);
-    return {};
-}
-
-}  // namespace
 
 class EjectSetup : public QObject {
     Q_OBJECT
@@ -74,7 +50,7 @@ private:
 
 int main(int argc, char** argv) {
     // Before any thread starts: only a process of one thread may enter a namespace.
-    const QString mountsUnavailable = enterMountNamespace();
+    const QString mountsUnavailable = lanternmoth::testing::enterPrivateMountNamespace();
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());

@@ -8,7 +8,7 @@
 namespace lanternmoth {
 
 DeviceSession::DeviceSession(QObject* parent)
-    : QObject(parent), _watchedScenes(scenesNameOfPlaylist(std::nullopt)) {
+    : QObject(parent) {
     connect(&_changes, &DeviceChangeWatcher::changed, this, &DeviceSession::lookAfterOutsideChange);
 }
 
@@ -17,7 +17,6 @@ void DeviceSession::setDevicePath(const QString& path) {
         return;
     _devicePath = path;
     _changes.stop();
-    _watchedScenes = scenesNameOfPlaylist(std::nullopt);
     emit devicePathChanged();
     if (_started)
         load();
@@ -95,6 +94,10 @@ void DeviceSession::lookEnded() {
         lookAfterOutsideChange();
 }
 
+std::string DeviceSession::scenesFolderToWatch() const {
+    return scenesNameOfPlaylist(_look ? std::optional(_look->loaded.playlistText) : std::nullopt);
+}
+
 std::shared_ptr<DeviceChangeWatch> DeviceSession::watchForLook() const {
     return _present ? _changes.watch() : nullptr;
 }
@@ -104,14 +107,14 @@ void DeviceSession::startLook(bool timed) {
     _lookAgain = false;
     const int generation = ++_asked;
     if (!timed) {
-        whenReady(this, refreshOnPool(_devicePath, watchForLook(), _watchedScenes),
+        whenReady(this, refreshOnPool(_devicePath, watchForLook(), scenesFolderToWatch()),
                   [this, generation](Attempt<PreparedRefresh> result) {
                       takeLook(generation, std::move(result));
                   });
         return;
     }
     whenAnswered(
-        this, refreshOnPool(_devicePath, watchForLook(), _watchedScenes),
+        this, refreshOnPool(_devicePath, watchForLook(), scenesFolderToWatch()),
         [this, generation](Attempt<PreparedRefresh> result) {
             takeLook(generation, std::move(result));
         },
@@ -163,9 +166,8 @@ void DeviceSession::takeLook(int generation, Attempt<PreparedRefresh> result) {
     _playlistRead = loaded.playlistRead;
     _playlistReplaceable = loaded.playlistReplaceable;
     setAvailableScenes(_look->availableScenes);
-    _watchedScenes = scenesNameOfPlaylist(loaded.playlistText);
     if (_present)
-        _changes.lookPlaced(_look->watched, _devicePath, _watchedScenes);
+        _changes.lookPlaced(_look->watched, _devicePath, scenesFolderToWatch());
     emit lookChanged();
     emit loadsChanged();
 }

@@ -139,6 +139,8 @@ private:
     void lookEnded();
     // What a look watches the device with: nothing while the device is gone.
     std::shared_ptr<DeviceChangeWatch> watchForLook() const;
+    // The scenes folder the latest look found, which the next one watches first.
+    std::string scenesFolderToWatch() const;
     void setAvailableScenes(QStringList scenes);
 
     QString _devicePath;
@@ -161,8 +163,6 @@ private:
     std::shared_ptr<void> _held;
     // What other programs change on the device shows without a reload.
     DeviceChangeWatcher _changes;
-    // The scenes folder the latest look found, which the next one watches first.
-    std::string _watchedScenes;
     bool _lookAgain = false;
 };
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QSaveFile>
 
-#include "content/scene_scan.h"
 #include "device/device_failure_message.h"
 #include "file_manager.h"
 #include "util/format_utils.h"
@@ -176,14 +175,17 @@ void SceneFilesState::writeOfferedFiles() {
 void SceneFilesState::duplicateScene(const QString& fileName) {
     if (!_session || _busy)
         return;
+    // The copy plays as its original does, and the latest look says whether that is a text
+    // scene: nothing is read back from the device to learn it.
+    bool textScene = false;
+    if (const PreparedRefresh* look = _session->look()) {
+        const auto original = look->answers.available.constFind(fileName);
+        textScene = original != look->answers.available.cend() && original->isTextAnimation;
+    }
     changeFiles(
         "Failed to copy scene: ",
-        [device = _session->devicePath().toStdString(), file = fileName.toStdString()] {
-            CopyMade copy{duplicateSceneFile(device, file)};
-            SceneScan scan(device);
-            const SceneFacts* facts = scan.presentFacts(copy.fileName);
-            copy.textScene = facts && facts->hasTextCommand();
-            return copy;
+        [device = _session->devicePath().toStdString(), file = fileName.toStdString(), textScene] {
+            return CopyMade{duplicateSceneFile(device, file), textScene};
         },
         [this](const CopyMade& copy) {
             if (_session)

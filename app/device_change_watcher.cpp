@@ -7,6 +7,7 @@
 #include "content/device_root.h"
 #include "device/mount_table.h"
 #include "future_result.h"
+#include "mount_table_notifier.h"
 
 namespace lanternmoth {
 
@@ -45,16 +46,13 @@ DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
         _notifier = new QSocketNotifier(_watch->fd(), QSocketNotifier::Read, this);
         connect(_notifier, &QSocketNotifier::activated, this, &DeviceChangeWatcher::readChanges);
     }
-    // The kernel marks /proc/self/mountinfo with a priority event whenever a mount comes or
-    // goes anywhere; only one at, above or below the device's folder is a change of it.
-    _mountTableFd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (_mountTableFd >= 0) {
-        _mountTable = new QSocketNotifier(_mountTableFd, QSocketNotifier::Exception, this);
-        connect(_mountTable, &QSocketNotifier::activated, this, [this] {
-            if (!_devicePath.isEmpty() && takeMountsAround())
-                noteChange();
-        });
-    }
+    // A mount comes or goes anywhere: only one at, above or below the device's folder is a
+    // change of it.
+    connect(new MountTableNotifier("/proc/self/mountinfo", this), &MountTableNotifier::changed,
+            this, [this] {
+                if (!_devicePath.isEmpty() && takeMountsAround())
+                    noteChange();
+            });
     _quiet.setSingleShot(true);
     _quiet.setInterval(kQuietMs);
     _longest.setSingleShot(true);
@@ -65,11 +63,7 @@ DeviceChangeWatcher::DeviceChangeWatcher(QObject* parent)
     connect(&_paced, &QTimer::timeout, this, &DeviceChangeWatcher::lookAtStamps);
 }
 
-DeviceChangeWatcher::~DeviceChangeWatcher() {
-    delete _mountTable;
-    if (_mountTableFd >= 0)
-        ::close(_mountTableFd);
-}
+DeviceChangeWatcher::~DeviceChangeWatcher() = default;
 
 // The kernel's table of mounts, not the device: read on the UI thread.
 bool DeviceChangeWatcher::takeMountsAround() {

@@ -62,8 +62,6 @@ private:
     // Whether the mounts at, above or below the device's folder changed since last asked.
     bool takeMountsAround();
     std::vector<MountEntry> _mountsAround;
-    int _mountTableFd = -1;
-    QSocketNotifier* _mountTable = nullptr;
     QTimer _quiet;
     QTimer _longest;
     bool _gathering = false;

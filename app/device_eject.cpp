@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QSocketNotifier>
-
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include "device/mount_table.h"
 #include "device_work.h"
 #include "future_result.h"
+#include "mount_table_notifier.h"
 #include "udisks_eject.h"
 
 namespace lanternmoth {
@@ -80,10 +79,7 @@ DeviceEject::DeviceEject(QObject* parent) : QObject(parent) {
     refreshMountPoints();
 }
 
-DeviceEject::~DeviceEject() {
-    if (_mountTableFd >= 0)
-        ::close(_mountTableFd);
-}
+DeviceEject::~DeviceEject() = default;
 
 void DeviceEject::setMountTablePath(const std::string& path) {
     std::lock_guard lock(mountTablePathMutex());
@@ -95,18 +91,8 @@ bool DeviceEject::canEject(const QString& devicePath) const {
 }
 
 void DeviceEject::watchMountTable() {
-    // The kernel marks its mount table as changed (POLLPRI) whenever a mount comes or goes.
-    _mountTableFd = ::open(currentMountTablePath().c_str(), O_RDONLY | O_CLOEXEC);
-    if (_mountTableFd < 0)
-        return;
-    _mountTableNotifier = new QSocketNotifier(_mountTableFd, QSocketNotifier::Exception, this);
-    connect(_mountTableNotifier, &QSocketNotifier::activated, this, [this] {
-        char buffer[4096];
-        ::lseek(_mountTableFd, 0, SEEK_SET);
-        while (::read(_mountTableFd, buffer, sizeof buffer) > 0) {
-        }
-        refreshMountPoints();
-    });
+    auto* mountTable = new MountTableNotifier(currentMountTablePath(), this);
+    connect(mountTable, &MountTableNotifier::changed, this, &DeviceEject::refreshMountPoints);
 }
 
 void DeviceEject::refreshMountPoints() {

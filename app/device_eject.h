@@ -61,8 +61,6 @@ private:
 
     QStringList _mountPoints;
     QSet<QString> _ejecting;
-    QSocketNotifier* _mountTableNotifier = nullptr;
-    int _mountTableFd = -1;
     bool _refreshing = false;
     bool _refreshAgain = false;
 };

@@ -209,9 +209,11 @@ Page {
             color: "#FFF8E1"
             Label {
                 id: removedText
-                anchors.fill: parent
-                anchors.margins: 10
-                anchors.leftMargin: 24
+                // Placed by position and width, not by filling the notice: the notice's
+                // height follows the text's, so filling it would make a binding loop.
+                x: 24
+                y: 10
+                width: parent.width - 34
                 text: "The device was removed. Your changes are kept: plug it back in to save."
                 color: "#5D4037"
                 wrapMode: Text.Wrap

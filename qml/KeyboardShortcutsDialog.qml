@@ -20,6 +20,7 @@ Dialog {
         ] },
         { title: "Device list", rows: [
             ["Click, Enter, Space", "Open the device's screen"],
+            ["Arrow keys", "Move to the next or previous device"],
             ["Menu key, right click, ⋮", "The device's menu: open its folder in the file manager, eject it"]
         ] },
         { title: "Device screen", rows: [

@@ -140,14 +140,28 @@ Page {
                 cellWidth: tileSide + deviceArea.gap
                 cellHeight: tileSide + deviceArea.gap
                 boundsBehavior: Flickable.StopAtBounds
+                // The arrow keys move the grid's current tile; the keyboard goes with it,
+                // so that Enter opens the tile shown as focused, not the one scrolled away.
+                onCurrentIndexChanged: {
+                    if (activeFocus && currentItem)
+                        currentItem.tile.forceActiveFocus(Qt.TabFocusReason)
+                }
 
                 delegate: Item {
                     id: cell
                     required property var modelData
+                    required property int index
+                    readonly property alias tile: tile
                     width: deviceList.cellWidth
                     height: deviceList.cellHeight
 
                     DeviceTile {
+                        id: tile
+                        // A tile reached by Tab is where the arrow keys go on from.
+                        onActiveFocusChanged: {
+                            if (activeFocus)
+                                deviceList.currentIndex = cell.index
+                        }
                         anchors.centerIn: parent
                         size: deviceList.tileSide
                         title: cell.modelData.title

@@ -182,6 +182,29 @@ TestCase {
         tryCompare(stack, "depth", 1)
         compare(list.count, 1)  // the home screen kept its list
     }
+    // The arrow keys move the keyboard from tile to tile (the grid scrolling along), and
+    // Enter opens the tile the keyboard is on, not the one it came from.
+    function test_arrowKeysMoveTheKeyboardFromTileToTile() {
+        TestDrives.paths = ["/mnt/a/LANTERNMOTH", "/mnt/b/LANTERNMOTH", "/mnt/c/LANTERNMOTH"]
+        const window = openWindow(800, 600)  // one column: the tiles are above each other
+        const list = item(window, "deviceList")
+        tryCompare(list, "count", 3)
+        waitForRendering(window.contentItem)
+        const tileAt = (i) => list.itemAtIndex(i).children[0]
+        tileAt(0).forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        tryVerify(() => tileAt(1).activeFocus)
+        keyClick(Qt.Key_Down)
+        tryVerify(() => tileAt(2).activeFocus)
+        keyClick(Qt.Key_Up)
+        tryVerify(() => tileAt(1).activeFocus)
+        keyClick(Qt.Key_Return)
+        const stack = item(window, "navigationStack")
+        tryCompare(stack, "depth", 2)
+        tryVerify(() => Helpers.findByName(stack.currentItem, "devicePathLabel") !== null)
+        compare(Helpers.findByName(stack.currentItem, "devicePathLabel").text, "/mnt/b/LANTERNMOTH")
+    }
+
     // With no device the screen says what to do, and once the search found none, where it
     // looks; a device listed asks for a choice instead.
     function test_theEmptyScreenSaysWhatToDoAndWhereItLooks() {

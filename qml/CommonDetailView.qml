@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import LanternMoth
+import "reveal.js" as Reveal
 
 // The body of a device's screen, top to bottom: the device's path, how full it is (only
 // when the summary has a used figure), the scene order editor and the device's scene
@@ -182,6 +183,10 @@ Item {
         target: view.Window
         function onActiveFocusItemChanged() {
             const item = view.Window.activeFocusItem
+            // A control the keyboard lands on (Tab, Shift+Tab) is scrolled into view, wherever
+            // on the page it is; once its focus reason is known, so a click scrolls nothing.
+            if (item && item !== view && view.inside(item, view))
+                Qt.callLater(view.revealKeyboardItem, item)
             if (view.keyboardDropped(item)) {
                 if (view.keyboardInOrder)
                     Qt.callLater(view.keyboardBackToOrder)
@@ -201,6 +206,10 @@ Item {
             if (orderListArea.item.focusedIndex >= 0)
                 view.keyboardEntry = orderListArea.item.focusedIndex
         }
+    }
+    function revealKeyboardItem(item) {
+        if (item === view.Window.activeFocusItem && item.visualFocus === true)
+            Reveal.reveal(item)
     }
     function keyboardBackToOrder() {
         const item = view.Window.activeFocusItem

@@ -181,4 +181,30 @@ TestCase {
         tryVerify(() => focusedEntry(h) === 40)
         compare(list(h).contentY, listY)
     }
+
+    // Every control that Tab reaches below the order list is scrolled into the page's view
+    // as the keyboard lands on it, not left below the window's edge.
+    function test_tabBringsEveryControlIntoView() {
+        const h = open()
+        entryItem(h, 0).forceActiveFocus()
+        for (let stop = 0; stop < 6; ++stop) {
+            keyClick(Qt.Key_Tab)
+            const item = testCase.Window.window.activeFocusItem
+            verify(item)
+            if (!holdsItem(h, item))
+                break
+            tryVerify(() => {
+                const y = item.mapToItem(h.page, 0, 0).y
+                return y >= 0 && y + Math.min(item.height, h.page.height) <= h.page.height
+            }, 1000, "Tab stop " + stop + " (" + item + ") is in view")
+        }
+    }
+
+    function holdsItem(h, item) {
+        for (let at = item; at; at = at.parent) {
+            if (at === h.view)
+                return true
+        }
+        return false
+    }
 }

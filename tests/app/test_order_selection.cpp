@@ -105,6 +105,27 @@ private slots:
             QCOMPARE(selection.anchor(), -1);
         }
     }
+
+    // A save writes the order as it stands: the selected entries stay where they are, so
+    // the selection stays on them.
+    void aSaveKeepsIt() {
+        auto page = openPage(_device.path());
+        QVERIFY(page);
+        SceneOrderState& order = page->order;
+        order.onReorder(1, 0);
+        OrderSelection selection;
+        selection.setOrder(&order);
+        selection.selectOnly(0);
+        selection.toggle(2);
+        QSignalSpy saved(&order, &SceneOrderState::saveSucceeded);
+        order.saveChanges();
+        QVERIFY(saved.wait());
+        QCOMPARE(selection.indices(), (QList<int>{0, 2}));
+        QCOMPARE(selection.anchor(), 2);
+        // The next edit of another kind clears it as before.
+        order.onReorder(0, 1);
+        QCOMPARE(selection.count(), 0);
+    }
 };
 
 QTEST_MAIN(OrderSelectionTest)

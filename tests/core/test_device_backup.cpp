@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "backup/backup_name.h"
@@ -142,6 +143,29 @@ TEST(DeviceBackupTest, ALargeFileIsCopiedInBoundedMemory) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fs::file_size(target / "animations/huge.json"), kHuge);
     EXPECT_LT(usage.ru_maxrss - before, 32 * 1024) << "KB held beyond the parent's";
+}
+
+// A file of 4 GiB or more does not fit the zip format's 32-bit sizes: its entry carries them
+// in zip64 fields, and the backup reads back whole. (Half a minute: 4 GiB are compressed.)
+TEST(DeviceBackupTest, AFileOf4GiBOrMoreIsBackedUpWithZip64Sizes) {
+    TempDir device, home, target;
+    device.write("showcard.json", R"({"scenes": "animations", "order": []})");
+    device.write("animations/a.json", R"({"name": "A"})");
+    device.write("animations/huge.json", "");
+    constexpr std::uint64_t kHuge = (4ull << 30) + 4096;
+    fs::resize_file(device / "animations/huge.json", kHuge);  // sparse: quick to make
+    device.write("animations/z.json", R"({"name": "Z"})");  // after it, past 4 GiB
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    EXPECT_LT(fs::file_size(home / "b.zip"), 16u * 1024 * 1024);
+
+    // The preview reads every file back and checks it against its size and digest.
+    const RestorePreview preview = previewRestore(target.path(), home / "b.zip");
+    std::map<std::string, std::uint64_t> held;
+    for (const BackupContents::Scene& scene : preview.backup.scenes)
+        held[scene.fileName] = scene.size;
+    EXPECT_EQ(held, (std::map<std::string, std::uint64_t>{
+                        {"a.json", 13}, {"huge.json", kHuge}, {"z.json", 13}}));
+    EXPECT_EQ(preview.plan.added.size(), 3u);
 }
 
 TEST(DeviceBackupTest, TheOfferedNameSaysWhichDeviceAndWhen) {

@@ -222,16 +222,17 @@ void readBackupScenes(
     }
     if (byPath.empty())
         return;
-    forEachFileEntry(contents.archivePath, [&](const ArchiveReader& reader, const std::string& path) {
-        const auto scene = byPath.find(path);
-        if (scene == byPath.end())
-            return true;
-        EntryStream stream(reader, scene->second->size);
-        take(*scene->second, stream);
-        stream.finishAs(scene->second->sha256);
-        byPath.erase(scene);
-        return !byPath.empty();
-    });
+    forEachFileEntry(contents.archivePath,
+                     [&](const ArchiveReader& reader, const std::string& path) {
+                         const auto scene = byPath.find(path);
+                         if (scene == byPath.end())
+                             return true;
+                         EntryStream stream(reader, scene->second->size);
+                         take(*scene->second, stream);
+                         stream.finishAs(scene->second->sha256);
+                         byPath.erase(scene);
+                         return !byPath.empty();
+                     });
     if (!byPath.empty())
         throw BackupProblem(kNotMatching);
 }

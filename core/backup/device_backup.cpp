@@ -134,8 +134,8 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
     BackupSummary summary;
     BackupSpool spool(archivePath);
     std::optional<std::string> playlistBytes;
-    if (const std::string failed = spool.take(root.fd(), playlistName, playlistName, seams,
-                                              &playlistBytes, kMaxFileBytes);
+    if (const std::string failed =
+            spool.take(root.fd(), playlistName, playlistName, seams, &playlistBytes, kMaxFileBytes);
         !failed.empty()) {
         root.requirePresent();
         throw BackupProblem("The device's playlist (showcard.json) " + failed +

@@ -41,15 +41,15 @@ struct Sha256::Context {
 };
 
 Sha256::Sha256() : _context(std::make_unique<Context>()) {
-    if (!_context->md || _context->evp.digestInit(_context->md, _context->evp.sha256(), nullptr) != 1)
+    if (!_context->md ||
+        _context->evp.digestInit(_context->md, _context->evp.sha256(), nullptr) != 1)
         digestFailed();
 }
 
 Sha256::~Sha256() = default;
 
 void Sha256::add(std::string_view bytes) {
-    if (!bytes.empty() &&
-        _context->evp.digestUpdate(_context->md, bytes.data(), bytes.size()) != 1)
+    if (!bytes.empty() && _context->evp.digestUpdate(_context->md, bytes.data(), bytes.size()) != 1)
         digestFailed();
 }
 

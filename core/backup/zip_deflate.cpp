@@ -63,14 +63,14 @@ ZipEntrySums ZipDeflate::finish(const Sink& out) {
 
 void ZipDeflate::run(int flush, const Sink& out) {
     while (true) {
-        _stream.next_out = _out;
-        _stream.avail_out = sizeof _out;
+        _stream.next_out = _out.data();
+        _stream.avail_out = static_cast<uInt>(_out.size());
         const int status = deflate(&_stream, flush);
         if (status == Z_STREAM_ERROR)
             compressorFailed(_stream.msg ? _stream.msg : "inconsistent state");
-        const std::size_t made = sizeof _out - _stream.avail_out;
+        const std::size_t made = _out.size() - _stream.avail_out;
         if (made > 0) {
-            out(std::string_view(reinterpret_cast<const char*>(_out), made));
+            out(std::string_view(reinterpret_cast<const char*>(_out.data()), made));
             _sums.compressedSize += made;
         }
         // Done when the input is taken and the output did not fill up (for Z_FINISH: the

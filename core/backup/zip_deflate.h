@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 namespace lanternmoth {
 
@@ -38,7 +39,8 @@ private:
 
     z_stream _stream{};
     ZipEntrySums _sums;
-    unsigned char _out[64 * 1024];
+    // On the heap: a backup runs on a worker thread, whose stack need not be large.
+    std::vector<unsigned char> _out = std::vector<unsigned char>(64 * 1024);
 };
 
 }  // namespace lanternmoth

@@ -154,7 +154,7 @@ TEST(DeviceBackupTest, AFileOf4GiBOrMoreIsBackedUpWithZip64Sizes) {
     device.write("animations/huge.json", "");
     constexpr std::uint64_t kHuge = (4ull << 30) + 4096;
     fs::resize_file(device / "animations/huge.json", kHuge);  // sparse: quick to make
-    device.write("animations/z.json", R"({"name": "Z"})");  // after it, past 4 GiB
+    device.write("animations/z.json", R"({"name": "Z"})");    // after it, past 4 GiB
     writeDeviceBackup(device.path(), home / "b.zip", kStamp);
     EXPECT_LT(fs::file_size(home / "b.zip"), 16u * 1024 * 1024);
 

@@ -84,17 +84,22 @@ TEST(DeviceBackupTest, EveryFileWhateverItsSizeAndByNameWhatItLeavesOut) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(target / "animations/link.json")));
 }
 
-// A file whose read fails part-way is left out whole and named; the archive holds every
-// other file and restores.
+// A file whose read fails part-way is left out whole and named, whether what it gave so far
+// was still in memory (big.json) or written to the spool already (bigger.json, megabytes);
+// the archive holds every other file, the ones after them too, and restores.
 TEST(DeviceBackupTest, AFileThatCannotBeReadIsLeftOutAndNamed) {
     TempDir device, home, target;
     device.write("showcard.json", R"({"scenes": "animations", "order": ["a"]})");
     device.write("animations/a.json", R"({"name": "A"})");
     device.write("animations/big.json", bigBytes(300 * 1000));
+    device.write("animations/bigger.json", bigBytes(4 * 1000 * 1000));
+    device.write("animations/z.json", R"({"name": "Z"})");
     BackupSeams seams;
-    seams.read = [pieces = 0](const std::string& name, int fd, void* into,
-                              std::size_t room) mutable -> ssize_t {
-        if (name == "big.json" && ++pieces > 2) {
+    seams.read = [pieces = std::map<std::string, int>()](const std::string& name, int fd,
+                                                         void* into,
+                                                         std::size_t room) mutable -> ssize_t {
+        const int failAfter = name == "big.json" ? 2 : name == "bigger.json" ? 40 : 1000000;
+        if (++pieces[name] > failAfter) {
             errno = EIO;
             return -1;
         }
@@ -102,11 +107,13 @@ TEST(DeviceBackupTest, AFileThatCannotBeReadIsLeftOutAndNamed) {
     };
     const BackupSummary summary = writeDeviceBackup(device.path(), home / "b.zip", kStamp, seams);
     EXPECT_EQ(backupReport(summary, "/x/b.zip"),
-              "Backed up 2 of 3 files (53.0 B) to /x/b.zip; big.json could not be read: "
-              "Input/output error.");
+              "Backed up 3 of 5 files (66.0 B) to /x/b.zip; big.json could not be read: "
+              "Input/output error; bigger.json could not be read: Input/output error.");
     restoreOnto(target.path(), home / "b.zip");
     EXPECT_EQ(testing::readFile(target / "animations/a.json"), R"({"name": "A"})");
+    EXPECT_EQ(testing::readFile(target / "animations/z.json"), R"({"name": "Z"})");
     EXPECT_FALSE(fs::exists(target / "animations/big.json"));
+    EXPECT_FALSE(fs::exists(target / "animations/bigger.json"));
 
     TempDir linked;
     linked.link(device / "showcard.json", "showcard.json");

@@ -25,6 +25,15 @@ std::string spoolUnreadable(int error) {
     return std::string("could not be read: ") + std::strerror(error);
 }
 
+// The device's file being read, closed however the read ends (a full computer disk throws).
+struct SpoolSource {
+    int fd;
+    ~SpoolSource() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 }  // namespace
 
 BackupSpool::BackupSpool(const std::string& archivePath) : _target(archivePath) {
@@ -52,7 +61,9 @@ BackupSpool::~BackupSpool() {
 std::string BackupSpool::take(int folderFd, const std::string& name, const std::string& path,
                               const BackupSeams& seams, std::optional<std::string>* whole,
                               std::uint64_t wholeLimit) {
-    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const SpoolSource source{
+        ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    const int fd = source.fd;
     if (fd < 0)
         return errno == ELOOP ? "is a link" : spoolUnreadable(errno);
     std::string why;
@@ -90,7 +101,6 @@ std::string BackupSpool::take(int folderFd, const std::string& name, const std::
                 whole->reset();
         }
     }
-    ::close(fd);
     if (!why.empty()) {
         cutBackTo(start);
         if (whole)

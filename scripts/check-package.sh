@@ -89,11 +89,22 @@ owner() {
 # Every package that holds a library the app links or a QML module it loaded must be a
 # dependency, or a fresh machine installs the app without it.
 mapfile -t depends < <(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
+# The libraries backups load when they first need them: not linked (the app's start does not
+# pay for them), yet the package must bring them.
+mapfile -t on_demand < build/release/on_demand_libraries.txt
+[ ${#on_demand[@]} -gt 0 ] || fail "the build lists no libraries loaded on demand"
+needed=$(readelf -d "$root/usr/bin/lanternmoth" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')
+for soname in "${on_demand[@]}"; do
+  if grep -qx "$soname" <<<"$needed"; then fail "the app links $soname, which it loads on demand"; fi
+done
 mapfile -t loaded < <(
   { grep -o '"/[^"]*/qmldir"' "$trace" | tr -d '"'
     ldd "$root/usr/bin/lanternmoth" | awk -v needed="$(readelf -d "$root/usr/bin/lanternmoth" |
       sed -n 's/.*Shared library: \[\(.*\)\]/\1/p')" \
       'BEGIN { split(needed, n, "\n"); for (i in n) want[n[i]] = 1 } $1 in want { print $3 }'
+    for soname in "${on_demand[@]}"; do
+      ldconfig -p | awk -v name="$soname" '$1 == name { print $NF; exit }'
+    done
   } | sort -u)
 [ ${#loaded[@]} -gt 5 ] || fail "found too few loaded libraries and QML modules"
 mapfile -t candidates < <(for file in "${loaded[@]}"; do aliases "$file"; done | sort -u)

@@ -10,7 +10,7 @@ packages=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qttest
   nlohmann-json3-dev libgtest-dev libgmock-dev
-  libarchive-dev libssl-dev
+  libarchive-dev libssl-dev zlib1g-dev
   xvfb xauth
   at-spi2-core python3-pyatspi dbus xdotool x11-apps imagemagick
   dpkg-dev file desktop-file-utils appstream

@@ -1,8 +1,5 @@
 #include "backup/backup_archive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -80,20 +77,38 @@ static bool beginsLikeZip(const std::string& path) {
            ((magic[2] == 3 && magic[3] == 4) || (magic[2] == 5 && magic[3] == 6));
 }
 
-ArchiveReader openZip(const std::string& path) {
+ArchiveReader::Utf8Names::Utf8Names() {
+    // Made once and kept: the locale is the same for every archive.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    if (utf8)
+        former = uselocale(utf8);
+}
+
+ArchiveReader::Utf8Names::~Utf8Names() {
+    if (former)
+        uselocale(former);
+}
+
+ArchiveReader::ArchiveReader(const std::string& path) : _library(archiveFunctions()) {
     if (!beginsLikeZip(path))
         throw BackupProblem("This file is not a backup: it is not a zip archive.");
-    ArchiveReader reader(archive_read_new());
+    _archive = _library.readNew();
     // The seekable reader takes the entries from the central directory at the end of the
     // file, so an archive cut short is refused before anything of it is used, and an entry
     // that is skipped is not decompressed.
-    if (!reader || archive_read_support_format_zip_seekable(reader.get()) != ARCHIVE_OK ||
-        archive_read_open_filename(reader.get(), path.c_str(), 64 * 1024) != ARCHIVE_OK)
+    if (!_archive || _library.readSupportFormatZipSeekable(_archive) != ARCHIVE_OK ||
+        _library.readOpenFilename(_archive, path.c_str(), 64 * 1024) != ARCHIVE_OK) {
+        if (_archive)
+            _library.readFree(_archive);
         throw BackupProblem(damagedBackupText());
-    return reader;
+    }
 }
 
-std::string readEntryBytes(archive* reader, std::uint64_t size) {
+ArchiveReader::~ArchiveReader() {
+    _library.readFree(_archive);
+}
+
+std::string readEntryBytes(const ArchiveReader& reader, std::uint64_t size) {
     std::string bytes;
     bytes.resize(size);
     std::size_t filled = 0;
@@ -102,7 +117,7 @@ std::string readEntryBytes(archive* reader, std::uint64_t size) {
         char spare;
         void* into = filled < bytes.size() ? bytes.data() + filled : &spare;
         const std::size_t room = filled < bytes.size() ? bytes.size() - filled : 1;
-        const la_ssize_t got = archive_read_data(reader, into, room);
+        const la_ssize_t got = reader.library().readData(reader.get(), into, room);
         if (got < 0)
             throw BackupProblem(damagedBackupText());
         if (got == 0)
@@ -117,22 +132,23 @@ std::string readEntryBytes(archive* reader, std::uint64_t size) {
 }
 
 std::vector<BackupEntry> listBackupArchive(const std::string& archivePath) {
-    ArchiveReader reader = openZip(archivePath);
+    const ArchiveReader reader(archivePath);
+    const ArchiveFunctions& library = reader.library();
     std::vector<BackupEntry> listing;
     std::set<std::string> seen;
     std::size_t entries = 0;
     archive_entry* entry = nullptr;
     int status;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
+    while ((status = library.readNextHeader(reader.get(), &entry)) == ARCHIVE_OK) {
         if (++entries > kBackupMaxFiles)
             throw BackupProblem("This backup holds more than " + std::to_string(kBackupMaxFiles) +
                                 " files, more than a device's backup can hold.");
-        const char* name = archive_entry_pathname(entry);
+        const char* name = library.entryPathname(entry);
         if (!name)
             throw BackupProblem(damagedBackupText());
         const std::string path = name;
-        const auto type = archive_entry_filetype(entry);
-        if (type == AE_IFLNK || archive_entry_hardlink(entry) || archive_entry_symlink(entry))
+        const auto type = library.entryFiletype(entry);
+        if (type == AE_IFLNK || library.entryHardlink(entry) || library.entrySymlink(entry))
             throw BackupProblem("This backup holds a link (" + describe(path) +
                                 "); a backup holds only files.");
         if (type == AE_IFDIR) {
@@ -142,12 +158,12 @@ std::vector<BackupEntry> listBackupArchive(const std::string& archivePath) {
         if (type != AE_IFREG)
             throw BackupProblem("This backup holds something other than a file (" + describe(path) +
                                 ").");
-        if (archive_entry_is_encrypted(entry))
+        if (library.entryIsEncrypted(entry))
             throw BackupProblem("This backup holds an encrypted file (" + describe(path) + ").");
         checkPath(path, false);
-        if (!archive_entry_size_is_set(entry))
+        if (!library.entrySizeIsSet(entry))
             throw BackupProblem(damagedBackupText());
-        const auto size = static_cast<std::uint64_t>(archive_entry_size(entry));
+        const auto size = static_cast<std::uint64_t>(library.entrySize(entry));
         if (size > kBackupMaxFileBytes && path.find('/') == std::string::npos)
             throw BackupProblem("The file " + describe(path) + " in this backup is larger than " +
                                 std::to_string(kBackupMaxFileBytes / (1024 * 1024)) +
@@ -155,7 +171,7 @@ std::vector<BackupEntry> listBackupArchive(const std::string& archivePath) {
         if (!seen.insert(path).second)
             throw BackupProblem("This backup holds " + describe(path) + " twice.");
         listing.push_back({path, size});
-        archive_read_data_skip(reader.get());
+        library.readDataSkip(reader.get());
     }
     if (status != ARCHIVE_EOF)
         throw BackupProblem(damagedBackupText());

@@ -1,7 +1,4 @@
 // Reading a listed backup: its manifest first, then each file against it, one at a time.
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <map>
 #include <optional>
 #include <set>
@@ -30,16 +27,17 @@ std::string quoted(const std::string& path) {
 // being decompressed).
 template <typename Visit>
 void forEachFileEntry(const std::string& archivePath, Visit visit) {
-    ArchiveReader reader = openZip(archivePath);
+    const ArchiveReader reader(archivePath);
+    const ArchiveFunctions& library = reader.library();
     archive_entry* entry = nullptr;
     int status;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-        if (archive_entry_filetype(entry) != AE_IFREG)
+    while ((status = library.readNextHeader(reader.get(), &entry)) == ARCHIVE_OK) {
+        if (library.entryFiletype(entry) != AE_IFREG)
             continue;
-        const char* name = archive_entry_pathname(entry);
+        const char* name = library.entryPathname(entry);
         if (!name)
             throw BackupProblem(damagedBackupText());
-        if (!visit(reader.get(), std::string(name)))
+        if (!visit(reader, std::string(name)))
             return;
     }
     if (status != ARCHIVE_EOF)
@@ -57,7 +55,7 @@ BackupManifest readManifest(const std::string& archivePath,
         throw BackupProblem("This zip archive is not a LanternMoth backup: it has no manifest.");
     std::optional<std::string> text;
     // The app writes the manifest first: then this reads one header.
-    forEachFileEntry(archivePath, [&](archive* reader, const std::string& path) {
+    forEachFileEntry(archivePath, [&](const ArchiveReader& reader, const std::string& path) {
         if (path != kBackupManifestName)
             return true;
         text = readEntryBytes(reader, manifestEntry->size);
@@ -104,12 +102,12 @@ void requireManifestCoversListing(const BackupManifest& manifest,
 // digest taken on the way.
 class EntryStream : public BackupFileStream {
 public:
-    EntryStream(archive* reader, std::uint64_t size) : _reader(reader), _size(size) {}
+    EntryStream(const ArchiveReader& reader, std::uint64_t size) : _reader(reader), _size(size) {}
 
     std::size_t read(char* into, std::size_t room) override {
         if (room == 0)
             return 0;
-        const la_ssize_t got = archive_read_data(_reader, into, room);
+        const la_ssize_t got = _reader.library().readData(_reader.get(), into, room);
         if (got < 0)
             throw BackupProblem(damagedBackupText());
         _read += static_cast<std::uint64_t>(got);
@@ -132,7 +130,7 @@ public:
     }
 
 private:
-    archive* _reader;
+    const ArchiveReader& _reader;
     std::uint64_t _size;
     std::uint64_t _read = 0;
     Sha256 _digest;
@@ -164,7 +162,7 @@ BackupContents readBackupArchive(const std::string& archivePath,
     const std::string sceneFolder = manifest.scenesName + "/";
     std::map<std::string, BackupContents::Scene> scenes;
     std::set<std::string> read;
-    forEachFileEntry(archivePath, [&](archive* reader, const std::string& path) {
+    forEachFileEntry(archivePath, [&](const ArchiveReader& reader, const std::string& path) {
         if (path == kBackupManifestName)
             return true;
         const auto file = byPath.find(path);
@@ -224,16 +222,17 @@ void readBackupScenes(
     }
     if (byPath.empty())
         return;
-    forEachFileEntry(contents.archivePath, [&](archive* reader, const std::string& path) {
-        const auto scene = byPath.find(path);
-        if (scene == byPath.end())
-            return true;
-        EntryStream stream(reader, scene->second->size);
-        take(*scene->second, stream);
-        stream.finishAs(scene->second->sha256);
-        byPath.erase(scene);
-        return !byPath.empty();
-    });
+    forEachFileEntry(contents.archivePath,
+                     [&](const ArchiveReader& reader, const std::string& path) {
+                         const auto scene = byPath.find(path);
+                         if (scene == byPath.end())
+                             return true;
+                         EntryStream stream(reader, scene->second->size);
+                         take(*scene->second, stream);
+                         stream.finishAs(scene->second->sha256);
+                         byPath.erase(scene);
+                         return !byPath.empty();
+                     });
     if (!byPath.empty())
         throw BackupProblem(kNotMatching);
 }

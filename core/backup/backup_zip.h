@@ -2,26 +2,47 @@
 // directory, and reading one entry's bytes no longer than its header says.
 #pragma once
 
-#include <archive.h>
+#include <locale.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
+
+#include "backup/backup_libraries.h"
 
 namespace lanternmoth {
 
-struct ArchiveFree {
-    void operator()(archive* a) const { archive_read_free(a); }
+// A zip archive open for reading through its central directory, on one thread. Throws
+// BackupProblem when the file is not a zip archive or cannot be opened as one, or when the
+// archive library cannot be loaded.
+class ArchiveReader {
+public:
+    explicit ArchiveReader(const std::string& path);
+    ~ArchiveReader();
+    ArchiveReader(const ArchiveReader&) = delete;
+    ArchiveReader& operator=(const ArchiveReader&) = delete;
+
+    archive* get() const { return _archive; }
+    const ArchiveFunctions& library() const { return _library; }
+
+private:
+    // While the archive is open, its thread's character type is UTF-8: libarchive turns an
+    // entry's name into the thread's character set, and a name marked as UTF-8 (a backup's
+    // names with letters beyond ASCII are) would not come through one without such letters
+    // (the "C" locale of a program that never chose one).
+    struct Utf8Names {
+        Utf8Names();
+        ~Utf8Names();
+        locale_t former = nullptr;
+    };
+    const ArchiveFunctions& _library;
+    Utf8Names _utf8Names;
+    archive* _archive = nullptr;
 };
-using ArchiveReader = std::unique_ptr<archive, ArchiveFree>;
 
 // "This backup is damaged or incomplete …".
 const std::string& damagedBackupText();
 
-// Throws BackupProblem when the file is not a zip archive or cannot be opened as one.
-ArchiveReader openZip(const std::string& path);
-
 // The current entry's bytes, which must be exactly `size` long. Throws BackupProblem.
-std::string readEntryBytes(archive* reader, std::uint64_t size);
+std::string readEntryBytes(const ArchiveReader& reader, std::uint64_t size);
 
 }  // namespace lanternmoth

@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "backup/backup_format.h"
+#include "backup/backup_spool.h"
 #include "backup/restore_journal.h"
-#include "backup/sha256.h"
 #include "backup/zip_writer.h"
 #include "content/content_error.h"
 #include "content/device_root.h"
@@ -27,8 +27,6 @@
 namespace lanternmoth {
 
 namespace {
-
-constexpr std::size_t kPiece = 64 * 1024;
 
 // Why a backup cannot hold the scene file under its own name, or empty. The archive
 // separates folders with "/" and is read back refusing a backslash (where a path is split
@@ -78,133 +76,6 @@ std::string whyLeftOut(BackupEntryKind kind, int error) {
             return unreadable(error);
     }
 }
-
-// The device's files as they are read, one after another, in a hidden file beside the
-// archive: what a file's read gave before it failed is cut off again.
-class Spool {
-public:
-    struct Piece {
-        std::string path;  // in the archive
-        off_t at = 0;
-        std::uint64_t size = 0;
-        std::string sha256;
-    };
-
-    // An unnamed file in the archive's folder: a backup killed half-way leaves nothing of
-    // it behind, however much of the device it held.
-    explicit Spool(const std::string& archivePath) : _target(archivePath) {
-        const std::size_t slash = archivePath.rfind('/');
-        const std::string folder = slash == std::string::npos ? "."
-                                   : slash == 0               ? "/"
-                                                              : archivePath.substr(0, slash);
-        _fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (_fd < 0) {
-            // A file system without unnamed files: a named one, unlinked at once.
-            TemporaryFile named(archivePath);
-            _fd = ::dup(named.fd());
-            ::unlink(named.path().c_str());
-            named.markRenamed();
-        }
-        if (_fd < 0)
-            throw fileSystemError("Cannot write the backup", archivePath, errno);
-    }
-    ~Spool() { ::close(_fd); }
-    Spool(const Spool&) = delete;
-    Spool& operator=(const Spool&) = delete;
-
-    // Copies the regular file `name` of the folder to the end of the spool. Answers why it
-    // was not copied ("could not be read: …"; the spool is as before), or empty.
-    std::string take(int folderFd, const std::string& name, const std::string& path,
-                     const BackupSeams& seams) {
-        const int fd =
-            ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return errno == ELOOP ? "is a link" : unreadable(errno);
-        std::string why;
-        struct stat info {};
-        if (::fstat(fd, &info) != 0)
-            why = unreadable(errno);
-        else if (!S_ISREG(info.st_mode))
-            why = "is not a regular file";  // swapped for another kind since it was listed
-        Piece piece{path, _end, 0, {}};
-        Sha256 digest;
-        char buffer[kPiece];
-        while (why.empty()) {
-            const ssize_t got = seams.read ? seams.read(name, fd, buffer, sizeof buffer)
-                                           : ::read(fd, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0) {
-                why = unreadable(errno);
-                break;
-            }
-            if (got == 0)
-                break;
-            append(std::string_view(buffer, static_cast<std::size_t>(got)));
-            digest.add(std::string_view(buffer, static_cast<std::size_t>(got)));
-            piece.size += static_cast<std::uint64_t>(got);
-        }
-        ::close(fd);
-        if (!why.empty()) {
-            if (::ftruncate(_fd, _end) != 0 || ::lseek(_fd, _end, SEEK_SET) < 0)
-                throw fileSystemError("Cannot write the backup", _target, errno);
-            return why;
-        }
-        piece.sha256 = digest.hex();
-        _end += static_cast<off_t>(piece.size);
-        _pieces.push_back(std::move(piece));
-        return {};
-    }
-
-    const std::vector<Piece>& pieces() const { return _pieces; }
-
-    // Hands the piece's bytes to `zip` as one entry.
-    void copyTo(const Piece& piece, ZipWriter& zip) const {
-        zip.begin(piece.path, piece.size);
-        readBack(piece, [&](std::string_view bytes) { zip.write(bytes); });
-    }
-
-    // The piece's bytes held whole (a small one only).
-    std::string bytesOf(const Piece& piece) const {
-        std::string bytes;
-        readBack(piece, [&](std::string_view read) { bytes.append(read); });
-        return bytes;
-    }
-
-private:
-    template <typename Take>
-    void readBack(const Piece& piece, Take take) const {
-        char buffer[kPiece];
-        std::uint64_t done = 0;
-        while (done < piece.size) {
-            const std::size_t room =
-                static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, piece.size - done));
-            const ssize_t got = ::pread(_fd, buffer, room, piece.at + static_cast<off_t>(done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                throw fileSystemError("Cannot write the backup", _target, got < 0 ? errno : EIO);
-            take(std::string_view(buffer, static_cast<std::size_t>(got)));
-            done += static_cast<std::uint64_t>(got);
-        }
-    }
-
-    void append(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(_fd, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written < 0)
-                throw fileSystemError("Cannot write the backup", _target, errno);
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
-
-    int _fd = -1;
-    std::string _target;
-    off_t _end = 0;
-    std::vector<Piece> _pieces;
-};
 
 // The scenes folder's entries, the app's own temporary files left out.
 std::vector<std::string> listFolder(const DeviceFolder& folder) {
@@ -261,8 +132,10 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
         throw BackupProblem("The device's playlist (showcard.json) " + whyLeftOut(playlist, error) +
                             "; nothing was backed up.");
     BackupSummary summary;
-    Spool spool(archivePath);
-    if (const std::string failed = spool.take(root.fd(), playlistName, playlistName, seams);
+    BackupSpool spool(archivePath);
+    std::optional<std::string> playlistBytes;
+    if (const std::string failed =
+            spool.take(root.fd(), playlistName, playlistName, seams, &playlistBytes, kMaxFileBytes);
         !failed.empty()) {
         root.requirePresent();
         throw BackupProblem("The device's playlist (showcard.json) " + failed +
@@ -271,10 +144,7 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
     // The scenes folder is the one the app shows for the playlist just read: its own, or
     // for one that cannot be decoded (or read, being too large), the one it still names or
     // else the usual one.
-    const Spool::Piece& playlistPiece = spool.pieces().front();
-    const std::string scenesName = scenesNameOfPlaylist(
-        playlistPiece.size <= kMaxFileBytes ? std::optional(spool.bytesOf(playlistPiece))
-                                            : std::nullopt);
+    const std::string scenesName = scenesNameOfPlaylist(playlistBytes);
     if (!isPlainFileName(scenesName) || scenesName == kBackupManifestName ||
         scenesName == kBackupPlaylistName)
         throw BackupProblem(
@@ -311,9 +181,9 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
     root.requirePresent();
 
     BackupManifest manifest{stamp.appVersion, stamp.created, scenesName, {}};
-    for (const Spool::Piece& piece : spool.pieces()) {
-        manifest.files.push_back({piece.path, piece.size, piece.sha256});
-        summary.bytes += piece.size;
+    for (const BackupSpool::Piece& piece : spool.pieces()) {
+        manifest.files.push_back({piece.path, piece.sums.size, piece.sha256});
+        summary.bytes += piece.sums.size;
     }
     summary.sceneFiles = spool.pieces().size() - 1;
 
@@ -329,10 +199,10 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
         }
     }
     TemporaryFile temporary(archivePath);
-    ZipWriter zip(temporary.fd(), archivePath);
+    ZipWriter zip(temporary.fd(), archivePath, std::time(nullptr));
     // The manifest first, so a reader meets what to check against before the files.
-    zip.add(std::string(kBackupManifestName), manifest.toText());
-    for (const Spool::Piece& piece : spool.pieces())
+    zip.add(std::string(kBackupManifestName), manifest.toText(), spool.deflate());
+    for (const BackupSpool::Piece& piece : spool.pieces())
         spool.copyTo(piece, zip);
     zip.close();
     if (::fsync(temporary.fd()) != 0)

@@ -41,14 +41,15 @@ struct BackupSeams {
 
 // Copies each file byte for byte, whatever its size, a piece at a time: every file is
 // opened by its name in its folder, held open relative to the device's root, never through
-// a link, and read once, into a hidden spool file beside the archive, so that a file whose
-// read fails part-way is left out whole. The archive is then written to a hidden temporary
-// file beside `archivePath`, flushed and renamed over `archivePath` only when complete, so
-// a failed or interrupted backup never leaves a half-written archive under the user's name
-// (nor harms one that was there).
+// a link, and read once, compressed into a hidden spool file beside the archive, so that a
+// file whose read fails part-way is left out whole. The archive is then written to a hidden
+// temporary file beside `archivePath`, flushed and renamed over `archivePath` only when
+// complete, so a failed or interrupted backup never leaves a half-written archive under the
+// user's name (nor harms one that was there).
 // Throws BackupProblem, worded for the user, when the device has no playlist or it cannot
 // be read, its scenes folder cannot be listed, or a scene file's name is one a backup
-// cannot hold (a backslash, not UTF-8); DeviceRemovedError when the device goes; and
+// cannot hold (a backslash, not UTF-8), or the digest library cannot be loaded;
+// DeviceRemovedError when the device goes; and
 // ContentError when the archive cannot be written.
 BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string& archivePath,
                                 const BackupStamp& stamp, const BackupSeams& seams = {});

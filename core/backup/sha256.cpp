@@ -1,6 +1,6 @@
 #include "backup/sha256.h"
 
-#include <openssl/evp.h>
+#include "backup/backup_libraries.h"
 
 #include <stdexcept>
 
@@ -28,32 +28,35 @@ std::string hexOf(const unsigned char* digest, unsigned int length) {
 std::string sha256Hex(std::string_view bytes) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+    const DigestFunctions& evp = digestFunctions();
+    if (evp.digest(bytes.data(), bytes.size(), digest, &length, evp.sha256(), nullptr) != 1)
         digestFailed();
     return hexOf(digest, length);
 }
 
 struct Sha256::Context {
-    EVP_MD_CTX* md = EVP_MD_CTX_new();
-    ~Context() { EVP_MD_CTX_free(md); }
+    const DigestFunctions& evp = digestFunctions();
+    EVP_MD_CTX* md = evp.contextNew();
+    ~Context() { evp.contextFree(md); }
 };
 
 Sha256::Sha256() : _context(std::make_unique<Context>()) {
-    if (!_context->md || EVP_DigestInit_ex(_context->md, EVP_sha256(), nullptr) != 1)
+    if (!_context->md ||
+        _context->evp.digestInit(_context->md, _context->evp.sha256(), nullptr) != 1)
         digestFailed();
 }
 
 Sha256::~Sha256() = default;
 
 void Sha256::add(std::string_view bytes) {
-    if (!bytes.empty() && EVP_DigestUpdate(_context->md, bytes.data(), bytes.size()) != 1)
+    if (!bytes.empty() && _context->evp.digestUpdate(_context->md, bytes.data(), bytes.size()) != 1)
         digestFailed();
 }
 
 std::string Sha256::hex() {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(_context->md, digest, &length) != 1)
+    if (_context->evp.digestFinal(_context->md, digest, &length) != 1)
         digestFailed();
     return hexOf(digest, length);
 }

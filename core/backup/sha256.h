@@ -1,5 +1,6 @@
 // SHA-256 of a file's bytes, as the backup manifest lists it: of bytes held whole, or of a
-// file read a piece at a time.
+// file read a piece at a time. Both throw BackupProblem when the digest library cannot be
+// loaded (backup/backup_libraries.h).
 #pragma once
 
 #include <memory>

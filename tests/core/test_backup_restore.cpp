@@ -4,10 +4,12 @@
 #include <archive_entry.h>
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -321,6 +323,81 @@ TEST(BackupRestoreTest, BadArchivesAreRefusedAndWriteNothing) {
         EXPECT_NE(said.find(c.says), std::string::npos) << said;
         EXPECT_EQ(deviceFiles(device.path()), before);
     }
+}
+
+// Backups of earlier versions were written by libarchive's zip writer: sizes and CRC in a
+// descriptor after each entry's bytes, and a name beyond ASCII marked as UTF-8 when the app
+// ran in a UTF-8 locale (it always does) or left unmarked (a program in the "C" locale). They
+// restore as they did.
+TEST(BackupRestoreTest, BackupsOfEarlierVersionsStillRestore) {
+    const Entry accented{"animations/caf\xc3\xa9.json", R"({"name": "Caf\u00e9"})"};
+    const Entry plain{"animations/sunrise.json", R"({"name": "Sunrise", "frames": []})"};
+    const Entry playlist{"showcard.json",
+                         R"({"scenes": "animations", "order": ["café", "sunrise"]})"};
+    for (const bool utf8Locale : {true, false}) {
+        SCOPED_TRACE(utf8Locale ? "written in a UTF-8 locale" : "written in the C locale");
+        TempDir device, home;
+        const std::string archive = home / "earlier.zip";
+        {
+            const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+            ASSERT_TRUE(utf8);
+            const locale_t former = utf8Locale ? uselocale(utf8) : nullptr;
+            writeZip(archive, backupEntries({playlist, accented, plain}));
+            if (former)
+                uselocale(former);
+            freelocale(utf8);
+        }
+        const RestorePreview preview = previewRestore(device.path(), archive);
+        const RestoreOutcome outcome =
+            applyRestore(device.path(), preview.backup, preview.plan, false);
+        ASSERT_FALSE(outcome.failure) << *outcome.failure;
+        EXPECT_EQ(deviceFiles(device.path()),
+                  (std::map<std::string, std::string>{{playlist.path, playlist.bytes},
+                                                      {accented.path, accented.bytes},
+                                                      {plain.path, plain.bytes}}));
+    }
+}
+
+// What a tool that reads a zip archive front to back sees of a backup (the restore reads its
+// central directory instead): each entry's local header alone gives its name, size and CRC,
+// which the reader checks, and the time the backup was made, in the format's 2-second steps.
+TEST(BackupRestoreTest, ABackupReadsFrontToBackFromItsLocalHeaders) {
+    TempDir device, home;
+    makeDevice(device);
+    device.write("animations/caf\xc3\xa9.json", R"({"name": "Café"})");
+    const std::time_t before = std::time(nullptr);
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    const std::time_t after = std::time(nullptr);
+
+    auto expected = deviceFiles(device.path());
+    expected.erase("elsewhere.txt");
+    std::map<std::string, std::string> read;
+    archive* zip = archive_read_new();
+    archive_read_support_format_zip_streamable(zip);
+    const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    const locale_t former = uselocale(utf8);
+    ASSERT_EQ(archive_read_open_filename(zip, (home / "b.zip").c_str(), 4096), ARCHIVE_OK);
+    archive_entry* entry = nullptr;
+    int status;
+    while ((status = archive_read_next_header(zip, &entry)) == ARCHIVE_OK) {
+        const std::string path = archive_entry_pathname(entry);
+        ASSERT_TRUE(archive_entry_size_is_set(entry)) << path;
+        std::string bytes(static_cast<std::size_t>(archive_entry_size(entry)), '\0');
+        EXPECT_EQ(archive_read_data(zip, bytes.data(), bytes.size()),
+                  static_cast<la_ssize_t>(bytes.size()))
+            << path << ": " << archive_error_string(zip);
+        char more;
+        EXPECT_EQ(archive_read_data(zip, &more, 1), 0) << path << ": " << archive_error_string(zip);
+        EXPECT_GE(archive_entry_mtime(entry), before - 2) << path;
+        EXPECT_LE(archive_entry_mtime(entry), after) << path;
+        if (path != "lanternmoth-backup.json")
+            read[path] = bytes;
+    }
+    EXPECT_EQ(status, ARCHIVE_EOF) << archive_error_string(zip);
+    archive_read_free(zip);
+    uselocale(former);
+    freelocale(utf8);
+    EXPECT_EQ(read, expected);
 }
 
 TEST(BackupRestoreTest, AWriteFailurePartWayLeavesEveryFileOldOrNew) {

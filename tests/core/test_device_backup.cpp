@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "backup/backup_name.h"
@@ -83,17 +84,22 @@ TEST(DeviceBackupTest, EveryFileWhateverItsSizeAndByNameWhatItLeavesOut) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(target / "animations/link.json")));
 }
 
-// A file whose read fails part-way is left out whole and named; the archive holds every
-// other file and restores.
+// A file whose read fails part-way is left out whole and named, whether what it gave so far
+// was still in memory (big.json) or written to the spool already (bigger.json, megabytes);
+// the archive holds every other file, the ones after them too, and restores.
 TEST(DeviceBackupTest, AFileThatCannotBeReadIsLeftOutAndNamed) {
     TempDir device, home, target;
     device.write("showcard.json", R"({"scenes": "animations", "order": ["a"]})");
     device.write("animations/a.json", R"({"name": "A"})");
     device.write("animations/big.json", bigBytes(300 * 1000));
+    device.write("animations/bigger.json", bigBytes(4 * 1000 * 1000));
+    device.write("animations/z.json", R"({"name": "Z"})");
     BackupSeams seams;
-    seams.read = [pieces = 0](const std::string& name, int fd, void* into,
-                              std::size_t room) mutable -> ssize_t {
-        if (name == "big.json" && ++pieces > 2) {
+    seams.read = [pieces = std::map<std::string, int>()](const std::string& name, int fd,
+                                                         void* into,
+                                                         std::size_t room) mutable -> ssize_t {
+        const int failAfter = name == "big.json" ? 2 : name == "bigger.json" ? 40 : 1000000;
+        if (++pieces[name] > failAfter) {
             errno = EIO;
             return -1;
         }
@@ -101,11 +107,13 @@ TEST(DeviceBackupTest, AFileThatCannotBeReadIsLeftOutAndNamed) {
     };
     const BackupSummary summary = writeDeviceBackup(device.path(), home / "b.zip", kStamp, seams);
     EXPECT_EQ(backupReport(summary, "/x/b.zip"),
-              "Backed up 2 of 3 files (53.0 B) to /x/b.zip; big.json could not be read: "
-              "Input/output error.");
+              "Backed up 3 of 5 files (66.0 B) to /x/b.zip; big.json could not be read: "
+              "Input/output error; bigger.json could not be read: Input/output error.");
     restoreOnto(target.path(), home / "b.zip");
     EXPECT_EQ(testing::readFile(target / "animations/a.json"), R"({"name": "A"})");
+    EXPECT_EQ(testing::readFile(target / "animations/z.json"), R"({"name": "Z"})");
     EXPECT_FALSE(fs::exists(target / "animations/big.json"));
+    EXPECT_FALSE(fs::exists(target / "animations/bigger.json"));
 
     TempDir linked;
     linked.link(device / "showcard.json", "showcard.json");
@@ -142,6 +150,29 @@ TEST(DeviceBackupTest, ALargeFileIsCopiedInBoundedMemory) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(fs::file_size(target / "animations/huge.json"), kHuge);
     EXPECT_LT(usage.ru_maxrss - before, 32 * 1024) << "KB held beyond the parent's";
+}
+
+// A file of 4 GiB or more does not fit the zip format's 32-bit sizes: its entry carries them
+// in zip64 fields, and the backup reads back whole. (Half a minute: 4 GiB are compressed.)
+TEST(DeviceBackupTest, AFileOf4GiBOrMoreIsBackedUpWithZip64Sizes) {
+    TempDir device, home, target;
+    device.write("showcard.json", R"({"scenes": "animations", "order": []})");
+    device.write("animations/a.json", R"({"name": "A"})");
+    device.write("animations/huge.json", "");
+    constexpr std::uint64_t kHuge = (4ull << 30) + 4096;
+    fs::resize_file(device / "animations/huge.json", kHuge);  // sparse: quick to make
+    device.write("animations/z.json", R"({"name": "Z"})");    // after it, past 4 GiB
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    EXPECT_LT(fs::file_size(home / "b.zip"), 16u * 1024 * 1024);
+
+    // The preview reads every file back and checks it against its size and digest.
+    const RestorePreview preview = previewRestore(target.path(), home / "b.zip");
+    std::map<std::string, std::uint64_t> held;
+    for (const BackupContents::Scene& scene : preview.backup.scenes)
+        held[scene.fileName] = scene.size;
+    EXPECT_EQ(held, (std::map<std::string, std::uint64_t>{
+                        {"a.json", 13}, {"huge.json", kHuge}, {"z.json", 13}}));
+    EXPECT_EQ(preview.plan.added.size(), 3u);
 }
 
 TEST(DeviceBackupTest, TheOfferedNameSaysWhichDeviceAndWhen) {

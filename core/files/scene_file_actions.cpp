@@ -12,6 +12,7 @@
 #include "content/device_paths.h"
 #include "content/json_encoder.h"
 #include "content/json_file.h"
+#include "content/pinned_batch.h"
 #include "content/pinned_file.h"
 #include "content/scene_facts_reader.h"
 #include "content/scene_files.h"

@@ -7,7 +7,8 @@
 //
 // An operation opens the root once, the folders it writes in once (DeviceRoot::openFolder,
 // which never makes one), and hands them to these functions. A name here is one entry of
-// its folder: one holding "/", a NUL, or being "", "." or ".." is refused.
+// its folder: one holding "/", a NUL, or being "", "." or ".." is refused. Many files of
+// one folder in one go: pinned_batch.h.
 #pragma once
 
 #include <cstddef>

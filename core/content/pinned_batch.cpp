@@ -85,9 +85,9 @@ public:
 
     bool flushesEach() const { return _flushEach; }
 
-    // The steps of writeInFolder up to the rename, the file's flush left to its group unless
-    // the file system needs one per file, its room measured only when `measureRoom` (its
-    // group as a whole did not fit).
+    // The single writers' steps (pinned_file.cpp) up to putting the file in place, the file's
+    // flush left to its group unless the file system needs one per file, its room measured
+    // only when `measureRoom` (its group as a whole did not fit).
     StagedWrite stage(const PinnedFileWrite& file, std::size_t index, bool measureRoom) {
         const std::string name = pinnedEntryName(_folder, file.name, placingWords(file));
         return whileDevicePresent(_folder.root(), [&] {

@@ -13,6 +13,7 @@
 #include "display_check.h"
 #include "first_frame.h"
 #include "malloc_arenas.h"
+#include "open_file_limit.h"
 #include "paced_incubation.h"
 #include "qt_log_sink.h"
 #include "single_instance.h"
@@ -25,6 +26,7 @@ Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 
 int main(int argc, char* argv[]) {
     lanternmoth::limitMallocArenas();
+    lanternmoth::raiseOpenFileLimit();
     if (const std::string why = lanternmoth::missingDisplayExplanation(); !why.empty()) {
         std::fputs(why.c_str(), stderr);
         return 2;

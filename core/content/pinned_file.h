@@ -7,7 +7,8 @@
 //
 // An operation opens the root once, the folders it writes in once (DeviceRoot::openFolder,
 // which never makes one), and hands them to these functions. A name here is one entry of
-// its folder: one holding "/", a NUL, or being "", "." or ".." is refused.
+// its folder: one holding "/", a NUL, or being "", "." or ".." is refused. Many files of
+// one folder in one go: pinned_batch.h.
 #pragma once
 
 #include <cstddef>
@@ -83,39 +84,6 @@ void createPinnedFile(const PinnedFolder& folder, std::string_view name, std::st
 // `removeFile` is unlinkat unless a test passes its own (called with a path as above).
 void removePinnedFile(const PinnedFolder& folder, std::string_view name,
                       const std::function<int(const char* path)>& removeFile = {});
-
-// One file of a batch written into one folder by writePinnedFiles.
-struct PinnedFileWrite {
-    std::string name;
-    std::string_view content;
-    // Over the existing regular file `name`, as replacePinnedFile writes it; else a new file
-    // where nothing is, as createPinnedFile makes it.
-    bool replace = false;
-};
-
-// Writes many files into the folder, each the way replacePinnedFile or createPinnedFile
-// writes one (the checks, the room, the temporary file), but a group of files at a time:
-// the device is asked for before the group's writes and again before its renames, its room
-// measured for the whole group (file by file only when the group does not fit), and the
-// group's bytes flushed together (one syncfs, where an fsync per file would wait for the
-// drive once per file, and one fsync of the folder, which on FAT is what has the drive
-// empty its cache) before any of its files is renamed into place; the folder is flushed
-// once at the end. A kill or a pulled drive thus still
-// leaves every file whole, old or new. On a FUSE file system, whose syncfs need not reach
-// its daemon, each file is flushed on its own. Leftovers are swept once first when `steps`
-// says so. Answers, for each file in order, nothing when it was written, else the text of
-// the ContentError that stopped it; throws DeviceRemovedError when the device goes (the
-// files renamed by then are in place, the rest's temporary files removed).
-std::vector<std::string> writePinnedFiles(
-    const PinnedFolder& folder, const std::vector<PinnedFileWrite>& files,
-    const FileReplaceSteps& steps = FileReplaceSteps::system());
-
-// Removes the regular files `names` as removePinnedFile removes one, the folder flushed once
-// at the end. Answers, for each name in order, nothing when it was removed, else the text of
-// the ContentError that stopped it; throws DeviceRemovedError when the device goes.
-std::vector<std::string> removePinnedFiles(
-    const PinnedFolder& folder, const std::vector<std::string>& names,
-    const std::function<int(const char* path)>& removeFile = {});
 
 // requireRoomForFiles for the folder's file system, measured through its handle.
 void requirePinnedRoom(const PinnedFolder& folder, const std::vector<std::size_t>& sizes,

@@ -1,6 +1,7 @@
 // The writer pinned to a device's open folders: what it reads, replaces, makes and removes
-// for each kind of entry, names that are no entry of the folder, the longest names, and
-// every operation of the app refusing a target that is a link.
+// for each kind of entry, one file at a time and in a batch, names that are no entry of the
+// folder, the longest names, the permissions of new files, and every operation of the app
+// refusing a target that is a link.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "content/content_error.h"
+#include "content/pinned_batch.h"
 #include "content/pinned_file.h"
 #include "content/temporary_file.h"
 #include "content/text_animation_update.h"
@@ -43,6 +45,12 @@ std::map<std::string, std::string> folderState(const std::string& folder) {
 }
 
 constexpr const char* kDone = "";  // the step succeeds
+
+// A batch of one: its failure thrown, as the single writers throw theirs.
+void throwFailureOf(const std::vector<std::string>& failures) {
+    if (!failures.front().empty())
+        throw ContentError(failures.front());
+}
 
 // One entry "target" of a device's root folder, of each kind, and what each step of the
 // writer makes of it: a part of its failure, or kDone.
@@ -93,6 +101,21 @@ TEST(PinnedFileTest, EachKindOfEntryIsReadWrittenOrRefused) {
             {"create", c.create,
              [](const PinnedFolder& f) { createPinnedFile(f, "target", "new"); }, "new"},
             {"remove", c.remove, [](const PinnedFolder& f) { removePinnedFile(f, "target"); },
+             nullptr},
+            // A batch's new file is written without a name and linked in where the file system
+            // can: it meets the same refusals.
+            {"replace in a batch", c.replace,
+             [](const PinnedFolder& f) {
+                 throwFailureOf(writePinnedFiles(f, {{"target", "new", true}}));
+             },
+             "new"},
+            {"create in a batch", c.create,
+             [](const PinnedFolder& f) {
+                 throwFailureOf(writePinnedFiles(f, {{"target", "new", false}}));
+             },
+             "new"},
+            {"remove in a batch", c.remove,
+             [](const PinnedFolder& f) { throwFailureOf(removePinnedFiles(f, {"target"})); },
              nullptr},
         };
         for (const auto& step : steps) {
@@ -163,6 +186,29 @@ TEST(PinnedFileTest, TheLongestNamesCanBeWritten) {
     createPinnedFile(folder, std::string(255, 'm'), "made");
     EXPECT_EQ(readFile(dir / ("device/" + std::string(255, 'm'))), "made");
     EXPECT_EQ(testing::listFolder(dir / "device"), std::string(255, 'm') + " " + name);
+}
+
+// A new file has the usual permissions whatever the umask, one file at a time and in a batch
+// (where the first file tells whether the umask takes anything from them).
+TEST(PinnedFileTest, NewFilesGetTheUsualPermissionsWhateverTheUmask) {
+    for (const mode_t mask : {022, 077, 0}) {
+        SCOPED_TRACE(mask);
+        TempDir dir;
+        dir.makeDir("device");
+        const DeviceRoot root(dir / "device");
+        const PinnedFolder folder(root);
+        const mode_t before = ::umask(mask);
+        createPinnedFile(folder, "one.json", "1");
+        const std::vector<std::string> failures =
+            writePinnedFiles(folder, {{"two.json", "2"}, {"three.json", "3"}});
+        ::umask(before);
+        EXPECT_EQ(failures, (std::vector<std::string>{"", ""}));
+        for (const char* name : {"one.json", "two.json", "three.json"}) {
+            struct stat info {};
+            ASSERT_EQ(::stat((dir / (std::string("device/") + name)).c_str(), &info), 0) << name;
+            EXPECT_EQ(info.st_mode & 07777, 0644u) << name;
+        }
+    }
 }
 
 const SceneOrder kOrder{{"A", "a.json"}};

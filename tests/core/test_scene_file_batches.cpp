@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,9 +71,23 @@ TEST(SceneFileBatchTest, KeepBothNumbersPastTheDeviceAndTheBatchAlike) {
     EXPECT_EQ(readFile(device.scene("a.json")), "{}");
 }
 
-// More files than one flush of the drive takes: each lands whole under the name it was
-// given, and nothing of the writes is left beside them.
+// The process's soft limit of open files lowered for a while: a batch's group of files, which
+// holds a handle per file, is then a quarter of it.
+struct OpenFilesLimitedTo {
+    explicit OpenFilesLimitedTo(rlim_t files) {
+        ::getrlimit(RLIMIT_NOFILE, &before);
+        rlimit lowered = before;
+        lowered.rlim_cur = std::min(files, before.rlim_cur);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~OpenFilesLimitedTo() { ::setrlimit(RLIMIT_NOFILE, &before); }
+    rlimit before{};
+};
+
+// More files than one flush of the drive takes (groups of 64 here): each lands whole under
+// the name it was given, and nothing of the writes is left beside them.
 TEST(SceneFileBatchTest, ABatchLargerThanOneFlushLandsWhole) {
+    const OpenFilesLimitedTo limit(256);
     SceneFiles onDevice;
     Names offered;
     TempDir from;
@@ -187,77 +202,89 @@ std::size_t leftoversIn(const std::string& folder) {
     return count;
 }
 
-// A child adds a batch of files over and over ("Keep both": new files each time) and is
-// killed at random moments: the device then holds only whole files, each one of the offered
-// ones, and the next add works and clears what the killed one left.
+// A child adds a batch of files over and over and is killed at random moments: the device
+// then holds only whole files, each one of the offered ones, and the next add works and clears
+// what the killed one left. "Keep both" makes new files each time, written unnamed where the
+// file system can (a kill leaves nothing of them); "Replace" writes over the files through
+// temporary files, which a kill may leave for the next add to sweep.
 TEST(SceneFileBatchTest, AKillInTheMiddleOfABatchLeavesWholeFilesAndTheNextAddWorks) {
-    TempDir dir;
-    const std::string device = dir.makeDir("LANTERNMOTH");
-    // A tmpfs where the machine lets us mount one, as the kill soak does: a flush of the
-    // machine's own disk waits for every other program's writes, and a child killed in it
-    // lingers until that ends. The promise holds on any file system.
-    const bool onTmpfs = ::mount("tmpfs", device.c_str(), "tmpfs", 0, "size=16m") == 0;
-    RecordProperty("volume", onTmpfs ? "tmpfs" : "temporary folder");
-    const struct Unmount {
-        const std::string& path;
-        bool mounted;
-        ~Unmount() {
-            if (mounted)
-                ::umount2(path.c_str(), MNT_DETACH);
+    for (const NameClash choice : {NameClash::KeepBoth, NameClash::Replace}) {
+        const bool keepBoth = choice == NameClash::KeepBoth;
+        SCOPED_TRACE(keepBoth ? "keep both" : "replace");
+        TempDir dir;
+        const std::string device = dir.makeDir("LANTERNMOTH");
+        // A tmpfs where the machine lets us mount one, as the kill soak does: a flush of the
+        // machine's own disk waits for every other program's writes, and a child killed in it
+        // lingers until that ends. The promise holds on any file system.
+        const bool onTmpfs = ::mount("tmpfs", device.c_str(), "tmpfs", 0, "size=16m") == 0;
+        RecordProperty("volume", onTmpfs ? "tmpfs" : "temporary folder");
+        const struct Unmount {
+            const std::string& path;
+            bool mounted;
+            ~Unmount() {
+                if (mounted)
+                    ::umount2(path.c_str(), MNT_DETACH);
+            }
+        } unmount{device, onTmpfs};
+        dir.write("LANTERNMOTH/showcard.json", R"({"scenes":"animations","order":[]})");
+        const std::string scenes = dir.makeDir("LANTERNMOTH/animations");
+        TempDir from;
+        Names offered;
+        for (int i = 0; i < 40; ++i) {
+            offered.push_back("k" + std::to_string(i) + ".json");
+            from.write(offered.back(), offeredText(offered.back()) + std::string(4000, ' '));
         }
-    } unmount{device, onTmpfs};
-    dir.write("LANTERNMOTH/showcard.json", R"({"scenes":"animations","order":[]})");
-    const std::string scenes = dir.makeDir("LANTERNMOTH/animations");
-    TempDir from;
-    Names offered;
-    for (int i = 0; i < 40; ++i) {
-        offered.push_back("k" + std::to_string(i) + ".json");
-        from.write(offered.back(), offeredText(offered.back()) + std::string(4000, ' '));
-    }
-    const auto start = std::chrono::steady_clock::now();
-    addAnswering(device, from, offered, NameClash::KeepBoth);
-    const double addMicros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-            .count();
-    std::mt19937 random(7);
-    // Within the first two batches a child makes: past its start, mostly mid-batch.
-    std::uniform_real_distribution<double> delay(0, 1.5 * addMicros + 1000);
-    std::size_t mostLeftovers = 0;
-    for (int kill = 0; kill < 20; ++kill) {
-        // Back to the first batch's files, so that the folder does not grow kill by kill;
-        // what the last kill left of its temporary files stays for the next add to sweep.
-        for (const std::string& name : sceneFileNamesOnDevice(device).files) {
-            if (std::find(offered.begin(), offered.end(), name) == offered.end())
-                fs::remove(scenes + "/" + name);
-        }
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) {
-                try {
-                    if (addAnswering(device, from, offered, NameClash::KeepBoth).added.size() !=
-                        offered.size())
+        const auto start = std::chrono::steady_clock::now();
+        addAnswering(device, from, offered, choice);
+        const double addMicros =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count();
+        std::mt19937 random(7);
+        // Within the first two batches a child makes: past its start, mostly mid-batch.
+        std::uniform_real_distribution<double> delay(0, 1.5 * addMicros + 1000);
+        std::size_t mostLeftovers = 0;
+        for (int kill = 0; kill < 20; ++kill) {
+            // Back to the first batch's files, so that the folder does not grow kill by kill;
+            // what the last kill left of its temporary files stays for the next add to sweep.
+            for (const std::string& name : sceneFileNamesOnDevice(device).files) {
+                if (std::find(offered.begin(), offered.end(), name) == offered.end())
+                    fs::remove(scenes + "/" + name);
+            }
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (;;) {
+                    try {
+                        if (addAnswering(device, from, offered, choice).added.size() !=
+                            offered.size())
+                            ::_exit(1);
+                    } catch (...) {
                         ::_exit(1);
-                } catch (...) {
-                    ::_exit(1);
+                    }
                 }
             }
+            std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay(random)));
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status)) << "the child's add failed";
+            for (const std::string& name : sceneFileNamesOnDevice(device).files) {
+                ASSERT_EQ(readFile(scenes + "/" + name), readFile(from / offeredNameOf(name)))
+                    << name;
+            }
+            mostLeftovers = std::max(mostLeftovers, leftoversIn(scenes));
         }
-        std::this_thread::sleep_for(std::chrono::duration<double, std::micro>(delay(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the child's add failed";
-        for (const std::string& name : sceneFileNamesOnDevice(device).files)
-            ASSERT_EQ(readFile(scenes + "/" + name), readFile(from / offeredNameOf(name))) << name;
-        mostLeftovers = std::max(mostLeftovers, leftoversIn(scenes));
+        RecordProperty(keepBoth ? "most temporary files left by a kill (keep both)"
+                                : "most temporary files left by a kill (replace)",
+                       static_cast<int>(mostLeftovers));
+        if (keepBoth && onTmpfs)
+            EXPECT_EQ(mostLeftovers, 0u);
+        const std::size_t before = sceneFileNamesOnDevice(device).files.size();
+        EXPECT_EQ(addAnswering(device, from, offered, choice).added.size(), offered.size());
+        EXPECT_EQ(sceneFileNamesOnDevice(device).files.size(),
+                  before + (keepBoth ? offered.size() : 0));
+        EXPECT_EQ(leftoversIn(scenes), 0u);
     }
-    RecordProperty("most temporary files left by a kill", static_cast<int>(mostLeftovers));
-    const std::size_t before = sceneFileNamesOnDevice(device).files.size();
-    EXPECT_EQ(addAnswering(device, from, offered, NameClash::KeepBoth).added.size(),
-              offered.size());
-    EXPECT_EQ(sceneFileNamesOnDevice(device).files.size(), before + offered.size());
-    EXPECT_EQ(leftoversIn(scenes), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// A new file written before it has a name: made in its folder with O_TMPFILE, so no entry of
+// the folder stands for it until it is linked in under its name, whole. A kill or a crash
+// before that leaves nothing behind (the file system frees such a file with its last handle,
+// or when it is next mounted), so there is no leftover for a sweep to find, and the folder
+// takes one new entry per file instead of a temporary one, its rename and its removal.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace lanternmoth {
+
+class UnnamedFile {
+public:
+    // A new empty file in the open folder `folderFd`, opened for writing, its permissions
+    // `mode` as the umask leaves them. Nothing when the folder's file system cannot make such
+    // a file (FAT and exFAT cannot, nor most FUSE file systems): the caller writes a named
+    // temporary file instead. Throws ContentError "Cannot create temporary file for
+    // <target>: <reason>" for any other failure; `target` is for that message only.
+    static std::optional<UnnamedFile> makeIn(int folderFd, mode_t mode, const std::string& target);
+
+    ~UnnamedFile();
+    UnnamedFile(UnnamedFile&& other) noexcept;
+    UnnamedFile& operator=(UnnamedFile&& other) noexcept;
+    UnnamedFile(const UnnamedFile&) = delete;
+    UnnamedFile& operator=(const UnnamedFile&) = delete;
+
+    int fd() const { return _fd; }
+
+    // Gives the file the name `name` in the open folder `folderFd` where nothing bears that
+    // name yet; where something does, fails with EEXIST, as a rename that must not replace.
+    // Answers 0, or -1 with errno set.
+    int linkAs(int folderFd, const std::string& name) const;
+
+private:
+    explicit UnnamedFile(int fd) : _fd(fd) {}
+
+    int _fd = -1;
+};
+
+}  // namespace lanternmoth

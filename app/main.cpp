@@ -12,6 +12,7 @@
 #include "app_icon.h"
 #include "display_check.h"
 #include "first_frame.h"
+#include "frame_pacer.h"
 #include "malloc_arenas.h"
 #include "paced_incubation.h"
 #include "qt_log_sink.h"
@@ -66,8 +67,10 @@ int main(int argc, char* argv[]) {
     lanternmoth::awaitFirstFrame();
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
                      [](QObject* root, const QUrl&) {
-                         if (auto* window = qobject_cast<QQuickWindow*>(root))
+                         if (auto* window = qobject_cast<QQuickWindow*>(root)) {
                              lanternmoth::firstFrameOf(*window);
+                             lanternmoth::paceFrames(*window);
+                         }
                      });
     if (checkingStart)
         lanternmoth::quitAfterFirstFrame(engine);

@@ -113,6 +113,7 @@ Dialog {
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        highlightFollowsCurrentItem: false
         // One row per key, each with its section's title for the headings.
         model: {
             const rows = []

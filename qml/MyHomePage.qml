@@ -140,6 +140,7 @@ Page {
                 cellWidth: tileSide + deviceArea.gap
                 cellHeight: tileSide + deviceArea.gap
                 boundsBehavior: Flickable.StopAtBounds
+                highlightFollowsCurrentItem: false
 
                 delegate: Item {
                     id: cell

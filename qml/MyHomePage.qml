@@ -140,6 +140,8 @@ Page {
                 cellWidth: tileSide + deviceArea.gap
                 cellHeight: tileSide + deviceArea.gap
                 boundsBehavior: Flickable.StopAtBounds
+                // No highlight is drawn: following the current item would only animate an unseen
+                // one, and any running animation has the whole window drawn again and again.
                 highlightFollowsCurrentItem: false
 
                 delegate: Item {

@@ -69,7 +69,10 @@ int main(int argc, char* argv[]) {
                      [](QObject* root, const QUrl&) {
                          if (auto* window = qobject_cast<QQuickWindow*>(root)) {
                              lanternmoth::firstFrameOf(*window);
-                             lanternmoth::paceFrames(*window);
+                             // Once it is up: the UI thread waits on each frame's hand-over,
+                             // and nothing should hold back the first frame's news.
+                             lanternmoth::afterFirstFrame(
+                                 window, [window] { lanternmoth::paceFrames(*window); });
                          }
                      });
     if (checkingStart)

@@ -21,6 +21,11 @@ struct FolderDescriptor {
     ~FolderDescriptor() { ::close(fd); }
 };
 
+struct LeaveFoldersWhenDone {
+    FolderWatches& watches;
+    ~LeaveFoldersWhenDone() { watches.leaveFolders(); }
+};
+
 }  // namespace
 
 WatchedFolderTree::WatchedFolderTree(std::vector<std::string> roots, FolderNotifier& notifier,
@@ -126,6 +131,8 @@ void WatchedFolderTree::walk(FolderId folder, Depth depth) {
 // Breadth-first: a folder's children are listed after every folder queued before them,
 // so the watches go to the shallow folders when there are not enough for all.
 void WatchedFolderTree::finishWalk() {
+    // However the walk ends: a folder still held would keep its drive from unmounting.
+    const LeaveFoldersWhenDone leaveWhenDone{_watches};
     while (!_walk.empty()) {
         const WalkStep step = _walk.front();
         _walk.pop_front();

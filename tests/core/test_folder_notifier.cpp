@@ -33,9 +33,9 @@ std::vector<int> watchesThatSawAFolder(FolderNotifier& notifier) {
 }
 
 // A folder is watched through its open descriptor: renamed away between its opening and
-// its watch, with a new folder in its place, it is still the one watched. The thread that
-// watched it is back in its own working folder (one left on a drive would keep the drive
-// from unmounting), from a thread of its own as from the test's.
+// its watch, with a new folder in its place, it is still the one watched. Once the run of
+// watches is over, the thread that watched is back in its working folder (one left on a
+// drive would keep the drive from unmounting), on a thread of its own as on the test's.
 TEST(InotifyNotifierTest, WatchesTheOpenedFolderWhateverItsPathNamesByThen) {
     TempDir root;
     const std::string before = workingFolder();
@@ -55,6 +55,7 @@ TEST(InotifyNotifierTest, WatchesTheOpenedFolderWhateverItsPathNamesByThen) {
         std::string workingFolderAfter;
         const auto addWatch = [&] {
             watch = notifier->addWatch(fd, root / "listed");
+            notifier->leaveFolders();
             workingFolderAfter = workingFolder();
         };
         if (onAThreadOfItsOwn)

@@ -1,4 +1,4 @@
-#include "device/inside_folder.h"
+#include "device/thread_working_folder.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -8,27 +8,34 @@ namespace lanternmoth {
 
 namespace {
 
-// The calling thread's own working folder, and where it goes back to.
 class ThreadWorkingFolder {
 public:
     ThreadWorkingFolder() {
-        // Where the program's working folder was when this thread took its own.
         if (::unshare(CLONE_FS) == 0)
             _home = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
     ~ThreadWorkingFolder() {
+        leave();
         if (_home >= 0)
             ::close(_home);
     }
     ThreadWorkingFolder(const ThreadWorkingFolder&) = delete;
     ThreadWorkingFolder& operator=(const ThreadWorkingFolder&) = delete;
 
-    bool isOwn() const { return _home >= 0; }
-    bool enter(int folderFd) const { return ::fchdir(folderFd) == 0; }
-    void goHome() const { (void)::fchdir(_home); }
+    bool enter(int folderFd) {
+        if (_home < 0 || ::fchdir(folderFd) != 0)
+            return false;
+        _away = true;
+        return true;
+    }
+    void leave() {
+        if (_away && ::fchdir(_home) == 0)
+            _away = false;
+    }
 
 private:
-    int _home = -1;
+    int _home = -1;  // where the program's working folder was
+    bool _away = false;
 };
 
 ThreadWorkingFolder& threadWorkingFolder() {
@@ -38,14 +45,12 @@ ThreadWorkingFolder& threadWorkingFolder() {
 
 }  // namespace
 
-InsideFolder::InsideFolder(int folderFd) {
-    const ThreadWorkingFolder& own = threadWorkingFolder();
-    _entered = own.isOwn() && own.enter(folderFd);
+bool enterFolderOnThisThread(int folderFd) {
+    return threadWorkingFolder().enter(folderFd);
 }
 
-InsideFolder::~InsideFolder() {
-    if (_entered)
-        threadWorkingFolder().goHome();
+void leaveFolderOnThisThread() {
+    threadWorkingFolder().leave();
 }
 
 }  // namespace lanternmoth

@@ -12,6 +12,7 @@
 #include "app_icon.h"
 #include "display_check.h"
 #include "first_frame.h"
+#include "frame_pacer.h"
 #include "malloc_arenas.h"
 #include "open_file_limit.h"
 #include "paced_incubation.h"
@@ -68,8 +69,13 @@ int main(int argc, char* argv[]) {
     lanternmoth::awaitFirstFrame();
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
                      [](QObject* root, const QUrl&) {
-                         if (auto* window = qobject_cast<QQuickWindow*>(root))
+                         if (auto* window = qobject_cast<QQuickWindow*>(root)) {
                              lanternmoth::firstFrameOf(*window);
+                             // Once it is up: the UI thread waits on each frame's hand-over,
+                             // and nothing should hold back the first frame's news.
+                             lanternmoth::afterFirstFrame(
+                                 window, [window] { lanternmoth::paceFrames(*window); });
+                         }
                      });
     if (checkingStart)
         lanternmoth::quitAfterFirstFrame(engine);

@@ -114,6 +114,9 @@ Dialog {
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // No highlight is drawn: following the current item would only animate an unseen
+        // one, and any running animation has the whole window drawn again and again.
+        highlightFollowsCurrentItem: false
         // One row per key, each with its section's title for the headings.
         model: {
             const rows = []

@@ -76,12 +76,26 @@ Page {
             Accessible.ignored: !visible
         }
         PacedBusyIndicator {
+            id: loadingIndicator
             objectName: "loadingIndicator"
+
+            // Only a search that takes a while shows that it is under way: a quick one (the
+            // usual) shows nothing at all, and a long one keeps the screen still for its
+            // first moment rather than have the whole window drawn again at every step.
+            readonly property int showAfterMs: 1000
+            property bool searchTookAWhile: false
+
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 16
-            visible: state.isLoading
+            visible: state.isLoading && searchTookAWhile
             running: visible
             Accessible.ignored: !visible
+
+            Timer {
+                interval: loadingIndicator.showAfterMs
+                running: state.isLoading
+                onTriggered: loadingIndicator.searchTookAWhile = true
+            }
         }
         Label {
             objectName: "noDevicesLabel"
@@ -140,6 +154,9 @@ Page {
                 cellWidth: tileSide + deviceArea.gap
                 cellHeight: tileSide + deviceArea.gap
                 boundsBehavior: Flickable.StopAtBounds
+                // No highlight is drawn: following the current item would only animate an unseen
+                // one, and any running animation has the whole window drawn again and again.
+                highlightFollowsCurrentItem: false
                 // The arrow keys move the grid's current tile; the keyboard goes with it,
                 // so that Enter opens the tile shown as focused, not the one scrolled away.
                 onCurrentIndexChanged: {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "device/inotify_queue.h"
+#include "device/thread_working_folder.h"
 
 namespace lanternmoth {
 
@@ -19,15 +20,22 @@ constexpr std::uint32_t kWatchedChanges =
 class InotifyNotifier : public FolderNotifier {
 public:
     explicit InotifyNotifier(int fd) : _fd(fd) {}
-    ~InotifyNotifier() override { ::close(_fd); }  // removes every watch at once
+    ~InotifyNotifier() override {
+        leaveFolders();
+        ::close(_fd);  // removes every watch at once
+    }
 
     int addWatch(int folderFd, const std::string&) override {
         // Through the open folder, so the watch is on exactly the folder being listed
-        // even if its path has meanwhile come to name another.
+        // even if its path has meanwhile come to name another: as "." from inside it, or
+        // else through its descriptor's entry in /proc, which costs far more.
+        if (enterFolderOnThisThread(folderFd))
+            return watchOrError(::inotify_add_watch(_fd, ".", kWatchedChanges));
         const std::string self = "/proc/self/fd/" + std::to_string(folderFd);
-        const int watch = ::inotify_add_watch(_fd, self.c_str(), kWatchedChanges);
-        return watch >= 0 ? watch : -errno;
+        return watchOrError(::inotify_add_watch(_fd, self.c_str(), kWatchedChanges));
     }
+
+    void leaveFolders() override { leaveFolderOnThisThread(); }
 
     void removeWatch(int watch) override { ::inotify_rm_watch(_fd, watch); }
 
@@ -39,6 +47,8 @@ public:
     }
 
 private:
+    static int watchOrError(int watch) { return watch >= 0 ? watch : -errno; }
+
     static void addEvent(const inotify_event& event, std::vector<FolderEvent>& events) {
         using Kind = FolderEvent::Kind;
         if (event.mask & IN_Q_OVERFLOW) {

@@ -28,6 +28,9 @@ public:
     // gets the same watch. A negative errno when it cannot (ENOSPC: no watches left).
     virtual int addWatch(int folderFd, const std::string& folderPath) = 0;
     virtual void removeWatch(int watch) = 0;
+    // A run of addWatch() calls is over: whatever they held on to meanwhile (the kernel's
+    // notifier enters each folder it watches) is let go, on the thread that watched.
+    virtual void leaveFolders() {}
 
     // Every event since the last call; never waits.
     virtual std::vector<FolderEvent> takeEvents() = 0;

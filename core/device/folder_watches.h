@@ -23,6 +23,8 @@ public:
     bool watch(FolderId folder, int folderFd, const std::string& path, bool renew);
     // The folder lets go of its watch, which goes back to the kernel with its last folder.
     void unwatch(FolderId folder);
+    // The folders to be watched for now are: nothing is held for the next one.
+    void leaveFolders() { _notifier.leaveFolders(); }
     // Appends, in order, the folders whose watch saw a change since the last call and those
     // whose watch the kernel dropped (they have none now). True when events were lost:
     // anything may have changed.

@@ -10,9 +10,23 @@
 #include <utility>
 
 #include "device/folder_entry.h"
-#include "device/open_folder.h"
 
 namespace lanternmoth {
+
+namespace {
+
+// Closes the folder the tree opened to list.
+struct FolderDescriptor {
+    int fd;
+    ~FolderDescriptor() { ::close(fd); }
+};
+
+struct LeaveFoldersWhenDone {
+    FolderWatches& watches;
+    ~LeaveFoldersWhenDone() { watches.leaveFolders(); }
+};
+
+}  // namespace
 
 WatchedFolderTree::WatchedFolderTree(std::vector<std::string> roots, FolderNotifier& notifier,
                                      std::size_t watchBudget, const std::vector<MountEntry>& mounts,
@@ -117,6 +131,8 @@ void WatchedFolderTree::walk(FolderId folder, Depth depth) {
 // Breadth-first: a folder's children are listed after every folder queued before them,
 // so the watches go to the shallow folders when there are not enough for all.
 void WatchedFolderTree::finishWalk() {
+    // However the walk ends: a folder still held would keep its drive from unmounting.
+    const LeaveFoldersWhenDone leaveWhenDone{_watches};
     while (!_walk.empty()) {
         const WalkStep step = _walk.front();
         _walk.pop_front();
@@ -137,12 +153,7 @@ void WatchedFolderTree::list(FolderId folder, const std::string& path, Depth dep
         forgetContent(folder);
         return;
     }
-    OpenFolder open(::fdopendir(fd));
-    if (!open) {
-        ::close(fd);
-        forgetContent(folder);
-        return;
-    }
+    const FolderDescriptor closeWhenDone{fd};
     const FolderId parent = _folders[folder].parent;
     const bool changedElsewhere =
         (parent != kNoFolder && (_folders[parent].flags & kChangedElsewhere)) ||
@@ -163,16 +174,11 @@ void WatchedFolderTree::list(FolderId folder, const std::string& path, Depth dep
     }
 
     std::vector<ListedFolder> listed;
-    bool failed = false;
-    errno = 0;
-    while (dirent* entry = ::readdir(open.get())) {
-        const std::string_view name = entry->d_name;
-        if (!isDotEntry(name) && isFolderEntry(fd, *entry))
-            listed.push_back(ListedFolder{std::string(name), entry->d_ino});
-        errno = 0;
-    }
-    if (errno != 0)
-        failed = true;
+    const bool failed = !_entries.read(fd, [&](const dirent& entry) {
+        const std::string_view name = entry.d_name;
+        if (!isDotEntry(name) && isFolderEntry(fd, entry))
+            listed.push_back(ListedFolder{std::string(name), entry.d_ino});
+    });
 
     std::vector<FolderId> added;
     if (_folders.reconcileChildren(folder, listed, added))

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "device/folder_entries.h"
 #include "device/folder_notifier.h"
 #include "device/folder_stamp.h"
 #include "device/folder_watches.h"
@@ -110,6 +111,7 @@ private:
     FolderWatches _watches;
     UnwatchedFolders _unwatched;
     KnownMounts _mounts;
+    FolderEntries _entries;  // one buffer for every listing
     std::vector<FolderRef> _queued;
     std::deque<WalkStep> _walk;
     std::vector<FolderRef> _failed;            // tried again at every update

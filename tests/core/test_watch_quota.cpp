@@ -52,6 +52,7 @@ public:
         _live.erase(watch);
         _real->removeWatch(watch);
     }
+    void leaveFolders() override { _real->leaveFolders(); }
     std::vector<FolderEvent> takeEvents() override {
         std::vector<FolderEvent> events = _real->takeEvents();
         for (const FolderEvent& event : events) {

@@ -44,6 +44,7 @@ public:
         return watch;
     }
     void removeWatch(int watch) override { _real->removeWatch(watch); }
+    void leaveFolders() override { _real->leaveFolders(); }
     std::vector<FolderEvent> takeEvents() override {
         std::vector<FolderEvent> events = _real->takeEvents();
         if (std::exchange(_faults.overflowNext, false))
@@ -186,8 +187,11 @@ TEST(WatchedDriveSearchTest, FollowsEveryChangeLikeACompleteSearch) {
          },
          {"/x/LANTERNMOTH", "media/new/LANTERNMOTH", "Volumes/LANTERNMOTH"}},
     };
+    const fs::path workingFolder = fs::current_path();
     runSteps(root, watched, sources, steps);
     EXPECT_TRUE(watched.isWatching());
+    // It watched each folder from inside it, and left them all behind.
+    EXPECT_EQ(fs::current_path(), workingFolder);
 }
 
 TEST(WatchedDriveSearchTest, LostNotificationsLeadToAWalkNotToAStaleList) {

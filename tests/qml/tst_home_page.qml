@@ -37,11 +37,17 @@ TestCase {
         return Helpers.findAllByName(item(window, "deviceList"), "deviceTile")
     }
 
+    // A search that takes a while shows its indicator after a moment of a still screen.
     function test_loadingThenEmptyWithoutAnyBar() {
-        TestDrives.delayMs = 300
+        TestDrives.delayMs = 1800
         const window = openWindow()
         tryVerify(() => item(window, "loadingIndicator") !== null)
-        verify(item(window, "loadingIndicator").visible)
+        const indicator = item(window, "loadingIndicator")
+        verify(!indicator.visible)
+        verify(!item(window, "noDevicesLabel").visible)
+        verify(!item(window, "deviceList").visible)
+        tryVerify(() => indicator.visible, 1500)
+        verify(indicator.running)
         verify(!item(window, "noDevicesLabel").visible)
         verify(!item(window, "deviceList").visible)
 
@@ -196,6 +202,11 @@ TestCase {
         tryVerify(() => tileAt(1).activeFocus)
         keyClick(Qt.Key_Down)
         tryVerify(() => tileAt(2).activeFocus)
+        // The grid scrolled along: the focused tile is in view.
+        tryVerify(() => {
+            const y = tileAt(2).mapToItem(list, 0, 0).y
+            return y >= 0 && y + tileAt(2).height <= list.height + 1
+        })
         keyClick(Qt.Key_Up)
         tryVerify(() => tileAt(1).activeFocus)
         keyClick(Qt.Key_Return)

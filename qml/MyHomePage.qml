@@ -158,10 +158,14 @@ Page {
                 // one, and any running animation has the whole window drawn again and again.
                 highlightFollowsCurrentItem: false
                 // The arrow keys move the grid's current tile; the keyboard goes with it,
-                // so that Enter opens the tile shown as focused, not the one scrolled away.
+                // so that Enter opens the tile shown as focused, not the one scrolled away,
+                // and the grid scrolls it into view at once (without a highlight, nothing
+                // else would).
                 onCurrentIndexChanged: {
-                    if (activeFocus && currentItem)
-                        currentItem.tile.forceActiveFocus(Qt.TabFocusReason)
+                    if (!activeFocus || !currentItem)
+                        return
+                    positionViewAtIndex(currentIndex, GridView.Contain)
+                    currentItem.tile.forceActiveFocus(Qt.TabFocusReason)
                 }
 
                 delegate: Item {

@@ -28,13 +28,14 @@ Item {
     // A save, a text edit or a reload went to the device.
     signal usageMayHaveChanged()
     // One of the editor's dialogs or its save progress is open.
-    readonly property bool popupOpen: editDialog.visible || playlistChangedDialog.visible
-                                      || replaceDamagedDialog.visible
+    readonly property bool popupOpen: editDialog.visible || playlistChangedHolder.shown
+                                      || replaceDamagedHolder.shown
                                       || fileActions.dialogOpen || rowMenu.visible
-                                      || saveProgress.visible
+                                      || saveProgressHolder.shown
     readonly property alias editDialog: editDialog
-    readonly property alias playlistChangedDialog: playlistChangedDialog
-    readonly property alias replaceDamagedDialog: replaceDamagedDialog
+    // The playlist's questions, made when first asked (null until then).
+    readonly property QtObject playlistChangedDialog: playlistChangedHolder.item
+    readonly property QtObject replaceDamagedDialog: replaceDamagedHolder.item
     readonly property alias fileActions: fileActions
     readonly property alias rowMenu: rowMenu
 
@@ -78,8 +79,8 @@ Item {
         session: deviceSession
         onSaveSucceeded: (message) => view.showMessage(message, EditorPalette.successBar)
         onSaveFailed: (message) => view.showMessage(message, Theme.errorBar)
-        onPlaylistChangedOnDevice: playlistChangedDialog.open()
-        onDamagedPlaylistReplaceAsked: replaceDamagedDialog.open()
+        onPlaylistChangedOnDevice: playlistChangedHolder.made().open()
+        onDamagedPlaylistReplaceAsked: replaceDamagedHolder.made().open()
         onReloadedFromDevice: (message) => view.showMessage(message, EditorPalette.successBar)
         onUsageMayHaveChanged: view.usageMayHaveChanged()
     }
@@ -461,49 +462,66 @@ Item {
 
     // Save found another playlist on the device than the one this editor loaded: nothing
     // is written until the user says which one wins.
-    QuestionDialog {
-        id: playlistChangedDialog
-        objectName: "playlistChangedDialog"
-        question: "The playlist on the device has changed since it was opened"
-        answers: [
-            { name: "changedCancelButton", text: "Cancel" },
-            { name: "loadFromDeviceButton", text: "Load from device" },
-            { name: "overwriteButton", text: "Overwrite" }
-        ]
-        onAnswered: (name) => {
-            if (name === "loadFromDeviceButton")
-                sceneOrder.loadOrderFromDevice()
-            else if (name === "overwriteButton")
-                sceneOrder.overwriteDeviceOrder()
+    OnFirstUse {
+        id: playlistChangedHolder
+        sourceComponent: Component {
+            QuestionDialog {
+                id: playlistChangedDialog
+                objectName: "playlistChangedDialog"
+                question: "The playlist on the device has changed since it was opened"
+                answers: [
+                    { name: "changedCancelButton", text: "Cancel" },
+                    { name: "loadFromDeviceButton", text: "Load from device" },
+                    { name: "overwriteButton", text: "Overwrite" }
+                ]
+                onAnswered: (name) => {
+                    if (name === "loadFromDeviceButton")
+                        sceneOrder.loadOrderFromDevice()
+                    else if (name === "overwriteButton")
+                        sceneOrder.overwriteDeviceOrder()
+                }
+            }
         }
     }
 
     // A save over a playlist that cannot be read replaces it: only with the user's yes.
-    QuestionDialog {
-        id: replaceDamagedDialog
-        objectName: "replaceDamagedDialog"
-        question: "Replace the damaged playlist?\n\nWhat it holds now is overwritten with this order."
-        answers: [
-            { name: "replaceCancelButton", text: "Cancel" },
-            { name: "replaceButton", text: "Replace" }
-        ]
-        onAnswered: (name) => {
-            if (name === "replaceButton")
-                sceneOrder.replaceDamagedPlaylist()
+    OnFirstUse {
+        id: replaceDamagedHolder
+        sourceComponent: Component {
+            QuestionDialog {
+                id: replaceDamagedDialog
+                objectName: "replaceDamagedDialog"
+                question: "Replace the damaged playlist?\n\nWhat it holds now is overwritten with this order."
+                answers: [
+                    { name: "replaceCancelButton", text: "Cancel" },
+                    { name: "replaceButton", text: "Replace" }
+                ]
+                onAnswered: (name) => {
+                    if (name === "replaceButton")
+                        sceneOrder.replaceDamagedPlaylist()
+                }
+            }
         }
     }
 
     // Holds the screen while the playlist is written; closed by the save itself.
-    Popup {
-        id: saveProgress
-        objectName: "saveProgress"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        // Gives way when the device does not answer; Save stays disabled meanwhile.
-        visible: sceneOrder.isSaving && !sceneOrder.saveUnanswered
-        padding: 24
-        contentItem: PacedBusyIndicator { running: true }
+    OnFirstUse {
+        id: saveProgressHolder
+        readonly property bool wanted: sceneOrder.isSaving && !sceneOrder.saveUnanswered
+        onWantedChanged: if (wanted) made()
+        sourceComponent: Component {
+            Popup {
+                id: saveProgress
+                objectName: "saveProgress"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                modal: true
+                closePolicy: Popup.NoAutoClose
+                // Gives way when the device does not answer; Save stays disabled meanwhile.
+                visible: saveProgressHolder.wanted
+                padding: 24
+                contentItem: PacedBusyIndicator { running: true }
+            }
+        }
     }
 }

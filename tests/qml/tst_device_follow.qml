@@ -117,7 +117,7 @@ TestCase {
         verify(h.view.order.hasUnsavedChanges)
         entryItem(h, 0).forceActiveFocus()
         keyClick(Qt.Key_S, Qt.ControlModifier)
-        tryCompare(h.view.playlistChangedDialog, "opened", true, 5000)
+        tryVerify(() => h.view.playlistChangedDialog && h.view.playlistChangedDialog.opened, 5000)
         compare(TestFiles.read(device + "/showcard.json"),
                 '{"scenes":"animations","order":["beta","alpha"]}')
         keyClick(Qt.Key_Escape)

@@ -413,8 +413,8 @@ TestCase {
         const changed = '{"scenes":"animations","order":["alpha","beta","gamma","wings"]}'
         TestFiles.write(device + "/showcard.json", changed)
         mouseClick(Helpers.findByName(h.view, "saveButton"))
+        tryVerify(() => h.view.playlistChangedDialog && h.view.playlistChangedDialog.opened)
         const question = h.view.playlistChangedDialog
-        tryCompare(question, "opened", true)
         compare(TestFiles.read(device + "/showcard.json"), changed)
         for (const name of ["loadFromDeviceButton", "overwriteButton"])
             verify(Helpers.drawsLabelAsWritten(Helpers.findByName(question.footer, name)))

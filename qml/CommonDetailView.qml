@@ -28,16 +28,18 @@ Item {
     // A save, a text edit or a reload went to the device.
     signal usageMayHaveChanged()
     // One of the editor's dialogs or its save progress is open.
-    readonly property bool popupOpen: editDialog.visible || playlistChangedHolder.shown
+    readonly property bool popupOpen: editDialogHolder.shown || playlistChangedHolder.shown
                                       || replaceDamagedHolder.shown
-                                      || fileActions.dialogOpen || rowMenu.visible
+                                      || fileActions.dialogOpen || rowMenuHolder.shown
                                       || saveProgressHolder.shown
-    readonly property alias editDialog: editDialog
+    // The text edit's dialog, made at the first edit (null until then).
+    readonly property QtObject editDialog: editDialogHolder.item
     // The playlist's questions, made when first asked (null until then).
     readonly property QtObject playlistChangedDialog: playlistChangedHolder.item
     readonly property QtObject replaceDamagedDialog: replaceDamagedHolder.item
     readonly property alias fileActions: fileActions
-    readonly property alias rowMenu: rowMenu
+    // The menu of an available scene's row, made when first opened (null until then).
+    readonly property QtObject rowMenu: rowMenuHolder.item
 
     // Where the bottom of the visible part of the screen is, in this view's coordinates:
     // the unsaved-changes line is pinned there as a bar (the device screen scrolls under
@@ -97,12 +99,15 @@ Item {
         onEditRequested: (initialName, currentText) => {
             // The control that asked may have left the screen meanwhile.
             if (view.visible && view.Window.window)
-                editDialog.openFor(initialName, currentText)
+                editDialogHolder.made().openFor(initialName, currentText)
             else
                 sceneTextEdit.cancelEdit()
         }
-        onEditFinished: editDialog.close()
-        onEditFailed: (message) => editDialog.failure = message
+        onEditFinished: if (view.editDialog) view.editDialog.close()
+        onEditFailed: (message) => {
+            if (view.editDialog)
+                view.editDialog.failure = message
+        }
         onUsageMayHaveChanged: view.usageMayHaveChanged()
     }
     SceneFilesState {
@@ -217,7 +222,6 @@ Item {
     readonly property bool listsReady: deviceSession.loadState !== DeviceSession.Pending
                                        && orderListArea.visible === orderListWanted
                                        && availablePanel.rowsReady
-
 
     // The order and the scene files: one above the other, or side by side when wide.
     Item {
@@ -350,7 +354,7 @@ Item {
                 focusedEntry: orderListArea.item ? orderListArea.item.focusedIndex : -1
                 onEditRequested: (fileName) => sceneTextEdit.editAvailableScene(fileName)
                 onMenuRequested: (fileName, label, item, x, y, byKeyboard) =>
-                                 rowMenu.openFor(fileName, label, item, x, y, byKeyboard)
+                                 rowMenuHolder.made().openFor(fileName, label, item, x, y, byKeyboard)
                 onFilesDropped: (urls) => sceneFileChanges.addSceneFiles(urls)
             }
         }
@@ -441,23 +445,33 @@ Item {
                                        () => fileActions.showFile(path))
         }
     }
-    SceneRowMenu {
-        id: rowMenu
-        objectName: "sceneRowMenu"
-        actions: fileActions
-        files: sceneFileChanges
-        order: sceneOrder
+    OnFirstUse {
+        id: rowMenuHolder
+        sourceComponent: Component {
+            SceneRowMenu {
+                id: rowMenu
+                objectName: "sceneRowMenu"
+                actions: fileActions
+                files: sceneFileChanges
+                order: sceneOrder
+            }
+        }
     }
 
-    TextEditDialog {
-        id: editDialog
-        objectName: "textEditDialog"
-        parent: Overlay.overlay
-        busy: sceneTextEdit.busy
-        fileGone: sceneTextEdit.fileGone
-        onSaveRequested: (name, text, nameEdited, textEdited) =>
-                         sceneTextEdit.saveEdit(name, text, nameEdited, textEdited)
-        onClosed: sceneTextEdit.cancelEdit()
+    OnFirstUse {
+        id: editDialogHolder
+        sourceComponent: Component {
+            TextEditDialog {
+                id: editDialog
+                objectName: "textEditDialog"
+                parent: Overlay.overlay
+                busy: sceneTextEdit.busy
+                fileGone: sceneTextEdit.fileGone
+                onSaveRequested: (name, text, nameEdited, textEdited) =>
+                                 sceneTextEdit.saveEdit(name, text, nameEdited, textEdited)
+                onClosed: sceneTextEdit.cancelEdit()
+            }
+        }
     }
 
     // Save found another playlist on the device than the one this editor loaded: nothing

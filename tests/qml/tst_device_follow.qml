@@ -177,8 +177,8 @@ TestCase {
         const row = Helpers.findByName(Helpers.findByName(h.view, "available_greet.json"),
                                        "availableRow")
         mouseClick(Helpers.findByName(row, "editControl"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         const save = Helpers.findByName(dialog.footer, "saveButton")
         verify(save.enabled)
         verify(TestFiles.remove(device + "/animations/greet.json"))

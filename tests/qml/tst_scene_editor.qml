@@ -246,8 +246,8 @@ TestCase {
     function editEntry(h, index) {
         tryVerify(() => h.view.rows.entries[index].editable)
         mouseClick(Helpers.findByName(rows(h.view)[index], "editControl"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         return dialog
     }
 
@@ -348,8 +348,8 @@ TestCase {
         tryCompare(Helpers.findByName(row, "sceneTitle"), "text", "My Banner")
         tryVerify(() => Helpers.findByName(row, "editControl").visible)
         mouseClick(Helpers.findByName(row, "editControl"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         const nameField = Helpers.findByName(dialog.contentItem, "nameField")
         compare(nameField.text, "My Banner")
         compare(Helpers.findByName(dialog.contentItem, "textField").text, "My own greeting")

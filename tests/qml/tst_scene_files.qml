@@ -119,7 +119,7 @@ TestCase {
         const h = open()
         const menu = openMenu(h, "greet.json")
         mouseClick(Helpers.findByName(menu.contentItem, "duplicateItem"))
-        tryCompare(h.view.editDialog, "opened", true)
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         compare(h.view.editDialog.initialName, "Greet (copy)")
         compare(h.view.editDialog.initialText, "Hello")
         verify(panelFiles(h).indexOf("greet-copy.json") >= 0)
@@ -145,8 +145,8 @@ TestCase {
     function test_aDuplicatedTextSceneStaysEditableFromThePanel() {
         const h = open()
         mouseClick(Helpers.findByName(openMenu(h, "greet.json").contentItem, "duplicateItem"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         keyClick(Qt.Key_Escape)
         tryCompare(dialog, "visible", false)
         for (const typed of ["Hi once", "Hi twice"]) {

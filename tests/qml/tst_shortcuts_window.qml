@@ -127,7 +127,7 @@ TestCase {
 
         const more = Helpers.findByName(stack.currentItem, "overflowButton")
         mouseClick(more)
-        const menu = Array.from(more.data).find(o => o.objectName === "overflowMenu")
+        const menu = more.menu
         tryCompare(menu, "opened", true)
         mouseClick(Helpers.findByName(menu.contentItem, "shortcutsMenuItem"))
         tryCompare(dialog(window), "opened", true)

@@ -42,7 +42,7 @@ void whenAnswered(QObject* receiver, QFuture<T> future, Handler handler, Silent 
             watcher->deleteLater();
             if (limit->isActive()) {
                 limit->stop();
-                handler(watcher->future().result());
+                handler(watcher->future().takeResult());
             } else {
                 late();
             }

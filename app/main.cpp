@@ -28,6 +28,7 @@ Q_IMPORT_QML_PLUGIN(LanternMothPlugin)
 int main(int argc, char* argv[]) {
     lanternmoth::limitMallocArenas();
     lanternmoth::raiseOpenFileLimit();
+    lanternmoth::mapLargeBlocksApart();
     if (const std::string why = lanternmoth::missingDisplayExplanation(); !why.empty()) {
         std::fputs(why.c_str(), stderr);
         return 2;

@@ -10,4 +10,11 @@ namespace lanternmoth {
 // Call first thing in main(), before any thread starts.
 void limitMallocArenas();
 
+// Blocks of 256 KiB and more get pages of their own, returned to the system when freed.
+// glibc otherwise raises that bound to the largest block freed so far (up to 32 MiB):
+// after one large picture or list was freed, the next ones of a device's look (a list of
+// 6,400 scenes is a few MiB) land amid the heap and keep it resident after they are gone,
+// 2 to 4 MiB measured with such a device open. Call it beside limitMallocArenas().
+void mapLargeBlocksApart();
+
 }  // namespace lanternmoth

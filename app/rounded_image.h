@@ -4,12 +4,13 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+#include <QSize>
 #include <QUrl>
 
 namespace lanternmoth {
 
-class RoundedImage : public QQuickPaintedItem {
+class RoundedImage : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
@@ -23,18 +24,32 @@ public:
     void setSource(const QUrl& source);
     qreal radius() const { return _radius; }
     void setRadius(qreal radius);
-    bool loaded() const { return !_image.isNull(); }
-
-    void paint(QPainter* painter) override;
+    bool loaded() const { return _loaded; }
 
 signals:
     void sourceChanged();
     void radiusChanged();
 
+protected:
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+
 private:
+    QString sourcePath() const;
+    void redraw();
+
     QUrl _source;
-    QImage _image;
     qreal _radius = 0;
+    bool _loaded = false;
+    // The whole decoded picture, kept only until the first drawing of it: after that only
+    // the drawing at the item's size stays (a 512-pixel picture decoded is 1 MiB).
+    QImage _decoded;
+    // The picture as drawn, in device pixels, waiting to become the texture; and the size
+    // the texture was drawn at.
+    QImage _drawn;
+    QSize _drawnSize;
 };
 
 }  // namespace lanternmoth

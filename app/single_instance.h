@@ -1,15 +1,19 @@
 // One copy of the app at a time for each user and display: a later start hands over to
 // the running copy, which raises and focuses its window, and quits. The running copy
 // listens on a local socket named after the user and the display; a socket left behind
-// by a copy that crashed answers no one and is taken over.
+// by a copy that crashed answers no one and is taken over. A plain Unix socket with Qt's
+// socket notifiers: the network library's local sockets would add their code to every
+// start for one line read at most once a start.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
+class QSocketNotifier;
 class QWindow;
 
 namespace lanternmoth {
@@ -27,6 +31,7 @@ public:
     using Activate = std::function<void(const QString& activationToken)>;
 
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     // True when a running copy answered and was asked to show itself: this one should quit.
     // Otherwise this copy now listens and calls `activate` for each later start.
@@ -36,11 +41,18 @@ public:
     static QString defaultSocketPath();
 
 private:
+    struct Caller;
+
     bool askRunningCopy() const;
-    void answer();
+    void listen();
+    void acceptCallers();
+    void readFrom(Caller& caller);
+    void hangUp(Caller& caller);
 
     QString _socketPath;
-    QLocalServer _server;
+    int _listening = -1;
+    std::unique_ptr<QSocketNotifier> _incoming;
+    std::vector<std::unique_ptr<Caller>> _callers;
     Activate _activate;
 };
 

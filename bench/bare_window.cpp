@@ -1,6 +1,7 @@
 // The yardstick for the app's start-up and memory: a Qt Quick window in the Material style
 // with nothing in it, which prints one line when its first frame is shown and quits (with
-// --stay it stays open, for its memory to be read; with --text it shows one line of text).
+// --stay it stays open, for its memory to be read; with --text it shows one line of text;
+// with --size=WIDTHxHEIGHT it opens at that size instead of 800 by 600).
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -28,18 +29,23 @@ int main(int argc, char* argv[]) {
                              },
                              Qt::SingleShotConnection);
                      });
-    if (QCoreApplication::arguments().contains(QStringLiteral("--text"))) {
-        engine.loadData(R"(
-import QtQuick
-import QtQuick.Controls
-ApplicationWindow { visible: true; width: 800; height: 600; title: "bare"; Label { text: "Text" } }
-)");
-    } else {
-        engine.loadData(R"(
-import QtQuick
-import QtQuick.Controls
-ApplicationWindow { visible: true; width: 800; height: 600; title: "bare" }
-)");
+    QSize size(800, 600);
+    for (const QString& argument : QCoreApplication::arguments()) {
+        if (argument.startsWith(QStringLiteral("--size="))) {
+            const QStringList sides = argument.mid(7).split(QLatin1Char('x'));
+            if (sides.size() == 2)
+                size = QSize(sides[0].toInt(), sides[1].toInt());
+        }
     }
+    const bool text = QCoreApplication::arguments().contains(QStringLiteral("--text"));
+    engine.loadData(QStringLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+ApplicationWindow { visible: true; width: %1; height: %2; title: "bare"; %3 }
+)")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(text ? QStringLiteral("Label { text: \"Text\" }") : QString())
+                        .toUtf8());
     return QGuiApplication::exec();
 }

@@ -2,7 +2,9 @@
 // screen with nothing mounted, and with a device of N scene files open (400 and 6,400 unless
 // sizes are given), each kind of memory in its own row (resident and private anonymous,
 // MiB). A second yardstick, the bare window with one line of text, shows what drawing any
-// text at all costs on the display's renderer.
+// text at all costs on the display's renderer. Both are measured twice: at 800 by 600, and
+// at the app's own size of 1000 by 720, whose window image and back buffer the app pays
+// for; the app's columns are set beside both.
 //
 // It makes a mount namespace of its own (so it needs root) with empty /mnt and /media, and
 // opens the device by a click on its tile (xdotool). Run it on a display of its own:
@@ -84,6 +86,11 @@ void stop(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
+// Where the yardsticks and the home screen are in the table.
+constexpr std::size_t kBare = 0;
+constexpr std::size_t kBareAtAppSize = 2;
+constexpr std::size_t kHomeColumn = 4;
+
 struct Column {
     std::string title;
     MemoryMap memory;
@@ -118,7 +125,7 @@ void printTable(const std::vector<Column>& columns) {
     std::printf("\n%-46s", "MiB resident / private anonymous");
     for (const Column& column : columns)
         std::printf(" %17s", column.title.c_str());
-    std::printf(" %17s\n", "home - bare");
+    std::printf(" %17s\n", "home - bare (app size)");
     const auto row = [&](const std::string& kind) {
         std::printf("%-46s", kind.c_str());
         for (const Column& column : columns) {
@@ -131,22 +138,29 @@ void printTable(const std::vector<Column>& columns) {
             const auto found = column.memory.find(kind);
             return found == column.memory.end() ? lanternmoth::bench::MemoryKind{} : found->second;
         };
-        std::printf("   %+6.1f / %+6.1f\n", at(columns[2]).rssMiB - at(columns[0]).rssMiB,
-                    at(columns[2]).anonymousMiB - at(columns[0]).anonymousMiB);
+        std::printf(
+            "   %+6.1f / %+6.1f\n",
+            at(columns[kHomeColumn]).rssMiB - at(columns[kBareAtAppSize]).rssMiB,
+            at(columns[kHomeColumn]).anonymousMiB - at(columns[kBareAtAppSize]).anonymousMiB);
     };
     for (const std::string& kind : kinds)
         row(kind);
     row("total");
-    const MemoryMap& bare = columns[0].memory;
-    std::printf("\nagainst the bare window (resident, private anonymous):\n");
-    for (std::size_t i = 1; i < columns.size(); ++i) {
-        const MemoryMap& memory = columns[i].memory;
-        const char* goal = i == 2 ? " (goal: 1.2x resident)" : "";
-        if (columns[i].title.find("6400") != std::string::npos)
-            goal = " (goal: 1.4x resident)";
-        std::printf("  %-17s %.2fx  %.2fx%s\n", columns[i].title.c_str(),
-                    memory.at("total").rssMiB / bare.at("total").rssMiB,
-                    memory.at("total").anonymousMiB / bare.at("total").anonymousMiB, goal);
+    for (const std::size_t yardstick : {kBareAtAppSize, kBare}) {
+        const MemoryMap& bare = columns[yardstick].memory;
+        std::printf("\nagainst the %s (resident, private anonymous):\n",
+                    columns[yardstick].title.c_str());
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i == kBare || i == kBareAtAppSize)
+                continue;
+            const MemoryMap& memory = columns[i].memory;
+            const char* goal = i == kHomeColumn ? " (goal: 1.2x resident)" : "";
+            if (columns[i].title.find("6400") != std::string::npos)
+                goal = " (goal: 1.4x resident)";
+            std::printf("  %-17s %.2fx  %.2fx%s\n", columns[i].title.c_str(),
+                        memory.at("total").rssMiB / bare.at("total").rssMiB,
+                        memory.at("total").anonymousMiB / bare.at("total").anonymousMiB, goal);
+        }
     }
 }
 
@@ -172,6 +186,9 @@ int main(int argc, char* argv[]) {
     std::vector<Column> columns;
     columns.push_back(measureWindow("bare window", bare, {"--stay"}));
     columns.push_back(measureWindow("bare + text", bare, {"--stay", "--text"}));
+    columns.push_back(measureWindow("bare 1000x720", bare, {"--stay", "--size=1000x720"}));
+    columns.push_back(
+        measureWindow("bare+text 1000x720", bare, {"--stay", "--text", "--size=1000x720"}));
     columns.push_back(measureWindow("app: home", app, {}));
     for (const int scenes : sizes) {
         const std::string device = lanternmoth::bench::buildDevice(scenes);

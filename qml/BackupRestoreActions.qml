@@ -12,11 +12,12 @@ Item {
     property var order: null
 
     readonly property alias restoreState: backupState
-    readonly property alias previewDialog: previewDialog
+    // Made when a backup is first opened for a restore (null until then).
+    readonly property QtObject previewDialog: previewHolder.item
     readonly property alias saveDialog: saveDialog
     readonly property alias openDialog: openDialog
     readonly property bool busy: backupState.busy
-    readonly property bool popupOpen: previewDialog.visible || saveDialog.opened
+    readonly property bool popupOpen: previewHolder.shown || saveDialog.opened
                                       || openDialog.opened
 
     function backUp() {
@@ -45,7 +46,7 @@ Item {
                                        () => fileManager.showFile(archivePath))
         }
         onBackupFailed: (message) => ErrorHandler.showError(actions, message)
-        onPreviewReady: previewDialog.open()
+        onPreviewReady: previewHolder.made().open()
         onRestoreRefused: (message) => ErrorHandler.showError(actions, message)
         onRestoreFinished: (message) => actions.showMessage(message, EditorPalette.successBar)
         onRestoreFailed: (message) => ErrorHandler.showError(actions, message)
@@ -70,14 +71,19 @@ Item {
         onAccepted: (files) => backupState.openBackup(files[0])
     }
 
-    RestorePreviewDialog {
-        id: previewDialog
-        objectName: "restorePreview"
-        preview: backupState.preview
-        removeAbsent: backupState.removeAbsent
-        hasUnsavedChanges: actions.order !== null && actions.order.hasUnsavedChanges
-        onRemoveAbsentToggled: (remove) => backupState.removeAbsent = remove
-        onRestoreRequested: backupState.restore()
-        onCancelled: backupState.closeBackup()
+    OnFirstUse {
+        id: previewHolder
+        sourceComponent: Component {
+            RestorePreviewDialog {
+                id: previewDialog
+                objectName: "restorePreview"
+                preview: backupState.preview
+                removeAbsent: backupState.removeAbsent
+                hasUnsavedChanges: actions.order !== null && actions.order.hasUnsavedChanges
+                onRemoveAbsentToggled: (remove) => backupState.removeAbsent = remove
+                onRestoreRequested: backupState.restore()
+                onCancelled: backupState.closeBackup()
+            }
+        }
     }
 }

@@ -29,15 +29,18 @@ Item {
     // A save, a text edit or a reload went to the device.
     signal usageMayHaveChanged()
     // One of the editor's dialogs or its save progress is open.
-    readonly property bool popupOpen: editDialog.visible || playlistChangedDialog.visible
-                                      || replaceDamagedDialog.visible
-                                      || fileActions.dialogOpen || rowMenu.visible
-                                      || saveProgress.visible
-    readonly property alias editDialog: editDialog
-    readonly property alias playlistChangedDialog: playlistChangedDialog
-    readonly property alias replaceDamagedDialog: replaceDamagedDialog
+    readonly property bool popupOpen: editDialogHolder.shown || playlistChangedHolder.shown
+                                      || replaceDamagedHolder.shown
+                                      || fileActions.dialogOpen || rowMenuHolder.shown
+                                      || saveProgressHolder.shown
+    // The text edit's dialog, made at the first edit (null until then).
+    readonly property QtObject editDialog: editDialogHolder.item
+    // The playlist's questions, made when first asked (null until then).
+    readonly property QtObject playlistChangedDialog: playlistChangedHolder.item
+    readonly property QtObject replaceDamagedDialog: replaceDamagedHolder.item
     readonly property alias fileActions: fileActions
-    readonly property alias rowMenu: rowMenu
+    // The menu of an available scene's row, made when first opened (null until then).
+    readonly property QtObject rowMenu: rowMenuHolder.item
 
     // Where the bottom of the visible part of the screen is, in this view's coordinates:
     // the unsaved-changes line is pinned there as a bar (the device screen scrolls under
@@ -79,8 +82,8 @@ Item {
         session: deviceSession
         onSaveSucceeded: (message) => view.showMessage(message, EditorPalette.successBar)
         onSaveFailed: (message) => view.showMessage(message, Theme.errorBar)
-        onPlaylistChangedOnDevice: playlistChangedDialog.open()
-        onDamagedPlaylistReplaceAsked: replaceDamagedDialog.open()
+        onPlaylistChangedOnDevice: playlistChangedHolder.made().open()
+        onDamagedPlaylistReplaceAsked: replaceDamagedHolder.made().open()
         onReloadedFromDevice: (message) => view.showMessage(message, EditorPalette.successBar)
         onUsageMayHaveChanged: view.usageMayHaveChanged()
     }
@@ -97,12 +100,15 @@ Item {
         onEditRequested: (initialName, currentText) => {
             // The control that asked may have left the screen meanwhile.
             if (view.visible && view.Window.window)
-                editDialog.openFor(initialName, currentText)
+                editDialogHolder.made().openFor(initialName, currentText)
             else
                 sceneTextEdit.cancelEdit()
         }
-        onEditFinished: editDialog.close()
-        onEditFailed: (message) => editDialog.failure = message
+        onEditFinished: if (view.editDialog) view.editDialog.close()
+        onEditFailed: (message) => {
+            if (view.editDialog)
+                view.editDialog.failure = message
+        }
         onUsageMayHaveChanged: view.usageMayHaveChanged()
     }
     SceneFilesState {
@@ -225,7 +231,6 @@ Item {
     readonly property bool listsReady: deviceSession.loadState !== DeviceSession.Pending
                                        && orderListArea.visible === orderListWanted
                                        && availablePanel.rowsReady
-
 
     // The order and the scene files: one above the other, or side by side when wide.
     Item {
@@ -358,7 +363,7 @@ Item {
                 focusedEntry: orderListArea.item ? orderListArea.item.focusedIndex : -1
                 onEditRequested: (fileName) => sceneTextEdit.editAvailableScene(fileName)
                 onMenuRequested: (fileName, label, item, x, y, byKeyboard) =>
-                                 rowMenu.openFor(fileName, label, item, x, y, byKeyboard)
+                                 rowMenuHolder.made().openFor(fileName, label, item, x, y, byKeyboard)
                 onFilesDropped: (urls) => sceneFileChanges.addSceneFiles(urls)
             }
         }
@@ -449,70 +454,97 @@ Item {
                                        () => fileActions.showFile(path))
         }
     }
-    SceneRowMenu {
-        id: rowMenu
-        objectName: "sceneRowMenu"
-        actions: fileActions
-        files: sceneFileChanges
-        order: sceneOrder
+    OnFirstUse {
+        id: rowMenuHolder
+        sourceComponent: Component {
+            SceneRowMenu {
+                id: rowMenu
+                objectName: "sceneRowMenu"
+                actions: fileActions
+                files: sceneFileChanges
+                order: sceneOrder
+            }
+        }
     }
 
-    TextEditDialog {
-        id: editDialog
-        objectName: "textEditDialog"
-        parent: Overlay.overlay
-        busy: sceneTextEdit.busy
-        fileGone: sceneTextEdit.fileGone
-        onSaveRequested: (name, text, nameEdited, textEdited) =>
-                         sceneTextEdit.saveEdit(name, text, nameEdited, textEdited)
-        onClosed: sceneTextEdit.cancelEdit()
+    OnFirstUse {
+        id: editDialogHolder
+        sourceComponent: Component {
+            TextEditDialog {
+                id: editDialog
+                objectName: "textEditDialog"
+                parent: Overlay.overlay
+                busy: sceneTextEdit.busy
+                fileGone: sceneTextEdit.fileGone
+                onSaveRequested: (name, text, nameEdited, textEdited) =>
+                                 sceneTextEdit.saveEdit(name, text, nameEdited, textEdited)
+                onClosed: sceneTextEdit.cancelEdit()
+            }
+        }
     }
 
     // Save found another playlist on the device than the one this editor loaded: nothing
     // is written until the user says which one wins.
-    QuestionDialog {
-        id: playlistChangedDialog
-        objectName: "playlistChangedDialog"
-        question: "The playlist on the device has changed since it was opened"
-        answers: [
-            { name: "changedCancelButton", text: "Cancel" },
-            { name: "loadFromDeviceButton", text: "Load from device" },
-            { name: "overwriteButton", text: "Overwrite" }
-        ]
-        onAnswered: (name) => {
-            if (name === "loadFromDeviceButton")
-                sceneOrder.loadOrderFromDevice()
-            else if (name === "overwriteButton")
-                sceneOrder.overwriteDeviceOrder()
+    OnFirstUse {
+        id: playlistChangedHolder
+        sourceComponent: Component {
+            QuestionDialog {
+                id: playlistChangedDialog
+                objectName: "playlistChangedDialog"
+                question: "The playlist on the device has changed since it was opened"
+                answers: [
+                    { name: "changedCancelButton", text: "Cancel" },
+                    { name: "loadFromDeviceButton", text: "Load from device" },
+                    { name: "overwriteButton", text: "Overwrite" }
+                ]
+                onAnswered: (name) => {
+                    if (name === "loadFromDeviceButton")
+                        sceneOrder.loadOrderFromDevice()
+                    else if (name === "overwriteButton")
+                        sceneOrder.overwriteDeviceOrder()
+                }
+            }
         }
     }
 
     // A save over a playlist that cannot be read replaces it: only with the user's yes.
-    QuestionDialog {
-        id: replaceDamagedDialog
-        objectName: "replaceDamagedDialog"
-        question: "Replace the damaged playlist?\n\nWhat it holds now is overwritten with this order."
-        answers: [
-            { name: "replaceCancelButton", text: "Cancel" },
-            { name: "replaceButton", text: "Replace" }
-        ]
-        onAnswered: (name) => {
-            if (name === "replaceButton")
-                sceneOrder.replaceDamagedPlaylist()
+    OnFirstUse {
+        id: replaceDamagedHolder
+        sourceComponent: Component {
+            QuestionDialog {
+                id: replaceDamagedDialog
+                objectName: "replaceDamagedDialog"
+                question: "Replace the damaged playlist?\n\nWhat it holds now is overwritten with this order."
+                answers: [
+                    { name: "replaceCancelButton", text: "Cancel" },
+                    { name: "replaceButton", text: "Replace" }
+                ]
+                onAnswered: (name) => {
+                    if (name === "replaceButton")
+                        sceneOrder.replaceDamagedPlaylist()
+                }
+            }
         }
     }
 
     // Holds the screen while the playlist is written; closed by the save itself.
-    Popup {
-        id: saveProgress
-        objectName: "saveProgress"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        closePolicy: Popup.NoAutoClose
-        // Gives way when the device does not answer; Save stays disabled meanwhile.
-        visible: sceneOrder.isSaving && !sceneOrder.saveUnanswered
-        padding: 24
-        contentItem: PacedBusyIndicator { running: true }
+    OnFirstUse {
+        id: saveProgressHolder
+        readonly property bool wanted: sceneOrder.isSaving && !sceneOrder.saveUnanswered
+        onWantedChanged: if (wanted) made()
+        sourceComponent: Component {
+            Popup {
+                id: saveProgress
+                objectName: "saveProgress"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                modal: true
+                closePolicy: Popup.NoAutoClose
+                // Gives way when the device does not answer; Save stays disabled meanwhile.
+                visible: saveProgressHolder.wanted
+                padding: 24
+                contentItem: PacedBusyIndicator { running: true }
+            }
+        }
     }
 }

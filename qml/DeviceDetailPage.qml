@@ -57,12 +57,13 @@ Page {
     // a narrower window leaves the title the room, and the ⋮ menu holds them either way.
     readonly property int roomForTextActions: 1000
     // A dialog or popup of this screen is open: Esc is its own then.
-    readonly property bool popupOpen: leaveQuestion.visible || reloadQuestion.visible
+    readonly property bool popupOpen: leaveQuestionHolder.shown || reloadQuestionHolder.shown
         || backupRestore.popupOpen
         || (body.item !== null && body.item.detailView.popupOpen)
 
-    readonly property alias leaveQuestion: leaveQuestion
-    readonly property alias reloadQuestion: reloadQuestion
+    // The screen's questions, made when first asked (null until then).
+    readonly property QtObject leaveQuestion: leaveQuestionHolder.item
+    readonly property QtObject reloadQuestion: reloadQuestionHolder.item
     readonly property alias backupActions: backupRestore
 
     // What runs once the user has answered the leave question (or at once when nothing is
@@ -81,7 +82,7 @@ Page {
             return
         }
         pendingLeave = leave
-        leaveQuestion.open()
+        leaveQuestionHolder.made().open()
     }
 
     function goBack() {
@@ -92,7 +93,7 @@ Page {
         if (!order)
             return
         if (hasUnsavedChanges)
-            reloadQuestion.open()
+            reloadQuestionHolder.made().open()
         else
             order.loadOrderFromDevice()
     }
@@ -153,43 +154,52 @@ Page {
                 onClicked: backupRestore.restore()
             }
             AppBarAction {
+                id: overflowButton
                 objectName: "overflowButton"
                 display: AbstractButton.TextOnly
                 toolTip: "More"
                 text: "\u22EE"
                 Accessible.name: "More"
-                onClicked: overflowMenu.open()
-                Menu {
-                    id: overflowMenu
-                    objectName: "overflowMenu"
-                    y: parent.height
-                    width: Math.max(200, notesMenuItem.implicitWidth)
-                    MenuItem {
-                        objectName: "backUpMenuItem"
-                        text: "Back up…"
-                        enabled: page.devicePresent && !backupRestore.busy
-                        onTriggered: backupRestore.backUp()
-                    }
-                    MenuItem {
-                        objectName: "restoreMenuItem"
-                        text: "Restore…"
-                        enabled: page.devicePresent && !backupRestore.busy
-                                 && !(page.order !== null && page.order.isSaving)
-                        onTriggered: backupRestore.restore()
-                    }
-                    MenuItem {
-                        objectName: "openInFileManagerItem"
-                        text: "Open in file manager"
-                        enabled: page.devicePresent
-                        onTriggered: pageFiles.showFolder(page.devicePath)
-                    }
-                    PlugInNotesMenuItem {
-                        id: notesMenuItem
-                    }
-                    MenuItem {
-                        objectName: "shortcutsMenuItem"
-                        text: "Keyboard shortcuts"
-                        onTriggered: page.shortcutsRequested()
+                // Made when first opened (null until then).
+                readonly property QtObject menu: overflowMenuHolder.item
+                onClicked: overflowMenuHolder.made().open()
+                OnFirstUse {
+                    id: overflowMenuHolder
+                    sourceComponent: Component {
+                        Menu {
+                            id: overflowMenu
+                            objectName: "overflowMenu"
+                            parent: overflowButton
+                            y: overflowButton.height
+                            width: Math.max(200, notesMenuItem.implicitWidth)
+                            MenuItem {
+                                objectName: "backUpMenuItem"
+                                text: "Back up…"
+                                enabled: page.devicePresent && !backupRestore.busy
+                                onTriggered: backupRestore.backUp()
+                            }
+                            MenuItem {
+                                objectName: "restoreMenuItem"
+                                text: "Restore…"
+                                enabled: page.devicePresent && !backupRestore.busy
+                                         && !(page.order !== null && page.order.isSaving)
+                                onTriggered: backupRestore.restore()
+                            }
+                            MenuItem {
+                                objectName: "openInFileManagerItem"
+                                text: "Open in file manager"
+                                enabled: page.devicePresent
+                                onTriggered: pageFiles.showFolder(page.devicePath)
+                            }
+                            PlugInNotesMenuItem {
+                                id: notesMenuItem
+                            }
+                            MenuItem {
+                                objectName: "shortcutsMenuItem"
+                                text: "Keyboard shortcuts"
+                                onTriggered: page.shortcutsRequested()
+                            }
+                        }
                     }
                 }
             }
@@ -273,40 +283,50 @@ Page {
         }
     }
 
-    QuestionDialog {
-        id: leaveQuestion
-        objectName: "leaveQuestion"
-        question: "Save changes to the scene order?"
-        answers: [
-            { name: "saveAnswer", text: "Save" },
-            { name: "discardAnswer", text: "Discard" },
-            { name: "cancelAnswer", text: "Cancel" }
-        ]
-        onAnswered: (name) => {
-            if (name === "saveAnswer") {
-                page.leaveAfterSave = true
-                page.order.saveChanges()
-            } else if (name === "discardAnswer") {
-                const leave = page.pendingLeave
-                page.pendingLeave = null
-                leave()
-            } else {
-                page.pendingLeave = null
+    OnFirstUse {
+        id: leaveQuestionHolder
+        sourceComponent: Component {
+            QuestionDialog {
+                id: leaveQuestion
+                objectName: "leaveQuestion"
+                question: "Save changes to the scene order?"
+                answers: [
+                    { name: "saveAnswer", text: "Save" },
+                    { name: "discardAnswer", text: "Discard" },
+                    { name: "cancelAnswer", text: "Cancel" }
+                ]
+                onAnswered: (name) => {
+                    if (name === "saveAnswer") {
+                        page.leaveAfterSave = true
+                        page.order.saveChanges()
+                    } else if (name === "discardAnswer") {
+                        const leave = page.pendingLeave
+                        page.pendingLeave = null
+                        leave()
+                    } else {
+                        page.pendingLeave = null
+                    }
+                }
             }
         }
     }
 
-    QuestionDialog {
-        id: reloadQuestion
-        objectName: "reloadQuestion"
-        question: "Discard changes and load the device's playlist?"
-        answers: [
-            { name: "reloadAnswer", text: "Discard and load" },
-            { name: "cancelAnswer", text: "Cancel" }
-        ]
-        onAnswered: (name) => {
-            if (name === "reloadAnswer")
-                page.order.loadOrderFromDevice()
+    OnFirstUse {
+        id: reloadQuestionHolder
+        sourceComponent: Component {
+            QuestionDialog {
+                id: reloadQuestion
+                objectName: "reloadQuestion"
+                question: "Discard changes and load the device's playlist?"
+                answers: [
+                    { name: "reloadAnswer", text: "Discard and load" },
+                    { name: "cancelAnswer", text: "Cancel" }
+                ]
+                onAnswered: (name) => {
+                    if (name === "reloadAnswer")
+                        page.order.loadOrderFromDevice()
+                }
+            }
         }
     }
 

@@ -9,10 +9,12 @@ ToolButton {
 
     required property string devicePath
     required property string deviceTitle
-    readonly property alias menu: menu
+    // Made when first opened (null until then): a tile seldom has its menu opened.
+    readonly property QtObject menu: menuHolder.item
 
     // At a point of `item` (the pointer's), or under the button.
     function openMenu(item, x, y) {
+        const menu = menuHolder.made()
         if (item)
             menu.popup(item, x, y)
         else
@@ -23,7 +25,7 @@ ToolButton {
     text: "\u22EE"
     font.pixelSize: 20
     focusPolicy: Qt.StrongFocus
-    ToolTip.visible: hovered && !menu.visible
+    ToolTip.visible: hovered && !menuHolder.shown
     ToolTip.delay: 500
     ToolTip.text: "More"
     Accessible.name: "Actions for " + deviceTitle
@@ -34,11 +36,15 @@ ToolButton {
     Keys.onEnterPressed: openMenu()
     onClicked: openMenu()
 
-    DeviceMenu {
-        id: menu
-        objectName: "deviceMenu"
-        devicePath: button.devicePath
-        deviceTitle: button.deviceTitle
-        onEjectAsked: DeviceEject.eject(button.devicePath, button.deviceTitle)
+    OnFirstUse {
+        id: menuHolder
+        sourceComponent: Component {
+            DeviceMenu {
+                objectName: "deviceMenu"
+                devicePath: button.devicePath
+                deviceTitle: button.deviceTitle
+                onEjectAsked: DeviceEject.eject(button.devicePath, button.deviceTitle)
+            }
+        }
     }
 }

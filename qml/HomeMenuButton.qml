@@ -6,7 +6,8 @@ import LanternMoth
 AppBarAction {
     id: button
 
-    readonly property alias menu: homeMenu
+    // Made when first opened (null until then).
+    readonly property QtObject menu: menuHolder.item
     signal shortcutsRequested()
 
     objectName: "homeMenuButton"
@@ -14,21 +15,26 @@ AppBarAction {
     toolTip: "More"
     text: "\u22EE"
     Accessible.name: "More"
-    onClicked: homeMenu.open()
+    onClicked: menuHolder.made().open()
 
-    Menu {
-        id: homeMenu
-        objectName: "homeMenu"
-        y: button.height
-        x: button.width - width
-        width: notesItem.implicitWidth
-        PlugInNotesMenuItem {
-            id: notesItem
-        }
-        MenuItem {
-            objectName: "shortcutsMenuItem"
-            text: "Keyboard shortcuts"
-            onTriggered: button.shortcutsRequested()
+    OnFirstUse {
+        id: menuHolder
+        sourceComponent: Component {
+            Menu {
+                objectName: "homeMenu"
+                parent: button
+                y: button.height
+                x: button.width - width
+                width: notesItem.implicitWidth
+                PlugInNotesMenuItem {
+                    id: notesItem
+                }
+                MenuItem {
+                    objectName: "shortcutsMenuItem"
+                    text: "Keyboard shortcuts"
+                    onTriggered: button.shortcutsRequested()
+                }
+            }
         }
     }
 }

@@ -57,19 +57,28 @@ ApplicationWindow {
     }
 
     // The keys of the app, from anywhere, and from a screen that asks for them (its menu).
-    readonly property alias shortcutsDialog: shortcutsDialog
-    KeyboardShortcutsDialog {
-        id: shortcutsDialog
+    // Made when first asked for, then kept: its rows of labels cost about a MiB, and most
+    // sessions never open it. Null until then; by address, so that not even its type is
+    // loaded before.
+    readonly property QtObject shortcutsDialog: shortcutsLoader.item
+    function showShortcuts() {
+        shortcutsLoader.active = true
+        shortcutsLoader.item.open()
+    }
+    Loader {
+        id: shortcutsLoader
+        active: false
+        source: "KeyboardShortcutsDialog.qml"
     }
     Shortcut {
         sequences: ["F1", "Ctrl+?"]
-        enabled: !shortcutsDialog.visible
-        onActivated: shortcutsDialog.open()
+        enabled: !(window.shortcutsDialog && window.shortcutsDialog.visible)
+        onActivated: window.showShortcuts()
     }
     Connections {
         target: stack.currentItem
         ignoreUnknownSignals: true
-        function onShortcutsRequested() { shortcutsDialog.open() }
+        function onShortcutsRequested() { window.showShortcuts() }
     }
     PlugInNoteWatch {
         window: window

@@ -11,7 +11,8 @@ Item {
     required property SceneOrderState order
     required property SceneRowAnswers rows
     required property OrderSelection selection
-    readonly property alias sortMenu: sortMenu
+    // Made when first opened (null until then).
+    readonly property QtObject sortMenu: sortMenuHolder.item
 
     Label {
         objectName: "selectionSummary"
@@ -44,27 +45,33 @@ Item {
         Accessible.name: "Sort the scene order"
         Accessible.onPressAction: clicked()
         Keys.onReturnPressed: clicked()
-        onClicked: sortMenu.open()
+        onClicked: sortMenuHolder.made().open()
 
-        Menu {
-            id: sortMenu
-            objectName: "sortMenu"
-            y: sortButton.height
+        OnFirstUse {
+            id: sortMenuHolder
+            sourceComponent: Component {
+                Menu {
+                    id: sortMenu
+                    objectName: "sortMenu"
+                    parent: sortButton
+                    y: sortButton.height
 
-            MenuItem {
-                objectName: "sortByNameItem"
-                text: "By name"
-                onTriggered: bar.order.sortByName(bar.rows.orderModel.labels())
-            }
-            MenuItem {
-                objectName: "sortByPanelItem"
-                text: "In the order of the available scenes"
-                onTriggered: bar.order.sortByPanel()
-            }
-            MenuItem {
-                objectName: "reverseOrderItem"
-                text: "Reversed"
-                onTriggered: bar.order.reverseOrder()
+                    MenuItem {
+                        objectName: "sortByNameItem"
+                        text: "By name"
+                        onTriggered: bar.order.sortByName(bar.rows.orderModel.labels())
+                    }
+                    MenuItem {
+                        objectName: "sortByPanelItem"
+                        text: "In the order of the available scenes"
+                        onTriggered: bar.order.sortByPanel()
+                    }
+                    MenuItem {
+                        objectName: "reverseOrderItem"
+                        text: "Reversed"
+                        onTriggered: bar.order.reverseOrder()
+                    }
+                }
             }
         }
     }

@@ -12,10 +12,11 @@ Item {
 
     readonly property alias addDialog: addDialog
     readonly property alias saveCopyDialog: saveCopyDialog
-    readonly property alias clashDialog: clashDialog
-    readonly property alias deleteQuestion: deleteQuestion
+    // The questions, made when first asked (null until then).
+    readonly property QtObject clashDialog: clashHolder.item
+    readonly property QtObject deleteQuestion: deleteQuestionHolder.item
     readonly property bool dialogOpen: addDialog.opened || saveCopyDialog.opened
-                                       || clashDialog.visible || deleteQuestion.visible
+                                       || clashHolder.shown || deleteQuestionHolder.shown
 
     signal message(string text, bool failed)
     // Something was written on the computer at `path`: the message offers its folder.
@@ -28,8 +29,9 @@ Item {
         files.duplicateScene(fileName)
     }
     function askDelete(fileName, label) {
-        deleteQuestion.fileName = fileName
-        deleteQuestion.label = label
+        const question = deleteQuestionHolder.made()
+        question.fileName = fileName
+        question.label = label
         files.askDeleteScene(fileName)
     }
     function saveCopy(fileName) {
@@ -45,12 +47,15 @@ Item {
 
     Connections {
         target: actions.files
-        function onNameClashAsked(fileName, clashesLeft) { clashDialog.ask(fileName, clashesLeft) }
+        function onNameClashAsked(fileName, clashesLeft) {
+            clashHolder.made().ask(fileName, clashesLeft)
+        }
         function onDeleteSceneAsked(fileName, playlistUses) {
-            if (fileName !== deleteQuestion.fileName)
+            const question = deleteQuestionHolder.item
+            if (!question || fileName !== question.fileName)
                 return
-            deleteQuestion.uses = playlistUses
-            deleteQuestion.open()
+            question.uses = playlistUses
+            question.open()
         }
         function onFilesMessage(text, failed) { actions.message(text, failed) }
         function onCopySaved(text, path) { actions.savedOnComputer(text, path) }
@@ -78,30 +83,40 @@ Item {
         onAccepted: (files) => actions.files.saveSceneCopy(sceneFile, files[0])
     }
 
-    NameClashDialog {
-        id: clashDialog
-        objectName: "nameClashDialog"
-        onAnswered: (choice, forTheRest) => actions.files.answerNameClash(choice, forTheRest)
+    OnFirstUse {
+        id: clashHolder
+        sourceComponent: Component {
+            NameClashDialog {
+                id: clashDialog
+                objectName: "nameClashDialog"
+                onAnswered: (choice, forTheRest) => actions.files.answerNameClash(choice, forTheRest)
+            }
+        }
     }
 
-    QuestionDialog {
-        id: deleteQuestion
-        objectName: "deleteSceneQuestion"
-        property string fileName
-        property string label
-        property int uses: 0
-        question: "Delete " + label + " from the device?"
-                  + (uses === 0 ? ""
-                     : uses === 1 ? "\n\nIt is used once in the playlist; that entry will be removed and the playlist saved."
-                     : "\n\nIt is used " + uses + " times in the playlist; those entries will be removed and the playlist saved.")
-        // Cancel first, so that the focus (and Enter) starts on the answer that keeps the file.
-        answers: [
-            { name: "deleteCancelButton", text: "Cancel" },
-            { name: "deleteButton", text: "Delete" }
-        ]
-        onAnswered: (name) => {
-            if (name === "deleteButton")
-                actions.files.deleteScene(fileName)
+    OnFirstUse {
+        id: deleteQuestionHolder
+        sourceComponent: Component {
+            QuestionDialog {
+                id: deleteQuestion
+                objectName: "deleteSceneQuestion"
+                property string fileName
+                property string label
+                property int uses: 0
+                question: "Delete " + label + " from the device?"
+                          + (uses === 0 ? ""
+                             : uses === 1 ? "\n\nIt is used once in the playlist; that entry will be removed and the playlist saved."
+                             : "\n\nIt is used " + uses + " times in the playlist; those entries will be removed and the playlist saved.")
+                // Cancel first, so that the focus (and Enter) starts on the answer that keeps the file.
+                answers: [
+                    { name: "deleteCancelButton", text: "Cancel" },
+                    { name: "deleteButton", text: "Delete" }
+                ]
+                onAnswered: (name) => {
+                    if (name === "deleteButton")
+                        actions.files.deleteScene(fileName)
+                }
+            }
         }
     }
 }

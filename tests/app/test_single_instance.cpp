@@ -1,5 +1,6 @@
 // One app at a time: a later start hands over to the running one, which is asked to show
 // itself; a socket left behind by a crashed copy is taken over.
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -49,6 +50,38 @@ private slots:
         SingleInstance later(path);
         QVERIFY(later.handOverOrListen([](const QString&) {}));
         QTRY_COMPARE(activations, 1);
+    }
+
+    // Anything but one short line of request is hung up on without an activation, and the
+    // running copy still answers the next start.
+    void aCallerThatSendsNoRequestIsHungUpOn() {
+        const QString path = _folder.filePath("noisy.socket");
+        SingleInstance running(path);
+        QStringList activations;
+        QVERIFY(!running.handOverOrListen([&](const QString& token) { activations << token; }));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.toUtf8().constData(), sizeof address.sun_path - 1);
+        const struct {
+            const char* what;
+            QByteArray sent;
+        } cases[] = {
+            {"too long", QByteArray(10000, 'x')}, {"another word", "show me\n"}, {"silent", ""}};
+        for (const auto& c : cases) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            if (!c.sent.isEmpty())
+                QCOMPARE(::send(fd, c.sent.constData(), c.sent.size(), MSG_NOSIGNAL),
+                         c.sent.size());
+            ::fcntl(fd, F_SETFL, O_NONBLOCK);
+            char byte;
+            QTRY_VERIFY2_WITH_TIMEOUT(::recv(fd, &byte, 1, 0) == 0, c.what, 5000);
+            ::close(fd);
+        }
+        QVERIFY(activations.isEmpty());
+        SingleInstance later(path);
+        QVERIFY(later.handOverOrListen([](const QString&) {}));
+        QTRY_COMPARE(activations, QStringList{""});
     }
 };
 

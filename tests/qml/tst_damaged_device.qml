@@ -94,9 +94,9 @@ TestCase {
         dropAvailable(h.view, "alpha.json", box, 0.5, Helpers.findByName(box, "dropLine"))
         tryVerify(() => names(h.view).join() === "Alpha")
 
-        const question = h.view.replaceDamagedDialog
         mouseClick(Helpers.findByName(h.view, "saveButton"))
-        tryCompare(question, "opened", true)
+        tryVerify(() => h.view.replaceDamagedDialog && h.view.replaceDamagedDialog.opened)
+        const question = h.view.replaceDamagedDialog
         verify(question.contentItem.text.startsWith("Replace the damaged playlist?"))
         compare(TestFiles.read(device + "/showcard.json"), damaged)
         mouseClick(Helpers.findByName(question.footer, "replaceCancelButton"))

@@ -117,7 +117,7 @@ TestCase {
         verify(h.view.order.hasUnsavedChanges)
         entryItem(h, 0).forceActiveFocus()
         keyClick(Qt.Key_S, Qt.ControlModifier)
-        tryCompare(h.view.playlistChangedDialog, "opened", true, 5000)
+        tryVerify(() => h.view.playlistChangedDialog && h.view.playlistChangedDialog.opened, 5000)
         compare(TestFiles.read(device + "/showcard.json"),
                 '{"scenes":"animations","order":["beta","alpha"]}')
         keyClick(Qt.Key_Escape)
@@ -177,8 +177,8 @@ TestCase {
         const row = Helpers.findByName(Helpers.findByName(h.view, "available_greet.json"),
                                        "availableRow")
         mouseClick(Helpers.findByName(row, "editControl"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         const save = Helpers.findByName(dialog.footer, "saveButton")
         verify(save.enabled)
         verify(TestFiles.remove(device + "/animations/greet.json"))

@@ -120,8 +120,8 @@ TestCase {
         // The text edit dialog of Alpha is open when the device is pulled.
         tryVerify(() => view.rows.entries[0].editable)
         mouseClick(Helpers.findByName(rows(view)[0], "editControl"))
+        tryVerify(() => view.editDialog && view.editDialog.opened)
         const dialog = view.editDialog
-        tryCompare(dialog, "opened", true)
         verify(TestFiles.rename(device, pulled))
         tryCompare(s.tiles, "count", 0)
         compare(s.stack.depth, 2)

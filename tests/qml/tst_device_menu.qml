@@ -160,7 +160,7 @@ TestCase {
         mouseClick(eject)
         // Nothing unsaved: no question, the eject runs at once.
         tryVerify(() => messageOf(window) === notAvailable, 10000)
-        verify(!mountedPage.leaveQuestion.visible)
+        verify(!mountedPage.leaveQuestion || !mountedPage.leaveQuestion.visible)
     }
 
     function test_ejectOnTheDevicesScreenAsksAboutChangesFirst_data() {

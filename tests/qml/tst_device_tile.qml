@@ -40,6 +40,32 @@ Item {
                 compare(fallback.children[0].width, 0.45 * 300)
         }
 
+        // Drawn at the tile's size, its corners rounded off to the card's white; drawn
+        // again when the tile changes size.
+        function test_pictureIsDrawnRoundedAtEverySize() {
+            const tile = createTemporaryObject(tileComponent, stage,
+                                               { title: "LANTERNMOTH", size: 200 })
+            const picture = Helpers.findByName(tile, "tilePicture")
+            for (const size of [200, 320]) {
+                tile.size = size
+                waitForRendering(tile)
+                const image = grabImage(picture)
+                compare(image.width, Math.round(picture.width))
+                let coloured = 0
+                for (let x = 0; x < image.width; x += 2) {
+                    const c = image.pixel(x, Math.floor(image.height / 2))
+                    if (c.r < 0.9 || c.g < 0.9 || c.b < 0.9)
+                        ++coloured
+                }
+                verify(coloured > 10, "the picture is drawn across the middle at " + size)
+                // The corner is cut off: the card's white shows there.
+                const shown = grabImage(tile)
+                const corner = picture.mapToItem(tile, 0, 0)
+                verify(Qt.colorEqual(shown.pixel(Math.ceil(corner.x), Math.ceil(corner.y)),
+                                     "white"), "rounded corner at " + size)
+            }
+        }
+
         function test_titleShrinksToFitButNeverGrows() {
             const shortTile = createTemporaryObject(tileComponent, stage,
                                                     { title: "LANTERNMOTH", size: 400 })

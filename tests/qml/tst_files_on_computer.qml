@@ -184,8 +184,9 @@ TestCase {
         clickButton(s, "restoreButton")
         tryVerify(() => TestDialogs.title() === "Restore a backup")
         verify(TestDialogs.typeAndAccept("big.zip"))
+        tryVerify(() => s.page.backupActions.previewDialog
+                        && s.page.backupActions.previewDialog.opened, 10000)
         const preview = s.page.backupActions.previewDialog
-        tryCompare(preview, "opened", true, 10000)
         mouseClick(Helpers.findByName(preview.footer, "restoreButton"))
         tryVerify(() => TestFiles.size(device + "/animations/big.json") === 9 * 1000 * 1000, 10000)
     }
@@ -222,8 +223,9 @@ TestCase {
         tryVerify(() => TestDialogs.title() === "Restore a backup")
         compare(TestDialogs.acceptText(), "Open")
         verify(TestDialogs.typeAndAccept("other.zip"))
+        tryVerify(() => s.page.backupActions.previewDialog
+                        && s.page.backupActions.previewDialog.opened, 5000)
         const preview = s.page.backupActions.previewDialog
-        tryCompare(preview, "opened", true, 5000)
         mouseClick(Helpers.findByName(preview.footer, "restoreButton"))
         tryVerify(() => names(s) === "Beta,Beta from PC,Gamma", 5000)
         verify(!s.order.hasUnsavedChanges)

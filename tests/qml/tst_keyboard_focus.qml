@@ -155,8 +155,8 @@ TestCase {
         const listY = list(h).contentY
         const pageY = h.page.contentY
         keyClick(Qt.Key_Return)  // the entry's text edit
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         keyClick(Qt.Key_X)
         mouseClick(Helpers.findByName(dialog.footer, "saveButton"))
         tryCompare(dialog, "visible", false)

@@ -187,8 +187,9 @@ TestCase {
         const entry = Helpers.findByName(s.page, "orderList").itemAtIndex(0)
         entry.forceActiveFocus()
         keyClick(Qt.Key_Return)  // the entry's text edit
-        const dialog = Helpers.findByName(s.page, "commonDetailView").editDialog
-        tryCompare(dialog, "opened", true)
+        const view = Helpers.findByName(s.page, "commonDetailView")
+        tryVerify(() => view.editDialog && view.editDialog.opened)
+        const dialog = view.editDialog
         keyClick(Qt.Key_Backspace)
         compare(s.stack.depth, 2)
         keyClick(Qt.Key_Escape)

@@ -73,8 +73,9 @@ TestCase {
         tryVerify(() => page.order !== null, 5000)
         const view = Helpers.findByName(page, "commonDetailView")
         tryCompare(view, "listsReady", true)
-        view.editDialog.openFor("Alpha", "A")
-        tryCompare(view.editDialog, "opened", true)
+        tryVerify(() => view.rows.entries[0].editable)
+        mouseClick(Helpers.findByName(Helpers.entryRows(view)[0], "editControl"))
+        tryVerify(() => view.editDialog && view.editDialog.opened)
         const field = Helpers.findByName(view.editDialog.contentItem, "nameField")
         field.text = "Alpha at dawn"
         verify(!page.hasUnsavedChanges)

@@ -156,7 +156,7 @@ Item {
             actions.restoreState.openBackup(Qt.url("file://" + devicePath + "/notes.zip"))
             refused.wait(5000)
             verify(refused.signalArguments[0][0].indexOf("not a zip archive") >= 0)
-            verify(!actions.previewDialog.visible)
+            verify(!actions.previewDialog || !actions.previewDialog.visible)
         }
     }
 }

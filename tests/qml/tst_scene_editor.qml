@@ -246,8 +246,8 @@ TestCase {
     function editEntry(h, index) {
         tryVerify(() => h.view.rows.entries[index].editable)
         mouseClick(Helpers.findByName(rows(h.view)[index], "editControl"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         return dialog
     }
 
@@ -348,8 +348,8 @@ TestCase {
         tryCompare(Helpers.findByName(row, "sceneTitle"), "text", "My Banner")
         tryVerify(() => Helpers.findByName(row, "editControl").visible)
         mouseClick(Helpers.findByName(row, "editControl"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         const nameField = Helpers.findByName(dialog.contentItem, "nameField")
         compare(nameField.text, "My Banner")
         compare(Helpers.findByName(dialog.contentItem, "textField").text, "My own greeting")
@@ -413,8 +413,8 @@ TestCase {
         const changed = '{"scenes":"animations","order":["alpha","beta","gamma","wings"]}'
         TestFiles.write(device + "/showcard.json", changed)
         mouseClick(Helpers.findByName(h.view, "saveButton"))
+        tryVerify(() => h.view.playlistChangedDialog && h.view.playlistChangedDialog.opened)
         const question = h.view.playlistChangedDialog
-        tryCompare(question, "opened", true)
         compare(TestFiles.read(device + "/showcard.json"), changed)
         for (const name of ["loadFromDeviceButton", "overwriteButton"])
             verify(Helpers.drawsLabelAsWritten(Helpers.findByName(question.footer, name)))

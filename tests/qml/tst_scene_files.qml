@@ -74,8 +74,8 @@ TestCase {
         const panel = Helpers.findByName(h.view, "availablePanel")
         verify(TestFiles.dropFiles(panel, 100, 20, [folder + "/alpha.json", folder + "/fresh.json",
                                                     folder + "/bad.json"]))
+        tryVerify(() => h.view.fileActions.clashDialog && h.view.fileActions.clashDialog.opened)
         const clash = h.view.fileActions.clashDialog
-        tryCompare(clash, "opened", true)
         compare(Helpers.findByName(clash.contentItem, "clashQuestion").text,
                 "The device already has “alpha.json”.")
         mouseClick(Helpers.findByName(clash.footer, "keepBothButton"))
@@ -91,8 +91,8 @@ TestCase {
         const folder = TestFiles.makeFolder({ "alpha.json": '{"name":"A2"}', "greet.json": '{"name":"G2"}' })
         // What the file dialog hands over when the user picks two files.
         h.view.sceneFiles.addSceneFiles(["file://" + folder + "/alpha.json", "file://" + folder + "/greet.json"])
+        tryVerify(() => h.view.fileActions.clashDialog && h.view.fileActions.clashDialog.opened)
         const clash = h.view.fileActions.clashDialog
-        tryCompare(clash, "opened", true)
         const forRest = Helpers.findByName(clash.contentItem, "forTheRestBox")
         verify(forRest.visible)
         mouseClick(forRest)
@@ -119,7 +119,7 @@ TestCase {
         const h = open()
         const menu = openMenu(h, "greet.json")
         mouseClick(Helpers.findByName(menu.contentItem, "duplicateItem"))
-        tryCompare(h.view.editDialog, "opened", true)
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         compare(h.view.editDialog.initialName, "Greet (copy)")
         compare(h.view.editDialog.initialText, "Hello")
         verify(panelFiles(h).indexOf("greet-copy.json") >= 0)
@@ -145,8 +145,8 @@ TestCase {
     function test_aDuplicatedTextSceneStaysEditableFromThePanel() {
         const h = open()
         mouseClick(Helpers.findByName(openMenu(h, "greet.json").contentItem, "duplicateItem"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         keyClick(Qt.Key_Escape)
         tryCompare(dialog, "visible", false)
         for (const typed of ["Hi once", "Hi twice"]) {

@@ -265,11 +265,11 @@ TestCase {
         Helpers.findByName(h.view, "available_night.json").forceActiveFocus()
         keyClick(Qt.Key_F2)  // not a text scene: nothing to edit
         wait(200)
-        verify(!h.view.editDialog.visible)
+        verify(!h.view.editDialog || !h.view.editDialog.visible)
         keyClick(Qt.Key_Up)
         compare(focusedFile(h), "greet.json")
         keyClick(Qt.Key_F2)
-        tryCompare(h.view.editDialog, "opened", true)
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         compare(Helpers.findByName(h.view.editDialog.contentItem, "textField").text, "Happy birthday")
         keyClick(Qt.Key_Escape)
         tryCompare(h.view.editDialog, "visible", false)

@@ -55,6 +55,15 @@ TestCase {
         return window.shortcutsDialog
     }
 
+    // The dialog, opened by F1 and closed again: it is made on first use.
+    function madeDialog(window) {
+        keyClick(Qt.Key_F1)
+        tryCompare(dialog(window), "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(dialog(window), "visible", false)
+        return dialog(window)
+    }
+
     // Every key sequence bound by a Shortcut below `object`, as written.
     function boundKeys(object, found) {
         found = found ?? []
@@ -74,7 +83,7 @@ TestCase {
 
     function listedKeys(window) {
         const listed = []
-        for (const section of dialog(window).sections) {
+        for (const section of madeDialog(window).sections) {
             for (const row of section.rows)
                 listed.push(...row[0].split(", "))
         }
@@ -83,7 +92,7 @@ TestCase {
 
     function test_f1OpensItOnTheHomeScreenAndEscClosesIt() {
         const window = openWindow()
-        verify(!dialog(window).visible)
+        compare(dialog(window), null, "made only when first asked for")
         keyClick(Qt.Key_F1)
         tryCompare(dialog(window), "opened", true)
         const list = Helpers.findByName(dialog(window).contentItem, "shortcutList")
@@ -118,7 +127,7 @@ TestCase {
 
         const more = Helpers.findByName(stack.currentItem, "overflowButton")
         mouseClick(more)
-        const menu = Array.from(more.data).find(o => o.objectName === "overflowMenu")
+        const menu = more.menu
         tryCompare(menu, "opened", true)
         mouseClick(Helpers.findByName(menu.contentItem, "shortcutsMenuItem"))
         tryCompare(dialog(window), "opened", true)
@@ -127,7 +136,7 @@ TestCase {
     }
 
     function sectionKeys(window, title) {
-        const section = dialog(window).sections.find(s => s.title === title)
+        const section = madeDialog(window).sections.find(s => s.title === title)
         const listed = []
         for (const row of section.rows)
             listed.push(...row[0].split(", "))

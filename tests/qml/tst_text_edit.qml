@@ -106,8 +106,8 @@ TestCase {
         compare(Helpers.findByName(row, "sceneText").text, data.text)
         verify(!Helpers.findByName(row, "filmIcon").visible)
         mouseClick(edit)
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         compare(Helpers.findByName(dialog.contentItem, "nameField").text, data.name)
         const textField = Helpers.findByName(dialog.contentItem, "textField")
         compare(textField.text, data.text)
@@ -169,8 +169,8 @@ TestCase {
     function test_theDialogWarnsOfAnEmptyTextAndStillSavesIt() {
         const h = open()
         mouseClick(Helpers.findByName(Helpers.entryRows(h.view)[1], "editControl"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         const warning = Helpers.findByName(dialog.contentItem, "emptyTextWarning")
         const textField = Helpers.findByName(dialog.contentItem, "textField")
         verify(!warning.visible)
@@ -193,8 +193,8 @@ TestCase {
     function test_aSceneThatLostItsTextSaysSoAndWritesNothing() {
         const h = open()
         mouseClick(Helpers.findByName(availableRow(h.view, "one.json"), "editControl"))
+        tryVerify(() => h.view.editDialog && h.view.editDialog.opened)
         const dialog = h.view.editDialog
-        tryCompare(dialog, "opened", true)
         const fill = '{"name":"One","frames":[[["fill",3]]]}'
         TestFiles.write(device + "/animations/one.json", fill)
         typeInto(Helpers.findByName(dialog.contentItem, "nameField"), "Renamed")

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "backup/backup_format.h"
 #include "backup/backup_name.h"
 #include "backup/backup_report.h"
 #include "backup/device_backup.h"
@@ -122,6 +123,30 @@ TEST(DeviceBackupTest, AFileThatCannotBeReadIsLeftOutAndNamed) {
 }
 
 // A file far larger than memory should hold passes through a small buffer both ways.
+// The most scene files a backup takes makes a backup that restores: its archive holds the
+// manifest and the playlist beside them. One file more is refused when backing up, not when
+// the backup is needed.
+TEST(DeviceBackupTest, TheLargestBackupTheAppMakesRestores) {
+    TempDir device, home, target;
+    device.write("showcard.json", R"({"scenes": "animations", "order": []})");
+    for (std::size_t i = 0; i < kBackupMaxFiles; ++i)
+        device.write("animations/s" + std::to_string(i) + ".json", "{}");
+    const BackupSummary summary = writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    EXPECT_EQ(summary.sceneFiles, kBackupMaxFiles);
+    restoreOnto(target.path(), home / "b.zip");
+    EXPECT_EQ(testing::readFile(target / "animations/s9999.json"), "{}");
+
+    device.write("animations/one-more.json", "{}");
+    try {
+        writeDeviceBackup(device.path(), home / "c.zip", kStamp);
+        ADD_FAILURE() << "a backup of more files than a restore takes was written";
+    } catch (const BackupProblem& problem) {
+        EXPECT_STREQ(problem.what(),
+                     "The scenes folder holds more than 10000 files, more than a backup can hold.");
+    }
+    EXPECT_FALSE(fs::exists(home / "c.zip"));
+}
+
 TEST(DeviceBackupTest, ALargeFileIsCopiedInBoundedMemory) {
     TempDir device, home, target;
     device.write("showcard.json", R"({"scenes": "animations", "order": []})");

@@ -141,6 +141,12 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
         throw BackupProblem("The device's playlist (showcard.json) " + failed +
                             "; nothing was backed up.");
     }
+    // A restore refuses a larger playlist (it holds it whole), so a backup holding one could
+    // never be restored: it is refused now, while the device's files are still there.
+    if (spool.pieces().front().sums.size > kBackupMaxFileBytes)
+        throw BackupProblem("The device's playlist (showcard.json) is larger than " +
+                            std::to_string(kBackupMaxFileBytes / (1024 * 1024)) +
+                            " MB, more than a playlist can be; nothing was backed up.");
     // The scenes folder is the one the app shows for the playlist just read: its own, or
     // for one that cannot be decoded (or read, being too large), the one it still names or
     // else the usual one.

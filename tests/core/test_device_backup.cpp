@@ -122,7 +122,6 @@ TEST(DeviceBackupTest, AFileThatCannotBeReadIsLeftOutAndNamed) {
               "The device's playlist (showcard.json) is a link; nothing was backed up.");
 }
 
-// A file far larger than memory should hold passes through a small buffer both ways.
 // The most scene files a backup takes makes a backup that restores: its archive holds the
 // manifest and the playlist beside them. One file more is refused when backing up, not when
 // the backup is needed.
@@ -147,6 +146,27 @@ TEST(DeviceBackupTest, TheLargestBackupTheAppMakesRestores) {
     EXPECT_FALSE(fs::exists(home / "c.zip"));
 }
 
+// A playlist is restored only up to the size the app reads one at: a larger one is refused
+// when backing up, before anything is written, not when the backup is needed.
+TEST(DeviceBackupTest, APlaylistTooLargeToRestoreIsRefusedWhenBackingUp) {
+    TempDir device, home, target;
+    const std::string playlist = R"({"scenes": "animations", "order": []})";
+    device.write("animations/a.json", R"({"name": "A"})");
+    device.write("showcard.json",
+                 playlist + std::string(kBackupMaxFileBytes - playlist.size(), ' '));
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    restoreOnto(target.path(), home / "b.zip");
+    EXPECT_EQ(fs::file_size(target / "showcard.json"), kBackupMaxFileBytes);
+
+    device.write("showcard.json", playlist + std::string(kBackupMaxFileBytes, ' '));
+    const std::string before = testing::readFile(home / "b.zip");
+    EXPECT_EQ(testing::failureOf([&] { writeDeviceBackup(device.path(), home / "b.zip", kStamp); }),
+              "The device's playlist (showcard.json) is larger than 8 MB, more than a playlist "
+              "can be; nothing was backed up.");
+    EXPECT_TRUE(testing::readFile(home / "b.zip") == before) << "the earlier backup was replaced";
+}
+
+// A file far larger than memory should hold passes through a small buffer both ways.
 TEST(DeviceBackupTest, ALargeFileIsCopiedInBoundedMemory) {
     TempDir device, home, target;
     device.write("showcard.json", R"({"scenes": "animations", "order": []})");

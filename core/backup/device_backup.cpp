@@ -192,6 +192,12 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
         summary.bytes += piece.sums.size;
     }
     summary.sceneFiles = spool.pieces().size() - 1;
+    // A restore refuses a manifest larger than a playlist can be, as it does the playlist.
+    const std::string manifestText = manifest.toText();
+    if (manifestText.size() > kBackupMaxFileBytes)
+        throw BackupProblem(
+            "The scene files' names are too long for one backup to list them all (in more than " +
+            std::to_string(kBackupMaxFileBytes / (1024 * 1024)) + " MB); nothing was backed up.");
 
     // What backups to this archive killed before their rename left behind goes first.
     {
@@ -207,7 +213,7 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
     TemporaryFile temporary(archivePath);
     ZipWriter zip(temporary.fd(), archivePath, std::time(nullptr));
     // The manifest first, so a reader meets what to check against before the files.
-    zip.add(std::string(kBackupManifestName), manifest.toText(), spool.deflate());
+    zip.add(std::string(kBackupManifestName), manifestText, spool.deflate());
     for (const BackupSpool::Piece& piece : spool.pieces())
         spool.copyTo(piece, zip);
     zip.close();

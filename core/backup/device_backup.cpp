@@ -148,8 +148,7 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
                             std::to_string(kBackupMaxFileBytes / (1024 * 1024)) +
                             " MB, more than a playlist can be; nothing was backed up.");
     // The scenes folder is the one the app shows for the playlist just read: its own, or
-    // for one that cannot be decoded (or read, being too large), the one it still names or
-    // else the usual one.
+    // for one that cannot be decoded, the one it still names or else the usual one.
     const std::string scenesName = scenesNameOfPlaylist(playlistBytes);
     if (!isPlainFileName(scenesName) || scenesName == kBackupManifestName ||
         scenesName == kBackupPlaylistName)

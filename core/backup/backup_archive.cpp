@@ -140,7 +140,7 @@ std::vector<BackupEntry> listBackupArchive(const std::string& archivePath) {
     archive_entry* entry = nullptr;
     int status;
     while ((status = library.readNextHeader(reader.get(), &entry)) == ARCHIVE_OK) {
-        if (++entries > kBackupMaxFiles)
+        if (++entries > kBackupMaxEntries)
             throw BackupProblem("This backup holds more than " + std::to_string(kBackupMaxFiles) +
                                 " files, more than a device's backup can hold.");
         const char* name = library.entryPathname(entry);

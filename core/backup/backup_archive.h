@@ -39,7 +39,7 @@ struct BackupContents {
 // is not a zip archive, is damaged or incomplete, holds a link, a folder other than one
 // for the scene files, a path that is absolute, climbs with "..", or has more than one
 // folder level, a name of the app's temporary files, an encrypted entry, a manifest or
-// playlist over kBackupMaxFileBytes, two entries of one name, or more than kBackupMaxFiles
+// playlist over kBackupMaxFileBytes, two entries of one name, or more than kBackupMaxEntries
 // entries.
 std::vector<BackupEntry> listBackupArchive(const std::string& archivePath);
 

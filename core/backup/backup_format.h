@@ -19,6 +19,10 @@ inline constexpr std::string_view kBackupPlaylistName = "showcard.json";
 // is copied a piece at a time both ways.
 inline constexpr std::uint64_t kBackupMaxFileBytes = 8ull * 1024 * 1024;
 inline constexpr std::size_t kBackupMaxFiles = 10000;
+// The entries of the largest backup the app writes: that many scene files, the playlist and
+// the manifest. A restore takes no more, and no fewer, or a backup the app called done
+// could not be restored.
+inline constexpr std::size_t kBackupMaxEntries = kBackupMaxFiles + 2;
 
 // A backup that cannot be made or an archive that cannot be restored, worded for the user.
 class BackupProblem : public std::runtime_error {

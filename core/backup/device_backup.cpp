@@ -141,9 +141,14 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
         throw BackupProblem("The device's playlist (showcard.json) " + failed +
                             "; nothing was backed up.");
     }
+    // A restore refuses a larger playlist (it holds it whole), so a backup holding one could
+    // never be restored: it is refused now, while the device's files are still there.
+    if (spool.pieces().front().sums.size > kBackupMaxFileBytes)
+        throw BackupProblem("The device's playlist (showcard.json) is larger than " +
+                            std::to_string(kBackupMaxFileBytes / (1024 * 1024)) +
+                            " MB, more than a playlist can be; nothing was backed up.");
     // The scenes folder is the one the app shows for the playlist just read: its own, or
-    // for one that cannot be decoded (or read, being too large), the one it still names or
-    // else the usual one.
+    // for one that cannot be decoded, the one it still names or else the usual one.
     const std::string scenesName = scenesNameOfPlaylist(playlistBytes);
     if (!isPlainFileName(scenesName) || scenesName == kBackupManifestName ||
         scenesName == kBackupPlaylistName)
@@ -186,6 +191,12 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
         summary.bytes += piece.sums.size;
     }
     summary.sceneFiles = spool.pieces().size() - 1;
+    // A restore refuses a manifest larger than a playlist can be, as it does the playlist.
+    const std::string manifestText = manifest.toText();
+    if (manifestText.size() > kBackupMaxFileBytes)
+        throw BackupProblem(
+            "The scene files' names are too long for one backup to list them all (in more than " +
+            std::to_string(kBackupMaxFileBytes / (1024 * 1024)) + " MB); nothing was backed up.");
 
     // What backups to this archive killed before their rename left behind goes first.
     {
@@ -201,7 +212,7 @@ BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string
     TemporaryFile temporary(archivePath);
     ZipWriter zip(temporary.fd(), archivePath, std::time(nullptr));
     // The manifest first, so a reader meets what to check against before the files.
-    zip.add(std::string(kBackupManifestName), manifest.toText(), spool.deflate());
+    zip.add(std::string(kBackupManifestName), manifestText, spool.deflate());
     for (const BackupSpool::Piece& piece : spool.pieces())
         spool.copyTo(piece, zip);
     zip.close();

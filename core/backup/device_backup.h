@@ -46,11 +46,12 @@ struct BackupSeams {
 // temporary file beside `archivePath`, flushed and renamed over `archivePath` only when
 // complete, so a failed or interrupted backup never leaves a half-written archive under the
 // user's name (nor harms one that was there).
-// Throws BackupProblem, worded for the user, when the device has no playlist or it cannot
-// be read, its scenes folder cannot be listed, or a scene file's name is one a backup
-// cannot hold (a backslash, not UTF-8), or the digest library cannot be loaded;
-// DeviceRemovedError when the device goes; and
-// ContentError when the archive cannot be written.
+// Throws BackupProblem, worded for the user, when the device has no playlist, it cannot be
+// read or it is larger than a restore takes (kBackupMaxFileBytes), its scenes folder cannot be
+// listed, or a scene file's name is one a backup cannot hold (a backslash, not UTF-8), or their
+// names together are too long for a manifest a restore reads, or the digest library cannot be
+// loaded; DeviceRemovedError when the device goes; and ContentError when the archive cannot be
+// written.
 BackupSummary writeDeviceBackup(const std::string& devicePath, const std::string& archivePath,
                                 const BackupStamp& stamp, const BackupSeams& seams = {});
 

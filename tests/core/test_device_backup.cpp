@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "backup/backup_format.h"
 #include "backup/backup_name.h"
 #include "backup/backup_report.h"
 #include "backup/device_backup.h"
@@ -119,6 +120,69 @@ TEST(DeviceBackupTest, AFileThatCannotBeReadIsLeftOutAndNamed) {
     linked.link(device / "showcard.json", "showcard.json");
     EXPECT_EQ(testing::failureOf([&] { writeDeviceBackup(linked.path(), home / "c.zip", kStamp); }),
               "The device's playlist (showcard.json) is a link; nothing was backed up.");
+}
+
+// The most scene files a backup takes makes a backup that restores: its archive holds the
+// manifest and the playlist beside them. One file more is refused when backing up, not when
+// the backup is needed.
+TEST(DeviceBackupTest, TheLargestBackupTheAppMakesRestores) {
+    TempDir device, home, target;
+    device.write("showcard.json", R"({"scenes": "animations", "order": []})");
+    for (std::size_t i = 0; i < kBackupMaxFiles; ++i)
+        device.write("animations/s" + std::to_string(i) + ".json", "{}");
+    const BackupSummary summary = writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    EXPECT_EQ(summary.sceneFiles, kBackupMaxFiles);
+    // The preview reads and checks every file the restore would write.
+    EXPECT_EQ(previewRestore(target.path(), home / "b.zip").plan.added.size(), kBackupMaxFiles);
+
+    device.write("animations/one-more.json", "{}");
+    try {
+        writeDeviceBackup(device.path(), home / "c.zip", kStamp);
+        ADD_FAILURE() << "a backup of more files than a restore takes was written";
+    } catch (const BackupProblem& problem) {
+        EXPECT_STREQ(problem.what(),
+                     "The scenes folder holds more than 10000 files, more than a backup can hold.");
+    }
+    EXPECT_FALSE(fs::exists(home / "c.zip"));
+}
+
+// A playlist is restored only up to the size the app reads one at: a larger one is refused
+// when backing up, before anything is written, not when the backup is needed.
+TEST(DeviceBackupTest, APlaylistTooLargeToRestoreIsRefusedWhenBackingUp) {
+    TempDir device, home, target;
+    const std::string playlist = R"({"scenes": "animations", "order": []})";
+    device.write("animations/a.json", R"({"name": "A"})");
+    device.write("showcard.json",
+                 playlist + std::string(kBackupMaxFileBytes - playlist.size(), ' '));
+    writeDeviceBackup(device.path(), home / "b.zip", kStamp);
+    restoreOnto(target.path(), home / "b.zip");
+    EXPECT_EQ(fs::file_size(target / "showcard.json"), kBackupMaxFileBytes);
+
+    device.write("showcard.json", playlist + std::string(kBackupMaxFileBytes, ' '));
+    const std::string before = testing::readFile(home / "b.zip");
+    EXPECT_EQ(testing::failureOf([&] { writeDeviceBackup(device.path(), home / "b.zip", kStamp); }),
+              "The device's playlist (showcard.json) is larger than 8 MB, more than a playlist "
+              "can be; nothing was backed up.");
+    EXPECT_TRUE(testing::readFile(home / "b.zip") == before) << "the earlier backup was replaced";
+}
+
+// The manifest lists every file by its path, and a restore reads no manifest larger than a
+// playlist: names that JSON spells six bytes to a character (control characters) make it
+// too large long before the most files a backup takes. Such a backup is refused when backing
+// up, not when it is needed.
+TEST(DeviceBackupTest, AManifestTooLargeToRestoreIsRefusedWhenBackingUp) {
+    TempDir device, home;
+    const std::string folder(250, '\x01');
+    std::string scenes;
+    for (int i = 0; i < 250; ++i)
+        scenes += "\\u0001";
+    device.write("showcard.json", R"({"scenes": ")" + scenes + R"(", "order": []})");
+    for (int i = 0; i < 3000; ++i)
+        device.write(folder + "/" + std::to_string(i) + std::string(240, '\x01'), "{}");
+    EXPECT_EQ(testing::failureOf([&] { writeDeviceBackup(device.path(), home / "b.zip", kStamp); }),
+              "The scene files' names are too long for one backup to list them all (in more than "
+              "8 MB); nothing was backed up.");
+    EXPECT_FALSE(fs::exists(home / "b.zip"));
 }
 
 // A file far larger than memory should hold passes through a small buffer both ways.

@@ -225,7 +225,9 @@ TEST(DeviceBackupTest, AFileOf4GiBOrMoreIsBackedUpWithZip64Sizes) {
     device.write("animations/huge.json", "");
     constexpr std::uint64_t kHuge = (4ull << 30) + 4096;
     fs::resize_file(device / "animations/huge.json", kHuge);  // sparse: quick to make
-    device.write("animations/z.json", R"({"name": "Z"})");    // after it, past 4 GiB
+    // After it: an entry that follows a zip64 one. (The zeros compress to a few MB, so no
+    // offset in the archive passes 4 GiB here: only the sizes need the zip64 fields.)
+    device.write("animations/z.json", R"({"name": "Z"})");
     writeDeviceBackup(device.path(), home / "b.zip", kStamp);
     EXPECT_LT(fs::file_size(home / "b.zip"), 16u * 1024 * 1024);
 

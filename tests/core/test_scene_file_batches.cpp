@@ -149,6 +149,26 @@ TEST(SceneFileBatchTest, ABatchFitsItsGroupsToTheHandlesLeft) {
     EXPECT_EQ(removeLeftoverTemporaryFiles(device.dir / "animations"), 0u);
 }
 
+// The drive fills up after the batch was measured (another program writes to it): each file
+// that no longer fits says so in the system's words, and no part of it is left.
+TEST(SceneFileBatchTest, AFileThatNoLongerFitsSaysTheDriveIsFull) {
+    const FixtureDevice device(SceneFiles{});
+    TempDir from;
+    from.write("full.json", offeredText("full.json"));
+    const SceneNamesOnDevice onDevice = sceneFileNamesOnDevice(device.path());
+    std::vector<SceneFileToAdd> files{{checkSceneFile(from / "full.json", onDevice.rules), {}}};
+    FileReplaceSteps steps;
+    int measured = 0;  // the batch's own measure finds room, the later ones none
+    steps.room = [&measured](const char*) {
+        return FileReplaceSteps::Room{++measured == 1 ? 1u << 20 : 0u, 4096};
+    };
+    const AddOutcome outcome = addSceneFiles(device.path(), files, steps);
+    EXPECT_EQ(notAddedMessage(outcome),
+              "1 of 1 file was not added: full.json could not be written (No space left on "
+              "device: 4.0 KB needed, 0.0 B free)");
+    EXPECT_EQ(testing::listFolder(device.dir / "animations"), "");
+}
+
 TEST(SceneFileBatchTest, CopiesInOneGoAreNumberedAsOneAfterAnother) {
     const FixtureDevice device(SceneFiles{
         {"a.json", R"({"name":"A"})"}, {"a-copy.json", "{}"}, {"b.json", R"({"frames":[]})"}});

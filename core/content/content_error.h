@@ -12,6 +12,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A failure for want of a free handle (EMFILE, ENFILE): a writer that holds handles of its own
+// can put them to use, close them and try again.
+class OutOfHandlesError : public ContentError {
+public:
+    using ContentError::ContentError;
+};
+
 // "<what> <path>: <strerror(errnoValue)>", e.g. "Cannot open file /x: Permission denied".
 ContentError fileSystemError(const std::string& what, const std::string& path, int errnoValue);
 

@@ -228,6 +228,15 @@ std::vector<std::string> writePinnedFiles(const PinnedFolder& folder,
                 group.push_back(writer.stage(files[i], i, measureEach));
             } catch (const DeviceRemovedError&) {
                 throw;
+            } catch (const OutOfHandlesError& e) {
+                // The limit of open files leaves less than a group's worth to this batch (what
+                // else the process holds counts too): the files held so far are put in place,
+                // which frees their handles, and this one goes first into the next group.
+                if (!group.empty()) {
+                    end = i;
+                    break;
+                }
+                failures[i] = e.what();
             } catch (const ContentError& e) {
                 failures[i] = e.what();
             }

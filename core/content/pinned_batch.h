@@ -38,7 +38,7 @@ struct PinnedFileWrite {
 // file that replaces another, it is written into a temporary file that is then renamed, as
 // the single writers do; a test's own renameNoReplace step has every new file written so,
 // to be called. A group holds a handle per file until its files are in place, so its size
-// follows the process's limit of open files. On a FUSE file system, whose syncfs need not
+// follows the process's limit of open files, and it ends early where the handles run out. On a FUSE file system, whose syncfs need not
 // reach its daemon, each file is flushed on its own, into a temporary file. Leftovers are
 // swept once first when `steps` says so.
 //

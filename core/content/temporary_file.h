@@ -48,7 +48,8 @@ std::size_t longestNameIn(int folderFd);
 class TemporaryFile {
 public:
     // Beside the file at the path `target` (its folder opened by path, once).
-    // Throws ContentError "Cannot create temporary file for <target>: <reason>".
+    // Throws ContentError "Cannot create temporary file for <target>: <reason>" (an
+    // OutOfHandlesError when the process has no handle left).
     explicit TemporaryFile(const std::string& target);
     // In the open folder `folderFd` (which it keeps a handle of its own to), beside its
     // entry `targetName`; `folderPath` is for messages and path() only. Made with

@@ -29,7 +29,11 @@ std::optional<UnnamedFile> UnnamedFile::makeIn(int folderFd, mode_t mode,
     // What a kernel or file system without O_TMPFILE answers.
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
         return std::nullopt;
-    throw fileSystemError("Cannot create temporary file for", target, errno);
+    const int error = errno;
+    const ContentError failure = fileSystemError("Cannot create temporary file for", target, error);
+    if (error == EMFILE || error == ENFILE)
+        throw OutOfHandlesError(failure.what());
+    throw failure;
 }
 
 UnnamedFile::~UnnamedFile() {

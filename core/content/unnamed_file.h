@@ -18,7 +18,8 @@ public:
     // `mode` as the umask leaves them. Nothing when the folder's file system cannot make such
     // a file (FAT and exFAT cannot, nor most FUSE file systems): the caller writes a named
     // temporary file instead. Throws ContentError "Cannot create temporary file for
-    // <target>: <reason>" for any other failure; `target` is for that message only.
+    // <target>: <reason>" for any other failure (OutOfHandlesError when the process has no
+    // handle left); `target` is for that message only.
     static std::optional<UnnamedFile> makeIn(int folderFd, mode_t mode, const std::string& target);
 
     ~UnnamedFile();

@@ -11,9 +11,14 @@ namespace lanternmoth {
 
 namespace {
 
-// The text a failure of the batch's writer gives, without the path it names.
-std::string reasonOf(const std::string& failure) {
-    return failure.substr(failure.rfind(": ") + 2);
+// The text a failure of the batch's writer gives ("<what> <target>: <reason>"), without what
+// comes up to the path of its target: the reason may hold ": " itself ("No space left on
+// device: 4.0 KB needed, 0.0 B free"), and so may the path.
+std::string reasonOf(const std::string& failure, const std::string& target) {
+    const std::size_t at = failure.find(target + ": ");
+    if (at == std::string::npos)
+        return failure.substr(failure.rfind(": ") + 2);
+    return failure.substr(at + target.size() + 2);
 }
 
 }  // namespace
@@ -102,7 +107,7 @@ AddOutcome addSceneFiles(const std::string& devicePath, const std::vector<SceneF
             outcome.replaced += writes[i].replace ? 1 : 0;
         } else {
             outcome.notAdded.push_back(writing[i]->file.fileName + " could not be written (" +
-                                       reasonOf(failures[i]) + ")");
+                                       reasonOf(failures[i], folder.pathOf(writes[i].name)) + ")");
         }
     }
     return outcome;

@@ -117,6 +117,58 @@ TEST(SceneFileBatchTest, ABatchLargerThanOneFlushLandsWhole) {
     EXPECT_EQ(removeLeftoverTemporaryFiles(device.dir / "animations"), 0u);
 }
 
+// Handles of the process's own (another device's batch, the window's) take most of a low
+// limit of open files, fewer than a group of files would hold: each group then ends where the
+// handles run out and every file still lands, new ones and replaced ones alike.
+TEST(SceneFileBatchTest, ABatchFitsItsGroupsToTheHandlesLeft) {
+    const OpenFilesLimitedTo limit(64);
+    std::vector<int> held;
+    for (int fd = ::dup(0); fd >= 0 && fd < 64 - 16; fd = ::dup(0))
+        held.push_back(fd);
+    const struct Close {
+        std::vector<int>& fds;
+        ~Close() {
+            for (const int fd : fds)
+                ::close(fd);
+        }
+    } close{held};
+    TempDir from;
+    Names offered;
+    for (int i = 0; i < 100; ++i) {
+        offered.push_back("h" + std::to_string(i) + ".json");
+        from.write(offered.back(), offeredText(offered.back()));
+    }
+    const FixtureDevice device(SceneFiles{{"h0.json", "{}"}});
+    for (const NameClash choice : {NameClash::KeepBoth, NameClash::Replace}) {
+        const AddOutcome outcome = addAnswering(device.path(), from, offered, choice);
+        EXPECT_EQ(notAddedMessage(outcome), "");
+        EXPECT_EQ(outcome.added.size(), offered.size());
+    }
+    EXPECT_EQ(readFile(device.scene("h0.json")), offeredText("h0.json"));
+    EXPECT_EQ(readFile(device.scene("h99.json")), offeredText("h99.json"));
+    EXPECT_EQ(removeLeftoverTemporaryFiles(device.dir / "animations"), 0u);
+}
+
+// The drive fills up after the batch was measured (another program writes to it): each file
+// that no longer fits says so in the system's words, and no part of it is left.
+TEST(SceneFileBatchTest, AFileThatNoLongerFitsSaysTheDriveIsFull) {
+    const FixtureDevice device(SceneFiles{});
+    TempDir from;
+    from.write("full.json", offeredText("full.json"));
+    const SceneNamesOnDevice onDevice = sceneFileNamesOnDevice(device.path());
+    std::vector<SceneFileToAdd> files{{checkSceneFile(from / "full.json", onDevice.rules), {}}};
+    FileReplaceSteps steps;
+    int measured = 0;  // the batch's own measure finds room, the later ones none
+    steps.room = [&measured](const char*) {
+        return FileReplaceSteps::Room{++measured == 1 ? 1u << 20 : 0u, 4096};
+    };
+    const AddOutcome outcome = addSceneFiles(device.path(), files, steps);
+    EXPECT_EQ(notAddedMessage(outcome),
+              "1 of 1 file was not added: full.json could not be written (No space left on "
+              "device: 4.0 KB needed, 0.0 B free)");
+    EXPECT_EQ(testing::listFolder(device.dir / "animations"), "");
+}
+
 TEST(SceneFileBatchTest, CopiesInOneGoAreNumberedAsOneAfterAnother) {
     const FixtureDevice device(SceneFiles{
         {"a.json", R"({"name":"A"})"}, {"a-copy.json", "{}"}, {"b.json", R"({"frames":[]})"}});

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "content/content_error.h"
@@ -14,18 +15,63 @@ namespace lanternmoth {
 
 namespace {
 
-// Whether linking a file by its handle alone (AT_EMPTY_PATH) was refused once: Linux allows it
-// to the process that opened the file only since 6.10 (before, only with a privilege), and
-// its entry under /proc/self/fd does the same everywhere.
-std::atomic<bool> linkByHandleRefused{false};
+// How this process can give an unnamed file a name, learned once: linking by the handle alone
+// (AT_EMPTY_PATH), which Linux allows to the process that opened the file only since 6.10
+// (before, only with a privilege); else through the file's entry under /proc/self/fd, which
+// needs /proc; else not at all, and new files are written under temporary names instead.
+std::atomic<UnnamedLinkWay> knownLinkWay{UnnamedLinkWay::Unknown};
+
+int linkByHandle(int fd, int folderFd, const char* name) {
+    return ::linkat(fd, "", folderFd, name, AT_EMPTY_PATH);
+}
+
+int linkThroughProc(int fd, int folderFd, const char* name) {
+    const std::string byHandle = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, byHandle.c_str(), folderFd, name, AT_SYMLINK_FOLLOW);
+}
+
+// A link onto "." is answered "File exists" once the file itself was found, and never makes
+// a name: it tells whether a way reaches the file without touching the folder.
+int probeLinkByHandle(int fd, int folderFd) {
+    return linkByHandle(fd, folderFd, ".") == 0 || errno == EEXIST ? 0 : errno;
+}
+
+int probeLinkThroughProc(int fd, int folderFd) {
+    return linkThroughProc(fd, folderFd, ".") == 0 || errno == EEXIST ? 0 : errno;
+}
 
 }  // namespace
+
+UnnamedLinkWay chooseUnnamedLinkWay(const std::function<int()>& probeByHandle,
+                                    const std::function<int()>& probeThroughProc) {
+    if (probeByHandle() == 0)
+        return UnnamedLinkWay::ByHandle;
+    if (probeThroughProc() == 0)
+        return UnnamedLinkWay::ThroughProc;
+    return UnnamedLinkWay::None;
+}
+
+UnnamedLinkWay unnamedLinkWay() {
+    return knownLinkWay.load(std::memory_order_relaxed);
+}
 
 std::optional<UnnamedFile> UnnamedFile::makeIn(int folderFd, mode_t mode,
                                                const std::string& target) {
     const int fd = ::openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd >= 0)
-        return UnnamedFile(fd);
+    if (fd >= 0) {
+        UnnamedFile file(fd);
+        // Learned with the first such file, before anything is written into it: where no way
+        // can name it, the batch writes named temporary files instead of failing every file.
+        UnnamedLinkWay way = knownLinkWay.load(std::memory_order_relaxed);
+        if (way == UnnamedLinkWay::Unknown) {
+            way = chooseUnnamedLinkWay([&] { return probeLinkByHandle(fd, folderFd); },
+                                       [&] { return probeLinkThroughProc(fd, folderFd); });
+            knownLinkWay.store(way, std::memory_order_relaxed);
+        }
+        if (way == UnnamedLinkWay::None)
+            return std::nullopt;
+        return file;
+    }
     // What a kernel or file system without O_TMPFILE answers.
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
         return std::nullopt;
@@ -53,19 +99,9 @@ UnnamedFile& UnnamedFile::operator=(UnnamedFile&& other) noexcept {
 }
 
 int UnnamedFile::linkAs(int folderFd, const std::string& name) const {
-    if (!linkByHandleRefused.load(std::memory_order_relaxed)) {
-        if (::linkat(_fd, "", folderFd, name.c_str(), AT_EMPTY_PATH) == 0)
-            return 0;
-        if (errno != ENOENT)
-            return -1;
-        // Also what a folder that has been removed answers: the other way then fails the same,
-        // and is not taken for the only one.
-        struct stat folder {};
-        if (::fstat(folderFd, &folder) == 0 && folder.st_nlink > 0)
-            linkByHandleRefused.store(true, std::memory_order_relaxed);
-    }
-    const std::string byHandle = "/proc/self/fd/" + std::to_string(_fd);
-    return ::linkat(AT_FDCWD, byHandle.c_str(), folderFd, name.c_str(), AT_SYMLINK_FOLLOW);
+    if (knownLinkWay.load(std::memory_order_relaxed) == UnnamedLinkWay::ByHandle)
+        return linkByHandle(_fd, folderFd, name.c_str());
+    return linkThroughProc(_fd, folderFd, name.c_str());
 }
 
 }  // namespace lanternmoth

@@ -7,16 +7,25 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace lanternmoth {
 
+// How the process gives an unnamed file its name (Unknown until the first such file is made).
+enum class UnnamedLinkWay { Unknown, ByHandle, ThroughProc, None };
+UnnamedLinkWay unnamedLinkWay();
+// The first way whose probe answers 0 (an errno otherwise), None when neither does.
+UnnamedLinkWay chooseUnnamedLinkWay(const std::function<int()>& probeByHandle,
+                                    const std::function<int()>& probeThroughProc);
+
 class UnnamedFile {
 public:
     // A new empty file in the open folder `folderFd`, opened for writing, its permissions
     // `mode` as the umask leaves them. Nothing when the folder's file system cannot make such
-    // a file (FAT and exFAT cannot, nor most FUSE file systems): the caller writes a named
+    // a file (FAT and exFAT cannot, nor most FUSE file systems), or when the process has no
+    // way to name one afterwards (an older kernel without /proc): the caller writes a named
     // temporary file instead. Throws ContentError "Cannot create temporary file for
     // <target>: <reason>" for any other failure (OutOfHandlesError when the process has no
     // handle left); `target` is for that message only.

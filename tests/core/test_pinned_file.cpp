@@ -16,6 +16,7 @@
 #include "content/pinned_batch.h"
 #include "content/pinned_file.h"
 #include "content/temporary_file.h"
+#include "content/unnamed_file.h"
 #include "content/text_animation_update.h"
 #include "editor/scene_order_saving.h"
 #include "fake_device.h"
@@ -209,6 +210,39 @@ TEST(PinnedFileTest, NewFilesGetTheUsualPermissionsWhateverTheUmask) {
             EXPECT_EQ(info.st_mode & 07777, 0644u) << name;
         }
     }
+}
+
+// A file written before it has a name can only be used where the process can name it
+// afterwards: the way is chosen once, before any such file is written, and where there is none
+// the batch writes named temporary files instead of failing every file at its link.
+TEST(PinnedFileTest, AnUnnamedFileIsMadeOnlyWhereItCanBeNamed) {
+    const struct {
+        int byHandle, throughProc;
+        UnnamedLinkWay way;
+    } cases[] = {
+        {0, ENOENT, UnnamedLinkWay::ByHandle},        // a kernel that lets the opener link it
+        {ENOENT, 0, UnnamedLinkWay::ThroughProc},     // an older one, with /proc
+        {ENOENT, ENOENT, UnnamedLinkWay::None},       // an older one without /proc
+        {EPERM, EACCES, UnnamedLinkWay::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(chooseUnnamedLinkWay([&] { return c.byHandle; }, [&] { return c.throughProc; }),
+                  c.way);
+    }
+
+    // This machine's own answer: learned without leaving a name in the folder.
+    TempDir dir;
+    dir.makeDir("device");
+    const DeviceRoot root(dir / "device");
+    const PinnedFolder folder(root);
+    std::optional<UnnamedFile> file = UnnamedFile::makeIn(folder.fd(), 0644, "probe");
+    if (!file)
+        GTEST_SKIP() << "this file system makes no unnamed files";
+    EXPECT_NE(unnamedLinkWay(), UnnamedLinkWay::Unknown);
+    EXPECT_TRUE(fs::is_empty(dir / "device"));
+    ASSERT_EQ(::write(file->fd(), "1", 1), 1);
+    ASSERT_EQ(file->linkAs(folder.fd(), "one.json"), 0);
+    EXPECT_EQ(readFile(dir / "device/one.json"), "1");
 }
 
 const SceneOrder kOrder{{"A", "a.json"}};

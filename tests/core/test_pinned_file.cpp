@@ -220,9 +220,9 @@ TEST(PinnedFileTest, AnUnnamedFileIsMadeOnlyWhereItCanBeNamed) {
         int byHandle, throughProc;
         UnnamedLinkWay way;
     } cases[] = {
-        {0, ENOENT, UnnamedLinkWay::ByHandle},        // a kernel that lets the opener link it
-        {ENOENT, 0, UnnamedLinkWay::ThroughProc},     // an older one, with /proc
-        {ENOENT, ENOENT, UnnamedLinkWay::None},       // an older one without /proc
+        {0, ENOENT, UnnamedLinkWay::ByHandle},     // a kernel that lets the opener link it
+        {ENOENT, 0, UnnamedLinkWay::ThroughProc},  // an older one, with /proc
+        {ENOENT, ENOENT, UnnamedLinkWay::None},    // an older one without /proc
         {EPERM, EACCES, UnnamedLinkWay::None},
     };
     for (const auto& c : cases) {

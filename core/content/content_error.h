@@ -21,5 +21,7 @@ public:
 
 // "<what> <path>: <strerror(errnoValue)>", e.g. "Cannot open file /x: Permission denied".
 ContentError fileSystemError(const std::string& what, const std::string& path, int errnoValue);
+// Its text alone, for an error of another kind.
+std::string fileSystemErrorText(const std::string& what, const std::string& path, int errnoValue);
 
 }  // namespace lanternmoth

@@ -224,11 +224,11 @@ void TemporaryFile::create(const std::string& targetName, std::size_t longest) {
         if (_ownsFolder)
             ::close(_folderFd);
         _folderFd = -1;
-        const ContentError failure =
-            fileSystemError("Cannot create temporary file for", target, error);
+        std::string failure =
+            fileSystemErrorText("Cannot create temporary file for", target, error);
         if (error == EMFILE || error == ENFILE)
-            throw OutOfHandlesError(failure.what());  // a batch of files may free some
-        return failure;
+            throw OutOfHandlesError(std::move(failure));  // a batch of files may free some
+        return ContentError(std::move(failure));
     };
     // A name already taken is tried again with another random part. A sweep by another
     // write may also take the new file for a leftover in the moment before the hold is

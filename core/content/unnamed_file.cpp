@@ -76,10 +76,12 @@ std::optional<UnnamedFile> UnnamedFile::makeIn(int folderFd, mode_t mode,
     if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
         return std::nullopt;
     const int error = errno;
-    const ContentError failure = fileSystemError("Cannot create temporary file for", target, error);
+    // The text is made before the error's kind is chosen, without asking an error object for
+    // it: with no handle left, nothing here needs one.
+    std::string failure = fileSystemErrorText("Cannot create temporary file for", target, error);
     if (error == EMFILE || error == ENFILE)
-        throw OutOfHandlesError(failure.what());
-    throw failure;
+        throw OutOfHandlesError(std::move(failure));
+    throw ContentError(std::move(failure));
 }
 
 UnnamedFile::~UnnamedFile() {

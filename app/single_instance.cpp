@@ -28,6 +28,12 @@ constexpr int kAnswerWithinMs = 1000;
 // hung up on.
 constexpr qsizetype kLongestRequest = 4096;
 constexpr int kCallerSilenceMs = 2000;
+// A real start is one caller at a time; more waiting at once is a flood, whose descriptors
+// would be taken from the device work (the process has a few thousand in all).
+constexpr std::size_t kMostWaitingCallers = 16;
+// Out of descriptors, the waiting connection stays readable: listening again at once would
+// spin the UI thread, so it pauses this long.
+constexpr int kPauseWhenOutOfDescriptorsMs = 200;
 
 // The socket's address, or false when the path does not fit one.
 bool socketAddressOf(const QString& path, sockaddr_un& address) {
@@ -187,8 +193,18 @@ void SingleInstance::listen() {
 void SingleInstance::acceptCallers() {
     for (;;) {
         const int fd = ::accept4(_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                _incoming->setEnabled(false);
+                QTimer::singleShot(kPauseWhenOutOfDescriptorsMs, this,
+                                   [this] { _incoming->setEnabled(true); });
+            }
             return;  // none left waiting (or a failure that the next caller retries)
+        }
+        if (_callers.size() >= kMostWaitingCallers) {
+            ::close(fd);  // hung up on at once: the ones already waiting are read first
+            continue;
+        }
         auto caller = std::make_unique<Caller>();
         caller->fd = fd;
         Caller* raw = caller.get();

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <vector>
+
+#include <QDir>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,6 +85,39 @@ private slots:
         SingleInstance later(path);
         QVERIFY(later.handOverOrListen([](const QString&) {}));
         QTRY_COMPARE(activations, QStringList{""});
+    }
+
+    // A flood of callers that connect and say nothing holds only a few of the running copy's
+    // descriptors, which its device work needs, and a later start still hands over after.
+    void aFloodOfSilentCallersHoldsFewDescriptors() {
+        const QString path = _folder.filePath("flooded.socket");
+        SingleInstance running(path);
+        int activations = 0;
+        QVERIFY(!running.handOverOrListen([&](const QString&) { ++activations; }));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.toUtf8().constData(), sizeof address.sun_path - 1);
+        const auto openDescriptors = [] {
+            return QDir("/proc/self/fd").entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+        };
+        const qsizetype before = openDescriptors();
+        constexpr int kCallers = 300;
+        std::vector<int> callers;
+        for (int i = 0; i < kCallers; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            callers.push_back(fd);
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        const qsizetype heldByTheRunningCopy = openDescriptors() - before - kCallers;
+        QVERIFY2(heldByTheRunningCopy <= 32, QByteArray::number(heldByTheRunningCopy));
+        for (const int fd : callers)
+            ::close(fd);
+        QTRY_VERIFY(openDescriptors() <= before);  // the running copy saw them go
+        SingleInstance later(path);
+        QVERIFY(later.handOverOrListen([](const QString&) {}));
+        QTRY_COMPARE(activations, 1);
     }
 };
 

@@ -24,6 +24,8 @@ namespace lanternmoth {
 namespace {
 
 constexpr int kAnswerWithinMs = 1000;
+// Longer than a start that holds the lock takes to ask the running copy.
+constexpr int kLongestLockWaitMs = 3 * kAnswerWithinMs;
 // A request is one short line; a caller that sends more, or nothing for this long, is
 // hung up on.
 constexpr qsizetype kLongestRequest = 4096;
@@ -126,7 +128,10 @@ QString SingleInstance::defaultSocketPath() {
 bool SingleInstance::handOverOrListen(Activate activate) {
     // Two copies started at once must not both decide to run.
     QLockFile lock(_socketPath + QStringLiteral(".lock"));
-    lock.lock();  // a lock left by a crashed copy is found stale and taken
+    // A lock left by a crashed copy is found stale and taken. One that can be neither taken
+    // nor removed (another user's file of that name in the shared temporary folder) is
+    // waited for a while only: running alone beats never starting.
+    lock.tryLock(kLongestLockWaitMs);
     if (askRunningCopy())
         return true;
     _activate = std::move(activate);
@@ -151,6 +156,13 @@ bool SingleInstance::askRunningCopy() const {
             ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
             return false;
     }
+    // Without a runtime folder the socket lies in the shared temporary folder, where another
+    // user may have taken its name: only a listener of this user is the running copy.
+    ucred peer{};
+    socklen_t peerLength = sizeof peer;
+    if (::getsockopt(socket.fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) != 0 ||
+        peer.uid != ::getuid())
+        return false;
     const QByteArray request = "activate " + currentActivationToken().toUtf8() + "\n";
     qsizetype sent = 0;
     while (sent < request.size()) {

@@ -24,10 +24,18 @@ namespace lanternmoth {
 namespace {
 
 constexpr int kAnswerWithinMs = 1000;
+// Longer than a start that holds the lock takes to ask the running copy.
+constexpr int kLongestLockWaitMs = 3 * kAnswerWithinMs;
 // A request is one short line; a caller that sends more, or nothing for this long, is
 // hung up on.
 constexpr qsizetype kLongestRequest = 4096;
 constexpr int kCallerSilenceMs = 2000;
+// A real start is one caller at a time; more waiting at once is a flood, whose descriptors
+// would be taken from the device work (the process has a few thousand in all).
+constexpr std::size_t kMostWaitingCallers = 16;
+// Out of descriptors, the waiting connection stays readable: listening again at once would
+// spin the UI thread, so it pauses this long.
+constexpr int kPauseWhenOutOfDescriptorsMs = 200;
 
 // The socket's address, or false when the path does not fit one.
 bool socketAddressOf(const QString& path, sockaddr_un& address) {
@@ -120,7 +128,10 @@ QString SingleInstance::defaultSocketPath() {
 bool SingleInstance::handOverOrListen(Activate activate) {
     // Two copies started at once must not both decide to run.
     QLockFile lock(_socketPath + QStringLiteral(".lock"));
-    lock.lock();  // a lock left by a crashed copy is found stale and taken
+    // A lock left by a crashed copy is found stale and taken. One that can be neither taken
+    // nor removed (another user's file of that name in the shared temporary folder) is
+    // waited for a while only: running alone beats never starting.
+    lock.tryLock(kLongestLockWaitMs);
     if (askRunningCopy())
         return true;
     _activate = std::move(activate);
@@ -145,6 +156,13 @@ bool SingleInstance::askRunningCopy() const {
             ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
             return false;
     }
+    // Without a runtime folder the socket lies in the shared temporary folder, where another
+    // user may have taken its name: only a listener of this user is the running copy.
+    ucred peer{};
+    socklen_t peerLength = sizeof peer;
+    if (::getsockopt(socket.fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) != 0 ||
+        peer.uid != ::getuid())
+        return false;
     const QByteArray request = "activate " + currentActivationToken().toUtf8() + "\n";
     qsizetype sent = 0;
     while (sent < request.size()) {
@@ -187,8 +205,18 @@ void SingleInstance::listen() {
 void SingleInstance::acceptCallers() {
     for (;;) {
         const int fd = ::accept4(_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0)
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                _incoming->setEnabled(false);
+                QTimer::singleShot(kPauseWhenOutOfDescriptorsMs, this,
+                                   [this] { _incoming->setEnabled(true); });
+            }
             return;  // none left waiting (or a failure that the next caller retries)
+        }
+        if (_callers.size() >= kMostWaitingCallers) {
+            ::close(fd);  // hung up on at once: the ones already waiting are read first
+            continue;
+        }
         auto caller = std::make_unique<Caller>();
         caller->fd = fd;
         Caller* raw = caller.get();

@@ -41,6 +41,8 @@ Item {
     readonly property alias fileActions: fileActions
     // The menu of an available scene's row, made when first opened (null until then).
     readonly property QtObject rowMenu: rowMenuHolder.item
+    // What holds the screen while a save writes, made at the first save (null until then).
+    readonly property QtObject saveProgress: saveProgressHolder.item
 
     // Where the bottom of the visible part of the screen is, in this view's coordinates:
     // the unsaved-changes line is pinned there as a bar (the device screen scrolls under

@@ -16,6 +16,7 @@
 #include "device_manager.h"
 #include "device_work.h"
 #include "summary_walk.h"
+#include "test_device_work.h"
 #include "test_dialogs.h"
 #include "test_drives.h"
 #include "test_files.h"
@@ -46,12 +47,14 @@ public slots:
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestFiles", &_files);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDialogs", &_dialogs);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestMounts", &_mounts);
+        qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDeviceWork", &_work);
         // What the desktop was asked to open ("Open folder" without a file manager).
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &_files, "takeOpenedUrl");
     }
     void cleanupTestCase() {
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         _walks.setHeld(false);
+        _work.setHeld(false);
         lanternmoth::waitForDeviceWork(30000);
     }
 
@@ -61,6 +64,7 @@ private:
     TestFiles _files;
     TestDialogs _dialogs;
     TestMounts _mounts;
+    TestDeviceWork _work;
 };
 
 int main(int argc, char** argv) {

@@ -40,6 +40,7 @@ TestCase {
 
     function cleanup() {
         TestDrives.scanRoot = ""
+        TestDeviceWork.held = false
     }
 
     Component {
@@ -160,6 +161,28 @@ TestCase {
         answerLeave(s, data.answer)
         tryCompare(s.stack, "depth", data.depth)
         compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order, data.order)
+    }
+
+    // A save that takes a while holds the screen behind its progress, made at that first
+    // save: the ways out wait until it has written the order.
+    function test_aSlowSaveHoldsTheScreenUntilItEnds() {
+        const s = openPage()
+        dragFirstToLast(s)
+        compare(s.view.saveProgress, null)
+        TestDeviceWork.held = true
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        tryVerify(() => s.view.saveProgress !== null && s.view.saveProgress.opened)
+        keyClick(Qt.Key_Escape)
+        keyClick(Qt.Key_Left, Qt.AltModifier)
+        mouseClick(button(s.page, "backButton"))
+        compare(s.stack.depth, 2)
+        verify(s.view.saveProgress.opened)
+        TestDeviceWork.held = false
+        tryCompare(s.view.saveProgress, "visible", false)
+        tryVerify(() => !s.order.hasUnsavedChanges)
+        compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order,
+                ["beta", "gamma", "alpha"])
+        compare(s.stack.depth, 2)
     }
 
     function test_backWithoutChangesAndAltLeftLeaveAtOnce() {

@@ -29,20 +29,18 @@ Item {
     // A save, a text edit or a reload went to the device.
     signal usageMayHaveChanged()
     // One of the editor's dialogs or its save progress is open.
-    readonly property bool popupOpen: editDialogHolder.shown || playlistChangedHolder.shown
-                                      || replaceDamagedHolder.shown
+    readonly property bool popupOpen: editDialogHolder.shown || saveQuestions.shown
                                       || fileActions.dialogOpen || rowMenuHolder.shown
-                                      || saveProgressHolder.shown
     // The text edit's dialog, made at the first edit (null until then).
     readonly property QtObject editDialog: editDialogHolder.item
     // The playlist's questions, made when first asked (null until then).
-    readonly property QtObject playlistChangedDialog: playlistChangedHolder.item
-    readonly property QtObject replaceDamagedDialog: replaceDamagedHolder.item
+    readonly property QtObject playlistChangedDialog: saveQuestions.playlistChangedDialog
+    readonly property QtObject replaceDamagedDialog: saveQuestions.replaceDamagedDialog
     readonly property alias fileActions: fileActions
     // The menu of an available scene's row, made when first opened (null until then).
     readonly property QtObject rowMenu: rowMenuHolder.item
     // What holds the screen while a save writes, made at the first save (null until then).
-    readonly property QtObject saveProgress: saveProgressHolder.item
+    readonly property QtObject saveProgress: saveQuestions.saveProgress
 
     // Where the bottom of the visible part of the screen is, in this view's coordinates:
     // the unsaved-changes line is pinned there as a bar (the device screen scrolls under
@@ -84,8 +82,6 @@ Item {
         session: deviceSession
         onSaveSucceeded: (message) => view.showMessage(message, EditorPalette.successBar)
         onSaveFailed: (message) => view.showMessage(message, Theme.errorBar)
-        onPlaylistChangedOnDevice: playlistChangedHolder.made().open()
-        onDamagedPlaylistReplaceAsked: replaceDamagedHolder.made().open()
         onReloadedFromDevice: (message) => view.showMessage(message, EditorPalette.successBar)
         onUsageMayHaveChanged: view.usageMayHaveChanged()
     }
@@ -485,68 +481,8 @@ Item {
         }
     }
 
-    // Save found another playlist on the device than the one this editor loaded: nothing
-    // is written until the user says which one wins.
-    OnFirstUse {
-        id: playlistChangedHolder
-        sourceComponent: Component {
-            QuestionDialog {
-                id: playlistChangedDialog
-                objectName: "playlistChangedDialog"
-                question: "The playlist on the device has changed since it was opened"
-                answers: [
-                    { name: "changedCancelButton", text: "Cancel" },
-                    { name: "loadFromDeviceButton", text: "Load from device" },
-                    { name: "overwriteButton", text: "Overwrite" }
-                ]
-                onAnswered: (name) => {
-                    if (name === "loadFromDeviceButton")
-                        sceneOrder.loadOrderFromDevice()
-                    else if (name === "overwriteButton")
-                        sceneOrder.overwriteDeviceOrder()
-                }
-            }
-        }
-    }
-
-    // A save over a playlist that cannot be read replaces it: only with the user's yes.
-    OnFirstUse {
-        id: replaceDamagedHolder
-        sourceComponent: Component {
-            QuestionDialog {
-                id: replaceDamagedDialog
-                objectName: "replaceDamagedDialog"
-                question: "Replace the damaged playlist?\n\nWhat it holds now is overwritten with this order."
-                answers: [
-                    { name: "replaceCancelButton", text: "Cancel" },
-                    { name: "replaceButton", text: "Replace" }
-                ]
-                onAnswered: (name) => {
-                    if (name === "replaceButton")
-                        sceneOrder.replaceDamagedPlaylist()
-                }
-            }
-        }
-    }
-
-    // Holds the screen while the playlist is written; closed by the save itself.
-    OnFirstUse {
-        id: saveProgressHolder
-        readonly property bool wanted: sceneOrder.isSaving && !sceneOrder.saveUnanswered
-        onWantedChanged: if (wanted) made()
-        sourceComponent: Component {
-            Popup {
-                id: saveProgress
-                objectName: "saveProgress"
-                parent: Overlay.overlay
-                anchors.centerIn: parent
-                modal: true
-                closePolicy: Popup.NoAutoClose
-                // Gives way when the device does not answer; Save stays disabled meanwhile.
-                visible: saveProgressHolder.wanted
-                padding: 24
-                contentItem: PacedBusyIndicator { running: true }
-            }
-        }
+    SaveQuestions {
+        id: saveQuestions
+        order: sceneOrder
     }
 }

@@ -62,8 +62,10 @@ std::string notAddedMessage(const AddOutcome& outcome);
 
 // Copies of the scene files, each made as duplicateSceneFile makes one, written as a batch: the
 // drive is flushed for a group of files at a time and the folder once at the end
-// (writePinnedFiles). Answers the copies' names in order. Stops at the first file that cannot be
-// copied with its ContentError; the copies of the files before it are written.
+// (writePinnedFiles). Answers the copies' names in order. A file that cannot be read stops the
+// batch with its ContentError, the copies of the files before it written; a copy that cannot be
+// written fails alone: the other copies written with it are kept, and the first such failure is
+// thrown once they are.
 std::vector<std::string> duplicateSceneFiles(
     const std::string& devicePath, const std::vector<std::string>& fileNames,
     const FileReplaceSteps& steps = FileReplaceSteps::system());

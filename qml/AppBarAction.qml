@@ -18,7 +18,10 @@ ToolButton {
     icon.height: 24
     opacity: enabled ? 1 : 0.4
     focusPolicy: Qt.StrongFocus
-    ToolTip.visible: hovered && toolTip !== ""
+    // A button that opens a menu hides its tip while the menu is open: it would cover the
+    // menu's first items.
+    property bool menuShown: false
+    ToolTip.visible: hovered && toolTip !== "" && !menuShown
     ToolTip.delay: 500
     ToolTip.text: toolTip
     Accessible.name: toolTip

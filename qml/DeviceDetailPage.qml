@@ -153,55 +153,10 @@ Page {
                          && !(page.order !== null && page.order.isSaving)
                 onClicked: backupRestore.restore()
             }
-            AppBarAction {
-                id: overflowButton
-                objectName: "overflowButton"
-                display: AbstractButton.TextOnly
-                toolTip: "More"
-                text: "\u22EE"
-                Accessible.name: "More"
-                // Made when first opened (null until then).
-                readonly property QtObject menu: overflowMenuHolder.item
-                onClicked: overflowMenuHolder.made().open()
-                OnFirstUse {
-                    id: overflowMenuHolder
-                    sourceComponent: Component {
-                        Menu {
-                            id: overflowMenu
-                            objectName: "overflowMenu"
-                            parent: overflowButton
-                            y: overflowButton.height
-                            width: Math.max(200, notesMenuItem.implicitWidth)
-                            MenuItem {
-                                objectName: "backUpMenuItem"
-                                text: "Back up…"
-                                enabled: page.devicePresent && !backupRestore.busy
-                                onTriggered: backupRestore.backUp()
-                            }
-                            MenuItem {
-                                objectName: "restoreMenuItem"
-                                text: "Restore…"
-                                enabled: page.devicePresent && !backupRestore.busy
-                                         && !(page.order !== null && page.order.isSaving)
-                                onTriggered: backupRestore.restore()
-                            }
-                            MenuItem {
-                                objectName: "openInFileManagerItem"
-                                text: "Open in file manager"
-                                enabled: page.devicePresent
-                                onTriggered: pageFiles.showFolder(page.devicePath)
-                            }
-                            PlugInNotesMenuItem {
-                                id: notesMenuItem
-                            }
-                            MenuItem {
-                                objectName: "shortcutsMenuItem"
-                                text: "Keyboard shortcuts"
-                                onTriggered: page.shortcutsRequested()
-                            }
-                        }
-                    }
-                }
+            DeviceOverflowButton {
+                screen: page
+                backups: backupRestore
+                files: pageFiles
             }
         }
         InterruptedRestoreBar {

@@ -16,6 +16,7 @@ AppBarAction {
     text: "\u22EE"
     Accessible.name: "More"
     onClicked: menuHolder.made().open()
+    menuShown: menuHolder.shown
 
     OnFirstUse {
         id: menuHolder

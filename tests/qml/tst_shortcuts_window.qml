@@ -135,6 +135,27 @@ TestCase {
         tryCompare(dialog(window), "visible", false)
     }
 
+    // A ⋮ button's "More" tip gives way to its open menu instead of covering its first items.
+    function test_aMoreButtonsTipGivesWayToItsMenu() {
+        const window = openWindow()
+        checkTipGivesWay(Helpers.findByName(window.contentItem, "homeMenuButton"))
+        const stack = openDevice(window)
+        checkTipGivesWay(Helpers.findByName(stack.currentItem, "overflowButton"))
+    }
+
+    function checkTipGivesWay(button) {
+        verify(button)
+        button.hoverEnabled = true  // as on a desktop: the test platform has no hover effects
+        mouseMove(button, button.width / 2, button.height / 2)
+        tryVerify(() => button.ToolTip.toolTip.visible && button.ToolTip.text === "More", 5000)
+        mouseClick(button)
+        tryCompare(button.menu, "opened", true)
+        tryVerify(() => !button.ToolTip.toolTip.visible, 2000, "the tip hid behind the menu")
+        keyClick(Qt.Key_Escape)
+        tryCompare(button.menu, "visible", false)
+        mouseMove(button, -10, -10)
+    }
+
     function sectionKeys(window, title) {
         const section = madeDialog(window).sections.find(s => s.title === title)
         const listed = []

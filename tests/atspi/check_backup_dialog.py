@@ -4,20 +4,13 @@ button, a typed relative name written in the folder it shows, a question before 
 file is replaced, and the message that says where the backup went, with Open folder. Run by
 run_checks.sh, which gives the app a home folder of its own. Leaves pictures of the dialog
 and the message in /tmp/gui-backup-*.png."""
-import os, subprocess, sys, time
+import os, subprocess, time
 
 import atspi
+from verdicts import check, pump_until, finish
 import pyatspi
-from gi.repository import GLib
 
-failures = []
 documents = os.path.join(os.environ['HOME'], 'Documents')
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
 
 
 def picture(name):
@@ -34,18 +27,6 @@ def on_showing(event):
             alerts.append(event.source.name)
     except Exception:
         pass
-
-
-def pump_until(condition, timeout=10):
-    context = GLib.MainContext.default()
-    end = time.time() + timeout
-    while time.time() < end:
-        while context.pending():
-            context.iteration(False)
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def type_name(text):
@@ -116,4 +97,4 @@ atspi.press(cancel)
 time.sleep(1)
 check(os.path.getmtime(os.path.join(documents, 'mine.zip')) == before, 'No and Cancel wrote nothing')
 
-sys.exit(1 if failures else 0)
+finish()

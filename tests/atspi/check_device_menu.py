@@ -1,17 +1,10 @@
 """A device's menu as a screen reader meets it: each tile's "Actions for …" button opens, by
 the reader's own press, the device's menu, which for a plain folder (run_checks.sh makes the
 devices as folders) offers Open in file manager and no Eject. Run by run_checks.sh."""
-import sys, time
+import time
 
 import atspi
-
-failures = []
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
+from verdicts import check, finish
 
 
 app = atspi.app()
@@ -28,4 +21,4 @@ items = sorted(i.name for i in atspi.find_all(app, role='menu item'))
 check(items == ['Open in file manager'], 'a plain folder offers no Eject: %r' % items)
 atspi.xdo('key', 'Escape')
 
-sys.exit(1 if failures else 0)
+finish()

@@ -2,19 +2,11 @@
 nothing hidden is in the tree, the two same-named devices are told apart, and the
 "Unsaved changes" tag and the message after a save are alerts that are reported as they
 appear. Run by run_checks.sh, which lists two devices named LANTERNMOTH."""
-import sys, time
+import time
 
 import atspi
+from verdicts import check, pump_until, finish
 import pyatspi
-from gi.repository import GLib
-
-failures = []
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
 
 
 def hidden_nodes(app):
@@ -43,18 +35,6 @@ def on_showing(event):
             alerts.append(event.source.name)
     except Exception:
         pass
-
-
-def pump_until(condition, timeout=10):
-    context = GLib.MainContext.default()
-    end = time.time() + timeout
-    while time.time() < end:
-        while context.pending():
-            context.iteration(False)
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 pyatspi.Registry.registerEventListener(on_showing, 'object:state-changed:showing')
@@ -88,4 +68,4 @@ pump_until(lambda: not atspi.find_all(app, role='alert', visible=False), timeout
 hidden = hidden_nodes(app)
 check(not hidden, 'after the save: nothing hidden in the tree %r' % hidden)
 
-sys.exit(1 if failures else 0)
+finish()

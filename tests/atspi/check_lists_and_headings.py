@@ -3,18 +3,11 @@ screens' titles and sections are headings, the available scenes' list is one foc
 object and one stop of the Tab key (not one per row), and the keyboard's row in it is the
 focused object, which the arrows move. Run by run_checks.sh, which lists two devices named
 LANTERNMOTH."""
-import sys, time
+import time
 
 import atspi
+from verdicts import check, finish
 import pyatspi
-
-failures = []
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
 
 
 def state(acc, which):
@@ -77,4 +70,4 @@ atspi.xdo('key', 'Tab')
 check(wait_until(lambda: not focused(panel)),
       'one more Tab leaves the list: %r' % [a.name for a in focused(app)])
 
-sys.exit(1 if failures else 0)
+finish()

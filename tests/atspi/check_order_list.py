@@ -2,19 +2,11 @@
 whole list (its badges and edit controls are pressable but no stops of their own), and a
 selection made with Shift+Down announced on the entry the keyboard lands on ("3 of 12
 selected") and shown above the list. Run by run_checks.sh, which lists two devices."""
-import sys, time
+import time
 
 import atspi
+from verdicts import check, pump_until, finish
 import pyatspi
-from gi.repository import GLib
-
-failures = []
-
-
-def check(ok, what):
-    print(('ok    ' if ok else 'FAIL  ') + what)
-    if not ok:
-        failures.append(what)
 
 
 # What a screen reader hears as the focus moves: the focused object's name, description
@@ -30,18 +22,6 @@ def on_focus(event):
                           acc.getState().contains(pyatspi.STATE_SELECTED)))
     except Exception:
         pass
-
-
-def pump_until(condition, timeout=10):
-    context = GLib.MainContext.default()
-    end = time.time() + timeout
-    while time.time() < end:
-        while context.pending():
-            context.iteration(False)
-        if condition():
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def focusable_in(root):
@@ -92,4 +72,4 @@ focusable = focusable_in(order)
 check(len(focusable) == 1 and focusable[0].startswith("list item '4: "),
       'still one focusable, the entry the keyboard is on: %r' % focusable)
 
-sys.exit(1 if failures else 0)
+finish()

@@ -1,7 +1,6 @@
 #include "order_selection.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace lanternmoth {
 
@@ -21,9 +20,6 @@ void OrderSelection::setOrder(SceneOrderState* order) {
             if (taken)
                 clear();
         });
-        // A save tells its success just before it marks the order saved, which is an edit
-        // that leaves every entry where it was: the selection stays on them.
-        connect(order, &SceneOrderState::saveSucceeded, this, [this] { _keepThroughSave = true; });
     }
     clear();
     followLength();
@@ -157,7 +153,7 @@ int OrderSelection::reselect(const std::vector<int>& before, const QList<int>& a
 }
 
 void OrderSelection::orderEdited() {
-    if (!_editing && !std::exchange(_keepThroughSave, false))
+    if (!_editing)
         clear();
 }
 

@@ -75,7 +75,6 @@ private:
     int _anchor = -1;
     int _revision = 0;
     bool _editing = false;  // an edit of the selection's own is under way
-    bool _keepThroughSave = false;  // the next edit is a save marking the order saved
 };
 
 }  // namespace lanternmoth

@@ -227,7 +227,9 @@ void SceneOrderState::save(bool overwrite, bool replaceDamaged) {
                 _session->playlistWritten(result.value->written);
             emit saveSucceeded(QStringLiteral("Scene order saved successfully!"));
             _editor._saveSucceeded(taken);
-            edited();
+            // The marks and the unsaved state change; the entries do not, so neither their
+            // rows' answers (read again from the device otherwise) nor the selection.
+            emit stateChanged();
         },
         [this] {
             // The progress gives way; Save stays disabled while the write may still land,

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import LanternMoth
-import "reveal.js" as Reveal
 
 // The body of a device's screen, top to bottom: the device's path, how full it is (only
 // when the summary has a used figure), the scene order editor and the device's scene
@@ -166,64 +165,11 @@ Item {
     readonly property bool orderListWanted: deviceSession.loadState === DeviceSession.Done
                                             && sceneOrder.hasOrder && sceneOrder.entryCount > 0
 
-    // The keyboard stays in the order while the list of entries goes and comes (its last
-    // entries deleted, then brought back by Undo or a placed scene): on the empty order's
-    // box, then on the entry it was on (or the last). Anywhere else the keyboard goes ends
-    // this; the list's going drops the keyboard to its loader or to a scope around this
-    // view (the screen, the window), which does not.
-    property bool keyboardInOrder: false
-    property int keyboardEntry: 0
-    function inside(item, area) {
-        for (let at = item; at; at = at.parent) {
-            if (at === area)
-                return true
-        }
-        return false
-    }
-    function keyboardDropped(item) {
-        return !item || item === orderListArea || item === orderArea || view.inside(view, item)
-    }
-    Connections {
-        target: view.Window
-        function onActiveFocusItemChanged() {
-            const item = view.Window.activeFocusItem
-            // A control the keyboard lands on (Tab, Shift+Tab) is scrolled into view, wherever
-            // on the page it is; once its focus reason is known, so a click scrolls nothing.
-            if (item && item !== view && view.inside(item, view))
-                Qt.callLater(view.revealKeyboardItem, item)
-            if (view.keyboardDropped(item)) {
-                if (view.keyboardInOrder)
-                    Qt.callLater(view.keyboardBackToOrder)
-                return
-            }
-            if (orderListArea.item && view.inside(item, orderListArea.item)) {
-                view.keyboardInOrder = true
-            } else {
-                view.keyboardInOrder = orderArea.item !== null && view.inside(item, orderArea.item)
-            }
-        }
-    }
-    Connections {
-        target: orderListArea.item
-        ignoreUnknownSignals: true
-        function onFocusedIndexChanged() {
-            if (orderListArea.item.focusedIndex >= 0)
-                view.keyboardEntry = orderListArea.item.focusedIndex
-        }
-    }
-    function revealKeyboardItem(item) {
-        if (item === view.Window.activeFocusItem && item.visualFocus === true)
-            Reveal.reveal(item)
-    }
-    function keyboardBackToOrder() {
-        const item = view.Window.activeFocusItem
-        if (!view.keyboardInOrder
-            || !(view.keyboardDropped(item) || (orderArea.item && view.inside(item, orderArea.item))))
-            return
-        if (orderListArea.visible && orderListArea.item)
-            orderListArea.item.focusEntry(view.keyboardEntry)
-        else if (orderArea.item && orderArea.item.objectName === "orderBox")
-            orderArea.item.forceActiveFocus()
+    OrderKeyboardPlace {
+        id: keyboardPlace
+        editor: view
+        listLoader: orderListArea
+        boxLoader: orderArea
     }
     // Both lists are read from the device, built and on screen.
     readonly property bool listsReady: deviceSession.loadState !== DeviceSession.Pending
@@ -288,7 +234,7 @@ Item {
                 objectName: "orderArea"
                 width: parent.width
                 visible: !orderListArea.visible
-                onLoaded: view.keyboardBackToOrder()
+                onLoaded: keyboardPlace.backToOrder()
                 sourceComponent: {
                     if (view.orderListWanted)
                         return orderListArea.visible ? null : orderProgress
@@ -308,7 +254,7 @@ Item {
                 active: view.orderListWanted
                 visible: active && status === Loader.Ready
                 sourceComponent: orderList
-                onVisibleChanged: if (visible) view.keyboardBackToOrder()
+                onVisibleChanged: if (visible) keyboardPlace.backToOrder()
             }
         }
 

@@ -89,6 +89,7 @@ void stop(pid_t pid) {
 // Where the yardsticks and the home screen are in the table.
 constexpr std::size_t kBare = 0;
 constexpr std::size_t kBareAtAppSize = 2;
+constexpr std::size_t kBareTextAtAppSize = 3;
 constexpr std::size_t kHomeColumn = 4;
 
 struct Column {
@@ -146,12 +147,16 @@ void printTable(const std::vector<Column>& columns) {
     for (const std::string& kind : kinds)
         row(kind);
     row("total");
-    for (const std::size_t yardstick : {kBareAtAppSize, kBare}) {
+    // Also against the bare window that draws one line of text: a window that draws none
+    // never has the graphics driver compile what text needs, which any window with a word
+    // in it pays (the bare window's own two columns show how much).
+    for (const std::size_t yardstick : {kBareAtAppSize, kBare, kBareTextAtAppSize}) {
         const MemoryMap& bare = columns[yardstick].memory;
         std::printf("\nagainst the %s (resident, private anonymous):\n",
                     columns[yardstick].title.c_str());
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (i == kBare || i == kBareAtAppSize)
+            if (i == kBare || i == kBareAtAppSize ||
+                (yardstick == kBareTextAtAppSize && i < kHomeColumn))
                 continue;
             const MemoryMap& memory = columns[i].memory;
             const char* goal = i == kHomeColumn ? " (goal: 1.2x resident)" : "";

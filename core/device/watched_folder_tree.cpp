@@ -174,10 +174,7 @@ void WatchedFolderTree::list(FolderId folder, const std::string& path, Depth dep
     }
 
     std::vector<ListedFolder> listed;
-    // Most folders of a large tree hold none: their link count says so for one stat, where
-    // reading them costs two reads and most of a walk's time. Asked once watched (or
-    // stamped), as the listing would be read.
-    const bool failed = !_leaves.holdsNoFolders(fd) && !_entries.read(fd, [&](const dirent& entry) {
+    const bool failed = !_entries.read(fd, [&](const dirent& entry) {
         const std::string_view name = entry.d_name;
         if (!isDotEntry(name) && isFolderEntry(fd, entry))
             listed.push_back(ListedFolder{std::string(name), entry.d_ino});
@@ -231,7 +228,6 @@ void WatchedFolderTree::release(FolderId folder) {
 // A mount that comes or goes changes what lies below its mount point without a word from
 // the watches.
 void WatchedFolderTree::setMounts(const std::vector<MountEntry>& mounts) {
-    _leaves.forgetFileSystems();
     for (const std::string& mountPoint : _mounts.replace(mounts)) {
         for (const auto& [folder, rewalk] : _roots.coveredBy(mountPoint))
             queue(folder, rewalk);

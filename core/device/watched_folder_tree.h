@@ -24,7 +24,6 @@
 #include "device/folder_stamp.h"
 #include "device/folder_watches.h"
 #include "device/known_mounts.h"
-#include "device/leaf_folders.h"
 #include "device/mount_table.h"
 #include "device/remembered_folders.h"
 #include "device/scan_roots.h"
@@ -113,7 +112,6 @@ private:
     UnwatchedFolders _unwatched;
     KnownMounts _mounts;
     FolderEntries _entries;  // one buffer for every listing
-    LeafFolders _leaves;
     std::vector<FolderRef> _queued;
     std::deque<WalkStep> _walk;
     std::vector<FolderRef> _failed;            // tried again at every update

@@ -273,6 +273,49 @@ TestCase {
         }
     }
 
+    // Every menu of the device's screen, opened by its button, lies inside the window and
+    // shows each of its items whole, in a small window and a large one.
+    function test_menusShowTheirItemsWhole_data() {
+        const table = []
+        for (const size of [[800, 600], [1920, 1080]]) {
+            for (const menu of [
+                     { button: "sortButton", menu: (s) => Helpers.findByName(s.view, "orderToolbar").sortMenu },
+                     { button: "overflowButton", menu: (s) => Helpers.findByName(s.page, "overflowButton").menu },
+                     { button: "rowMenuButton", menu: (s) => s.view.rowMenu },
+                 ]) {
+                table.push({ tag: menu.button + " " + size.join("x"), width: size[0],
+                             height: size[1], button: menu.button, menu: menu.menu })
+            }
+        }
+        return table
+    }
+    function test_menusShowTheirItemsWhole(data) {
+        TestDrives.paths = [TestFiles.makeDevice(scenePlaylist(3), sceneFiles(3))]
+        const window = openWindow(data.width, data.height)
+        const s = openDevice(window)
+        const button = Helpers.findByName(window.contentItem, data.button)
+        verify(button, data.button)
+        // Scrolled to by the wheel where the screen holds it below the window's edge.
+        const scroller = Helpers.findByName(s.page, "detailScroller")
+        for (let i = 0; i < 20 && inWindow(button).bottom > data.height; ++i) {
+            mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -120)
+            waitForRendering(window.contentItem)
+        }
+        mouseClick(button)
+        let menu = null
+        tryVerify(() => (menu = data.menu(s)) !== null && menu.opened)
+        const box = inWindow(menu.contentItem)
+        verify(box.x >= 0 && box.right <= data.width, "inside the window: " + JSON.stringify(box))
+        verify(box.y >= 0 && box.bottom <= data.height, "inside the window: " + JSON.stringify(box))
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i)
+            verify(item.width >= item.implicitWidth, item.text + " is cut short: "
+                   + item.width + " of " + item.implicitWidth)
+        }
+        keyClick(Qt.Key_Escape)
+        tryCompare(menu, "visible", false)
+    }
+
     Component {
         id: entryRowComponent
         OrderEntryRow {

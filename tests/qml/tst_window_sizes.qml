@@ -39,6 +39,11 @@ TestCase {
         TestWalks.failure = ""
     }
 
+    function cleanup() {
+        TestMounts.setMounted([])
+        DeviceEject.refreshMountPoints()
+    }
+
     function parentOf(path) {
         return path.slice(0, path.lastIndexOf("/"))
     }
@@ -270,6 +275,39 @@ TestCase {
             tryCompare(fileLine, "visible", named, 10000, file)
             if (named)
                 compare(fileLine.text, file)
+        }
+    }
+
+    // The device screen's title shows whole at the window's first size and wider, where
+    // the app bar holds Back up… and Restore… too, between the back button and the actions.
+    function test_theDeviceTitleShowsWholeBesideTheActions_data() {
+        return [
+            { tag: "1000x720 mounted", width: 1000, height: 720, devices: 1, mounted: true },
+            { tag: "1000x720 folder", width: 1000, height: 720, devices: 1, mounted: false },
+            { tag: "1100x720 mounted", width: 1100, height: 720, devices: 1, mounted: true },
+            { tag: "1280x800 two mounted", width: 1280, height: 800, devices: 2, mounted: true },
+        ]
+    }
+    function test_theDeviceTitleShowsWholeBesideTheActions(data) {
+        const paths = []
+        for (let i = 0; i < data.devices; ++i)
+            paths.push(TestFiles.makeDevice(scenePlaylist(2), sceneFiles(2)))
+        TestDrives.paths = paths
+        TestMounts.setMounted(data.mounted ? paths : [])
+        DeviceEject.refreshMountPoints()
+        tryVerify(() => DeviceEject.canEject(paths[0]) === data.mounted)
+        const window = openWindow(data.width, data.height)
+        const s = openDevice(window)
+        tryVerify(() => Helpers.findByName(s.page, "ejectButton").visible === data.mounted)
+        const title = Helpers.findByName(s.page, "appBarTitle")
+        verify(!title.truncated, title.text + " is cut short")
+        const at = inWindow(title)
+        verify(at.x >= inWindow(Helpers.findByName(s.page, "backButton")).right, "over the back button")
+        verify(Helpers.findByName(s.page, "backUpButton").visible === (data.width >= 1000))
+        for (const name of ["undoButton", "backUpButton", "overflowButton"]) {
+            const action = Helpers.findByName(s.page, name)
+            if (action.visible)
+                verify(at.right <= inWindow(action).x, "over " + name)
         }
     }
 

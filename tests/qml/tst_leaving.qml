@@ -206,6 +206,33 @@ TestCase {
         tryCompare(stack, "depth", 2)
     }
 
+    // The question shows which answer Enter gives: the first one is drawn as the keyboard's,
+    // asked by a key or by a click, and Tab moves it on.
+    function test_theQuestionShowsTheAnswerEnterGives_data() {
+        return [ { tag: "key", byKey: true }, { tag: "click", byKey: false } ]
+    }
+    function test_theQuestionShowsTheAnswerEnterGives(data) {
+        const s = openPage()
+        dragFirstToLast(s)
+        if (data.byKey)
+            keyClick(Qt.Key_Escape)
+        else
+            mouseClick(button(s.page, "backButton"))
+        const question = s.page.leaveQuestion
+        tryCompare(question, "opened", true)
+        const save = Helpers.findByName(question.footer, "saveAnswer")
+        const discard = Helpers.findByName(question.footer, "discardAnswer")
+        tryVerify(() => save.activeFocus)
+        verify(save.visualFocus)
+        keyClick(Qt.Key_Tab)
+        tryVerify(() => discard.activeFocus)
+        verify(discard.visualFocus)
+        verify(!save.visualFocus)
+        keyClick(Qt.Key_Escape)
+        tryCompare(question, "visible", false)
+        compare(s.stack.depth, 2)
+    }
+
     // A save that takes a while holds the screen behind its progress, made at that first
     // save: the ways out wait until it has written the order.
     function test_aSlowSaveHoldsTheScreenUntilItEnds() {

@@ -55,6 +55,10 @@ void SceneOrderState::takeLook() {
         taken = _editor.takeFirstLoadedOrder(loaded.order);
     } else if (_loadedPlaylist != loaded.playlistText) {
         taken = takeChangedPlaylist(loaded, own);
+    } else {
+        // The playlist is the one loaded again (another program put it back, or a drive's
+        // empty mount point was read while it was away): no change is left to tell of.
+        setDeviceOrderChanged(false);
     }
     if (!taken && followSceneNames(*_session->look()))
         emit stateChanged();

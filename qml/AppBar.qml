@@ -70,8 +70,14 @@ ToolBar {
     Heading {
         id: titleLabel
         objectName: "appBarTitle"
-        anchors.centerIn: parent
-        width: Math.min(implicitWidth, parent.width - 2 * (Math.max(backButton.width, actionRow.width) + 8))
+        // Centred where it fits there; else it moves left as far as the back control, so
+        // that a row of actions wider than the back control cuts it short only when the
+        // room between the two is too small, not already when one side is.
+        readonly property real roomStart: (bar.showBack ? backButton.width : 0) + 8
+        readonly property real roomEnd: bar.width - actionRow.width - actionRow.anchors.rightMargin - 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, Math.min(implicitWidth, roomEnd - roomStart))
+        x: Math.max(roomStart, Math.min((bar.width - width) / 2, roomEnd - width))
         text: bar.title
         color: Theme.appBarText
         font.pixelSize: 28

@@ -238,6 +238,11 @@ Page {
         }
     }
 
+    // Once the screen is on its way out, the leave question gives the keyboard back to the
+    // screen below (the home screen's tile) instead of to the entry it was asked over,
+    // which goes with this screen and would take the keyboard with it.
+    StackView.onDeactivating: if (leaveQuestion) leaveQuestion.returnFocusTo = null
+
     OnFirstUse {
         id: leaveQuestionHolder
         sourceComponent: Component {

@@ -28,6 +28,9 @@ ApplicationWindow {
         initialItem: MyHomePage {
             id: homePage
             title: "LANTERNMOTH™"
+            // Back from a device's screen, the keyboard is where it was here (on that
+            // device's tile), even where the question asked on the way out took it along.
+            StackView.onActivated: if (!activeFocus) forceActiveFocus()
             // By address rather than by type: a type named here would be compiled, with
             // everything the device screen uses, before the window's first frame.
             onOpenDevice: (path, name) => stack.push(Qt.resolvedUrl("DeviceDetailPage.qml"), {

@@ -55,6 +55,16 @@ Item {
                     objectName: "sortMenu"
                     parent: sortButton
                     y: sortButton.height
+                    // As wide as its longest item (a menu's fixed width cut "In the order of
+                    // the available scenes" short), opening leftwards from the button's right
+                    // edge, which is the order box's.
+                    width: {
+                        let widest = 200
+                        for (let i = 0; i < count; ++i)
+                            widest = Math.max(widest, itemAt(i).implicitWidth)
+                        return widest
+                    }
+                    x: sortButton.width - width
 
                     MenuItem {
                         objectName: "sortByNameItem"

@@ -34,7 +34,8 @@ Dialog {
         _answered = false
         returnFocusTo = parent && parent.Window.window ? parent.Window.window.activeFocusItem : null
     }
-    onOpened: if (buttons.children.length > 0) buttons.children[0].forceActiveFocus()
+    // Drawn as the keyboard's (Tab's reason), so that it shows which answer Enter gives.
+    onOpened: if (buttons.children.length > 0) buttons.children[0].forceActiveFocus(Qt.TabFocusReason)
     onClosed: {
         if (returnFocusTo)
             returnFocusTo.forceActiveFocus()

@@ -12,6 +12,9 @@ Menu {
     required property SceneOrderState order
     property string fileName
     property string label
+    // Each item reads or writes the device: while it is gone, they wait for it (as Add
+    // scenes… does) instead of failing one by one.
+    readonly property bool deviceThere: files.session !== null && files.session.present
 
     // Kept inside the window, and wide enough for its longest item.
     margins: 8
@@ -42,7 +45,7 @@ Menu {
     MenuItem {
         objectName: "duplicateItem"
         text: "Duplicate"
-        enabled: !menu.files.busy
+        enabled: !menu.files.busy && menu.deviceThere
         onTriggered: menu.actions.duplicate(menu.fileName)
     }
     // Deleting saves the playlist, so the order's own unsaved changes come first.
@@ -50,13 +53,13 @@ Menu {
         objectName: "deleteItem"
         text: menu.order.hasUnsavedChanges ? "Delete from device… (save or reset the order first)"
                                                   : "Delete from device…"
-        enabled: !menu.files.busy && !menu.order.hasUnsavedChanges
+        enabled: !menu.files.busy && menu.deviceThere && !menu.order.hasUnsavedChanges
         onTriggered: menu.actions.askDelete(menu.fileName, menu.label)
     }
     MenuItem {
         objectName: "saveCopyItem"
         text: "Save a copy…"
-        enabled: !menu.files.busy
+        enabled: !menu.files.busy && menu.deviceThere
         onTriggered: menu.actions.saveCopy(menu.fileName)
     }
 }

@@ -104,6 +104,27 @@ TestCase {
         verify(h.view.order.hasUnsavedChanges)
     }
 
+    // A playlist changed on the device and then put back as this screen loaded it (by
+    // another program, or a drive whose empty mount point was read while it was away) is
+    // no change: the notice goes, and a save writes without asking.
+    function test_aPlaylistPutBackIsNoChange() {
+        const h = open()
+        const loaded = TestFiles.read(device + "/showcard.json")
+        moveFirstEntryDown(h)
+        changePlaylistOnDevice()
+        const bar = Helpers.findByName(h.view, "deviceOrderChangedBar")
+        tryCompare(bar, "visible", true, 5000)
+        verify(TestFiles.write(device + "/showcard.json", loaded))
+        tryCompare(bar, "visible", false, 5000)
+        compare(names(h), "Greet,Alpha,Beta")
+        verify(h.view.order.hasUnsavedChanges)
+        entryItem(h, 0).forceActiveFocus()
+        keyClick(Qt.Key_S, Qt.ControlModifier)
+        tryVerify(() => !h.view.order.hasUnsavedChanges, 5000)
+        verify(!h.view.playlistChangedDialog || !h.view.playlistChangedDialog.visible)
+        compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order, ["greet", "alpha", "beta"])
+    }
+
     function test_keepMyChangesKeepsThemAndTheSaveStillAsks() {
         const h = open()
         moveFirstEntryDown(h)

@@ -167,4 +167,47 @@ TestCase {
         compare(TestFiles.read(device + "/animations/alpha.json"), scenes["alpha.json"])
         verify(!shown(view, "unsavedTag"))
     }
+    // A scene file's menu offers nothing while its device is gone, as Add scenes… does not
+    // (each would only fail), whether it was open when the device went or opened after;
+    // with the device back, it copies again.
+    function test_aSceneFilesMenuWaitsForItsDevice() {
+        const s = openDevice()
+        let view = null
+        tryVerify(() => (view = Helpers.findByName(s.page, "commonDetailView")) !== null, 5000)
+        tryCompare(view, "listsReady", true)
+        waitForRendering(s.window.contentItem)
+        const openMenu = () => {
+            const row = Helpers.findByName(Helpers.findByName(view, "available_beta.json"), "availableRow")
+            mouseClick(Helpers.findByName(row, "rowMenuButton"))
+            tryVerify(() => view.rowMenu !== null && view.rowMenu.opened)
+            return view.rowMenu
+        }
+        const items = ["duplicateItem", "deleteItem", "saveCopyItem"]
+        const enabled = (menu) => items.map(n => Helpers.findByName(menu.contentItem, n).enabled)
+
+        let menu = openMenu()
+        compare(enabled(menu), [true, true, true])
+        verify(TestFiles.rename(device, pulled))
+        tryCompare(s.tiles, "count", 0)
+        tryVerify(() => !Helpers.findByName(view, "addScenesButton").enabled)
+        compare(enabled(menu), [false, false, false])
+        mouseClick(Helpers.findByName(menu.contentItem, "duplicateItem"))
+        wait(200)
+        verify(!TestFiles.exists(device))
+        keyClick(Qt.Key_Escape)
+        tryCompare(menu, "visible", false)
+        waitForRendering(s.window.contentItem)
+        menu = openMenu()
+        compare(enabled(menu), [false, false, false])
+        keyClick(Qt.Key_Escape)
+        tryCompare(menu, "visible", false)
+
+        verify(TestFiles.rename(pulled, device))
+        tryCompare(s.tiles, "count", 1)
+        waitForRendering(s.window.contentItem)
+        menu = openMenu()
+        compare(enabled(menu), [true, true, true])
+        mouseClick(Helpers.findByName(menu.contentItem, "duplicateItem"))
+        tryVerify(() => TestFiles.exists(device + "/animations/beta-copy.json"), 5000)
+    }
 }

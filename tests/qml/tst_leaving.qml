@@ -163,6 +163,76 @@ TestCase {
         compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order, data.order)
     }
 
+    // However the device's screen is left by the keys (at once, or after Save or Discard),
+    // the keyboard is back on the home screen's tile of that device: Enter opens it again.
+    function test_theKeyboardIsBackOnTheTileAfterLeaving_data() {
+        return [
+            { tag: "no changes", tabs: -1, order: ["alpha", "beta", "gamma"] },
+            { tag: "save", tabs: 0, order: ["beta", "alpha", "gamma"] },
+            { tag: "discard", tabs: 1, order: ["alpha", "beta", "gamma"] },
+        ]
+    }
+
+    function test_theKeyboardIsBackOnTheTileAfterLeaving(data) {
+        const window = createTemporaryObject(mainComponent, testCase, { width: 900, height: 900 })
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        const stack = Helpers.findByName(window.contentItem, "navigationStack")
+        tryCompare(Helpers.findByName(window.contentItem, "deviceList"), "count", 1)
+        waitForRendering(window.contentItem)
+        const tile = Helpers.findByName(window.contentItem, "deviceTile")
+        tile.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Return)
+        const s = waitForPage(stack, window.contentItem)
+        if (data.tabs >= 0) {
+            Helpers.findByName(s.page, "orderList").itemAtIndex(0).forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Down, Qt.AltModifier)
+            tryVerify(() => names(s) === "Beta,Alpha,Gamma")
+        }
+        keyClick(Qt.Key_Escape)
+        if (data.tabs >= 0) {
+            tryCompare(s.page.leaveQuestion, "opened", true)
+            for (let i = 0; i < data.tabs; ++i)
+                keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
+        }
+        tryCompare(stack, "depth", 1)
+        tryCompare(stack, "busy", false)
+        compare(JSON.parse(TestFiles.read(device + "/showcard.json")).order, data.order)
+        tryVerify(() => window.activeFocusItem === tile)
+        wait(500)  // the question's and the progress's closing are over
+        compare(window.activeFocusItem, tile)
+        keyClick(Qt.Key_Return)
+        tryCompare(stack, "depth", 2)
+    }
+
+    // The question shows which answer Enter gives: the first one is drawn as the keyboard's,
+    // asked by a key or by a click, and Tab moves it on.
+    function test_theQuestionShowsTheAnswerEnterGives_data() {
+        return [ { tag: "key", byKey: true }, { tag: "click", byKey: false } ]
+    }
+    function test_theQuestionShowsTheAnswerEnterGives(data) {
+        const s = openPage()
+        dragFirstToLast(s)
+        if (data.byKey)
+            keyClick(Qt.Key_Escape)
+        else
+            mouseClick(button(s.page, "backButton"))
+        const question = s.page.leaveQuestion
+        tryCompare(question, "opened", true)
+        const save = Helpers.findByName(question.footer, "saveAnswer")
+        const discard = Helpers.findByName(question.footer, "discardAnswer")
+        tryVerify(() => save.activeFocus)
+        verify(save.visualFocus)
+        keyClick(Qt.Key_Tab)
+        tryVerify(() => discard.activeFocus)
+        verify(discard.visualFocus)
+        verify(!save.visualFocus)
+        keyClick(Qt.Key_Escape)
+        tryCompare(question, "visible", false)
+        compare(s.stack.depth, 2)
+    }
+
     // A save that takes a while holds the screen behind its progress, made at that first
     // save: the ways out wait until it has written the order.
     function test_aSlowSaveHoldsTheScreenUntilItEnds() {

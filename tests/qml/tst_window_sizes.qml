@@ -39,6 +39,11 @@ TestCase {
         TestWalks.failure = ""
     }
 
+    function cleanup() {
+        TestMounts.setMounted([])
+        DeviceEject.refreshMountPoints()
+    }
+
     function parentOf(path) {
         return path.slice(0, path.lastIndexOf("/"))
     }
@@ -271,6 +276,82 @@ TestCase {
             if (named)
                 compare(fileLine.text, file)
         }
+    }
+
+    // The device screen's title shows whole at the window's first size and wider, where
+    // the app bar holds Back up… and Restore… too, between the back button and the actions.
+    function test_theDeviceTitleShowsWholeBesideTheActions_data() {
+        return [
+            { tag: "1000x720 mounted", width: 1000, height: 720, devices: 1, mounted: true },
+            { tag: "1000x720 folder", width: 1000, height: 720, devices: 1, mounted: false },
+            { tag: "1100x720 mounted", width: 1100, height: 720, devices: 1, mounted: true },
+            { tag: "1280x800 two mounted", width: 1280, height: 800, devices: 2, mounted: true },
+        ]
+    }
+    function test_theDeviceTitleShowsWholeBesideTheActions(data) {
+        const paths = []
+        for (let i = 0; i < data.devices; ++i)
+            paths.push(TestFiles.makeDevice(scenePlaylist(2), sceneFiles(2)))
+        TestDrives.paths = paths
+        TestMounts.setMounted(data.mounted ? paths : [])
+        DeviceEject.refreshMountPoints()
+        tryVerify(() => DeviceEject.canEject(paths[0]) === data.mounted)
+        const window = openWindow(data.width, data.height)
+        const s = openDevice(window)
+        tryVerify(() => Helpers.findByName(s.page, "ejectButton").visible === data.mounted)
+        const title = Helpers.findByName(s.page, "appBarTitle")
+        verify(!title.truncated, title.text + " is cut short")
+        const at = inWindow(title)
+        verify(at.x >= inWindow(Helpers.findByName(s.page, "backButton")).right, "over the back button")
+        verify(Helpers.findByName(s.page, "backUpButton").visible === (data.width >= 1000))
+        for (const name of ["undoButton", "backUpButton", "overflowButton"]) {
+            const action = Helpers.findByName(s.page, name)
+            if (action.visible)
+                verify(at.right <= inWindow(action).x, "over " + name)
+        }
+    }
+
+    // Every menu of the device's screen, opened by its button, lies inside the window and
+    // shows each of its items whole, in a small window and a large one.
+    function test_menusShowTheirItemsWhole_data() {
+        const table = []
+        for (const size of [[800, 600], [1920, 1080]]) {
+            for (const menu of [
+                     { button: "sortButton", menu: (s) => Helpers.findByName(s.view, "orderToolbar").sortMenu },
+                     { button: "overflowButton", menu: (s) => Helpers.findByName(s.page, "overflowButton").menu },
+                     { button: "rowMenuButton", menu: (s) => s.view.rowMenu },
+                 ]) {
+                table.push({ tag: menu.button + " " + size.join("x"), width: size[0],
+                             height: size[1], button: menu.button, menu: menu.menu })
+            }
+        }
+        return table
+    }
+    function test_menusShowTheirItemsWhole(data) {
+        TestDrives.paths = [TestFiles.makeDevice(scenePlaylist(3), sceneFiles(3))]
+        const window = openWindow(data.width, data.height)
+        const s = openDevice(window)
+        const button = Helpers.findByName(window.contentItem, data.button)
+        verify(button, data.button)
+        // Scrolled to by the wheel where the screen holds it below the window's edge.
+        const scroller = Helpers.findByName(s.page, "detailScroller")
+        for (let i = 0; i < 20 && inWindow(button).bottom > data.height; ++i) {
+            mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -120)
+            waitForRendering(window.contentItem)
+        }
+        mouseClick(button)
+        let menu = null
+        tryVerify(() => (menu = data.menu(s)) !== null && menu.opened)
+        const box = inWindow(menu.contentItem)
+        verify(box.x >= 0 && box.right <= data.width, "inside the window: " + JSON.stringify(box))
+        verify(box.y >= 0 && box.bottom <= data.height, "inside the window: " + JSON.stringify(box))
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i)
+            verify(item.width >= item.implicitWidth, item.text + " is cut short: "
+                   + item.width + " of " + item.implicitWidth)
+        }
+        keyClick(Qt.Key_Escape)
+        tryCompare(menu, "visible", false)
     }
 
     Component {

@@ -26,6 +26,7 @@ void DeviceSession::setPresent(bool present) {
     if (present == _present)
         return;
     _present = present;
+    emit mountPointLeftChanged();  // available changes with it
     // A device gone leaves an empty mount point: nothing there is the device's. Back again,
     // it is looked at and watched once more.
     if (!present)
@@ -44,6 +45,8 @@ void DeviceSession::componentComplete() {
 void DeviceSession::load() {
     // Looks at another device's path are of no use any more.
     _oldestWanted = _asked + 1;
+    _openedOnMountPoint.reset();
+    setMountPointLeft(false);
     _loadState = Pending;
     emit loadsChanged();
     startLook(true);
@@ -144,6 +147,15 @@ void DeviceSession::takeLook(int generation, Attempt<PreparedRefresh> result) {
         _oldestWanted = _asked + 1;
         return;
     }
+    if (result.value && !isOfTheDevice(*result.value)) {
+        // Not shown, as if it had not been taken; and no look counts as under way any more,
+        // or the next change would wait for this one for good.
+        if (generation == _asked) {
+            _oldestWanted = _asked + 1;
+            lookEnded();
+        }
+        return;
+    }
     if (generation == _asked)
         lookEnded();
     if (!result.value) {
@@ -182,6 +194,22 @@ void DeviceSession::playlistWritten(std::string bytes) {
         emit loadsChanged();
     }
     deviceWritten(false);
+}
+
+bool DeviceSession::isOfTheDevice(const PreparedRefresh& look) {
+    if (!_openedOnMountPoint)
+        _openedOnMountPoint = look.mountPoint;
+    // Unmounted, the drive leaves its folder behind, most often empty: shown, it would turn
+    // every entry into one not on the device. Mounted again, it is followed as before.
+    setMountPointLeft(*_openedOnMountPoint && !look.mountPoint);
+    return !_mountPointLeft;
+}
+
+void DeviceSession::setMountPointLeft(bool left) {
+    if (left == _mountPointLeft)
+        return;
+    _mountPointLeft = left;
+    emit mountPointLeftChanged();
 }
 
 void DeviceSession::setAvailableScenes(QStringList scenes) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,13 @@ private:
     Q_PROPERTY(QString devicePath READ devicePath WRITE setDevicePath NOTIFY devicePathChanged)
     // The device is listed as mounted: while it is not, the page offers no writes.
     Q_PROPERTY(bool present READ present WRITE setPresent NOTIFY presentChanged)
+    // The device was a drive mounted on its folder, and a look found that folder left with
+    // nothing mounted on it: what is there is the computer's own empty folder, not the
+    // device, though a search still lists a folder of that name. The page shows what it
+    // showed and offers no writes until the drive is mounted there again.
+    Q_PROPERTY(bool mountPointLeft READ mountPointLeft NOTIFY mountPointLeftChanged)
+    // Present, and not its mount point left: what the page may write to.
+    Q_PROPERTY(bool available READ available NOTIFY mountPointLeftChanged)
     Q_PROPERTY(LoadState loadState READ loadState NOTIFY loadsChanged)
     Q_PROPERTY(QString loadError READ loadError NOTIFY loadsChanged)
     // Why the device's playlist cannot be read, in the user's words; "" when it can, or
@@ -61,6 +69,8 @@ public:
     void setDevicePath(const QString& path);
     bool present() const { return _present; }
     void setPresent(bool present);
+    bool mountPointLeft() const { return _mountPointLeft; }
+    bool available() const { return _present && !_mountPointLeft; }
     LoadState loadState() const { return _loadState; }
     QString loadError() const { return _loadError; }
     QString playlistProblem() const { return _playlistProblem; }
@@ -115,6 +125,7 @@ public:
 signals:
     void devicePathChanged();
     void presentChanged();
+    void mountPointLeftChanged();
     void holdLooksChanged();
     void loadsChanged();
     // Only when the list itself changes: the panel rebuilds its rows on it.
@@ -142,9 +153,17 @@ private:
     // The scenes folder the latest look found, which the next one watches first.
     std::string scenesFolderToWatch() const;
     void setAvailableScenes(QStringList scenes);
+    // Whether a look is of the device or of the folder its drive left; false for a look
+    // that is not to be shown.
+    bool isOfTheDevice(const PreparedRefresh& look);
+    void setMountPointLeft(bool left);
 
     QString _devicePath;
     bool _present = true;
+    // Whether the first look of the device's path found a drive mounted there (nothing
+    // until that look is in).
+    std::optional<bool> _openedOnMountPoint;
+    bool _mountPointLeft = false;
     bool _started = false;
     LoadState _loadState = Pending;
     QString _loadError;

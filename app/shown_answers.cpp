@@ -1,6 +1,7 @@
 #include "shown_answers.h"
 
 #include "content/scene_scan.h"
+#include "device/mount_point.h"
 #include "stock_scenes_instance.h"
 
 namespace lanternmoth {
@@ -63,12 +64,13 @@ QFuture<Attempt<PreparedRefresh>> refreshOnPool(const QString& devicePath,
                                                       watch = std::move(watch),
                                                       scenesName = std::move(scenesName)] {
         bool watched = watch && watch->watchDevice(device, scenesName);
+        const bool mountPoint = isMountPoint(device);
         EditorRefresh refresh = refreshEditor(device, appStockScenes());
         const std::string named = scenesNameOfPlaylist(refresh.loaded.playlistText);
         if (watch && named != scenesName)
             watched = watch->watchDevice(device, named);
         PreparedRefresh prepared{std::move(refresh.loaded), {}, showAnswers(refresh.answers), {},
-                                 {}, watched};
+                                 {}, watched, mountPoint};
         prepared.sceneNames.insert(std::make_move_iterator(refresh.sceneNames.begin()),
                                    std::make_move_iterator(refresh.sceneNames.end()));
         for (const std::string& name : prepared.loaded.availableScenes)

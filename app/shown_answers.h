@@ -92,6 +92,9 @@ struct PreparedRefresh {
     std::unordered_map<std::string, std::string> sceneNames;
     // The look placed `watch` on the device before reading it.
     bool watched = false;
+    // The device's folder was a mount point when the look read it (another file system
+    // than its parent folder's, or "/" itself).
+    bool mountPoint = false;
 };
 // A look at the device on its threads. With a `watch`, it first watches the device's root
 // and the scenes folder `scenesName` (the one the last look found), so that a change after

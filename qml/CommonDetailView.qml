@@ -130,7 +130,7 @@ Item {
 
     Shortcut {
         sequence: StandardKey.Save
-        enabled: sceneOrder.hasUnsavedChanges && !sceneOrder.isSaving && deviceSession.present
+        enabled: sceneOrder.hasUnsavedChanges && !sceneOrder.isSaving && deviceSession.available
         onActivated: sceneOrder.saveChanges()
     }
 
@@ -287,7 +287,7 @@ Item {
                     highlighted: true
                     font.capitalization: Font.MixedCase
                     enabled: !sceneFileChanges.busy && deviceSession.loadState === DeviceSession.Done
-                             && deviceSession.present
+                             && deviceSession.available
                     Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
                     onClicked: fileActions.addScenes()
@@ -316,7 +316,7 @@ Item {
     UnsavedChangesBar {
         id: unsavedLine
         order: sceneOrder
-        deviceAvailable: deviceSession.present
+        deviceAvailable: deviceSession.available
         asBar: view.pinned
         z: 5
         x: view.pinned ? -8 : 0

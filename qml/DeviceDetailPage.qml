@@ -21,8 +21,12 @@ Page {
     // device counts as present.
     property var homeDevices: null
 
-    readonly property bool devicePresent: homeDevices === null
-                                          || homeDevices.some(d => d.path === page.devicePath)
+    readonly property bool deviceListed: homeDevices === null
+                                         || homeDevices.some(d => d.path === page.devicePath)
+    // Listed, and not its drive's folder left empty where the drive was mounted (which a
+    // search lists by its name all the same).
+    readonly property bool devicePresent: deviceListed
+                                          && !(body.item && body.item.detailView.session.mountPointLeft)
     // The title the home screen shows for the device (with its folder when another device
     // reads the same); the last one known while the device is gone.
     property string deviceTitle: deviceName
@@ -421,7 +425,9 @@ Page {
                 pinnedBottom: scroller.contentY + scroller.height - scroller.margin
                 devicePath: page.devicePath
                 summary: pageState.summary
-                deviceAvailable: page.devicePresent
+                // The session follows the device while it is listed, so that it sees its
+                // drive mounted again where the drive left its folder.
+                deviceAvailable: page.deviceListed
                 // Not while the device is gone: its empty mount point would read as empty.
                 onUsageMayHaveChanged: if (page.devicePresent) pageState.refreshUsage()
             }

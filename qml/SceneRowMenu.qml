@@ -14,7 +14,7 @@ Menu {
     property string label
     // Each item reads or writes the device: while it is gone, they wait for it (as Add
     // scenes… does) instead of failing one by one.
-    readonly property bool deviceThere: files.session !== null && files.session.present
+    readonly property bool deviceThere: files.session !== null && files.session.available
 
     // Kept inside the window, and wide enough for its longest item.
     margins: 8

@@ -1,26 +1,16 @@
 #include "device/device_failure_message.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 
 #include "content/device_root.h"
+#include "device/mount_point.h"
 #include "util/ascii_case.h"
 #include "util/error_handler.h"
 
 namespace lanternmoth {
 
 namespace {
-
-// A drive is mounted on its own folder: that folder sits on another file system than
-// the folder above it.
-bool isMountPoint(const std::string& path) {
-    struct stat own {};
-    struct stat above {};
-    return ::stat(path.c_str(), &own) == 0 && ::stat((path + "/..").c_str(), &above) == 0 &&
-           own.st_dev != above.st_dev;
-}
 
 // A missing file on a device that is still there is just a missing file. The device has
 // gone when its folder has, or when all that is left is an empty folder that nothing is

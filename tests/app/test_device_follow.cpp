@@ -419,8 +419,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().contains("f.json"), 5000);
     }
 
-    // A device unmounted and mounted again over the folder it left: what the page watched
-    // is the folder under it then, yet the device mounted anew is followed.
+    // A device unmounted and mounted again over the folder it left: the folder left empty
+    // is not taken for the device (its lists stay, no writes are offered), and the device
+    // mounted anew is followed, though what the page watched was the folder under it.
     void aDeviceMountedAgainIsFollowed() {
         const QString mountPoint = path("LANTERNMOTH");
         QVERIFY(QDir().mkpath(mountPoint));
@@ -433,9 +434,13 @@ private slots:
         auto page = openPage(mountPoint, true);
         QVERIFY(page);
         settle();
+        QVERIFY(page->session.available());
         QVERIFY(::umount2(at.constData(), MNT_DETACH) == 0);
-        QTRY_VERIFY_WITH_TIMEOUT(page->session.availableScenes().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->session.mountPointLeft(), 10000);
         settle();
+        QVERIFY(!page->session.available());
+        QCOMPARE(page->session.availableScenes(), QStringList{"a.json"});
+        QCOMPARE(page->entryNames(), QStringList{"Alpha"});
         QVERIFY(::mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") == 0);
         writeFile(mountPoint + "/showcard.json", R"({"scenes":"animations","order":["a"]})");
         writeFile(mountPoint + "/animations/a.json", R"({"name":"Alpha"})");
@@ -443,6 +448,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page->session.availableScenes(),
                                   (QStringList{"a.json", "e.json"}), 10000);
         settle();
+        QVERIFY(page->session.available());
     }
 
     // A device gone from its mount point is not looked at: what is left there is not it.

@@ -91,7 +91,7 @@ Page {
             running: visible
             Accessible.ignored: !visible
 
-            Timer {
+            PlainTimer {
                 interval: loadingIndicator.showAfterMs
                 running: state.isLoading
                 onTriggered: loadingIndicator.searchTookAWhile = true
@@ -192,7 +192,7 @@ Page {
                 }
 
                 // Along the window's edge, not the grid's.
-                ScrollBar.vertical: ScrollBar {
+                ScrollBar.vertical: SteadyScrollBar {
                     objectName: "deviceScrollBar"
                     parent: deviceArea
                     anchors.top: parent.top

@@ -85,9 +85,12 @@ TestCase {
     }
 
     // Once the tiles are shown, nothing is left moving: the scroll bar is there whole with
-    // them, and no fade or ended delay has the window drawn again.
+    // them, and no fade, ended delay or tile made ahead out of view has the window drawn
+    // again.
     function test_theWindowStaysStillOnceTheListIsShown() {
         TestDrives.paths = ["/mnt/a/LANTERNMOTH", "/mnt/b/LANTERNMOTH", "/mnt/c/LANTERNMOTH"]
+        TestAnimationClock.takeOver()
+        const clockStarts = TestAnimationClock.starts
         const window = openWindow(800, 600)  // one column, taller than the window
         const list = item(window, "deviceList")
         tryCompare(list, "count", 3)
@@ -98,6 +101,8 @@ TestCase {
         const counter = countFrames(window)
         wait(600)  // past the style's fades and the indicator's delay
         compare(counter.frames, 0)
+        // Nor did anything animate unseen from the window's start on.
+        compare(TestAnimationClock.starts, clockStarts)
     }
 
     function test_tilesFollowDevicesAsTheyComeAndGo() {

@@ -154,9 +154,9 @@ Page {
                 cellWidth: tileSide + deviceArea.gap
                 cellHeight: tileSide + deviceArea.gap
                 boundsBehavior: Flickable.StopAtBounds
-                // Only the tiles in view are made: a tile made ahead, out of view, was built
-                // and drawn into a frame of its own just after the list showed, and the
-                // pictures of all the tiles held in memory.
+                // Only the tiles in view are made: one made ahead, out of view, was built and
+                // drawn into a frame of its own just after the list showed, and held its
+                // picture in memory.
                 cacheBuffer: 0
                 // No highlight is drawn: following the current item would only animate an unseen
                 // one, and any running animation has the whole window drawn again and again.

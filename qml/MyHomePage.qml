@@ -91,7 +91,7 @@ Page {
             running: visible
             Accessible.ignored: !visible
 
-            Timer {
+            PlainTimer {
                 interval: loadingIndicator.showAfterMs
                 running: state.isLoading
                 onTriggered: loadingIndicator.searchTookAWhile = true
@@ -154,6 +154,10 @@ Page {
                 cellWidth: tileSide + deviceArea.gap
                 cellHeight: tileSide + deviceArea.gap
                 boundsBehavior: Flickable.StopAtBounds
+                // Only the tiles in view are made: one made ahead, out of view, was built and
+                // drawn into a frame of its own just after the list showed, and held its
+                // picture in memory.
+                cacheBuffer: 0
                 // No highlight is drawn: following the current item would only animate an unseen
                 // one, and any running animation has the whole window drawn again and again.
                 highlightFollowsCurrentItem: false
@@ -192,7 +196,7 @@ Page {
                 }
 
                 // Along the window's edge, not the grid's.
-                ScrollBar.vertical: ScrollBar {
+                ScrollBar.vertical: SteadyScrollBar {
                     objectName: "deviceScrollBar"
                     parent: deviceArea
                     anchors.top: parent.top

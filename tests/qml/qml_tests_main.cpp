@@ -16,6 +16,7 @@
 #include "device_manager.h"
 #include "device_work.h"
 #include "summary_walk.h"
+#include "test_animation_clock.h"
 #include "test_device_work.h"
 #include "test_dialogs.h"
 #include "test_drives.h"
@@ -48,6 +49,7 @@ public slots:
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDialogs", &_dialogs);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestMounts", &_mounts);
         qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestDeviceWork", &_work);
+        qmlRegisterSingletonInstance("LanternMothTest", 1, 0, "TestAnimationClock", &_clock);
         // What the desktop was asked to open ("Open folder" without a file manager).
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &_files, "takeOpenedUrl");
     }
@@ -65,6 +67,7 @@ private:
     TestDialogs _dialogs;
     TestMounts _mounts;
     TestDeviceWork _work;
+    TestAnimationClock _clock;
 };
 
 int main(int argc, char** argv) {

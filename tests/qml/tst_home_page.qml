@@ -29,6 +29,18 @@ TestCase {
         return window
     }
 
+    // Counts the frames a window draws from now on.
+    Component {
+        id: frameCounterComponent
+        Connections {
+            property int frames: 0
+            function onFrameSwapped() { ++frames }
+        }
+    }
+    function countFrames(window) {
+        return createTemporaryObject(frameCounterComponent, testCase, { target: window })
+    }
+
     function item(window, name) {
         return Helpers.findByName(window.contentItem, name)
     }
@@ -56,6 +68,41 @@ TestCase {
         verify(!item(window, "loadingIndicator").visible)
         compare(item(window, "deviceList").count, 0)
         verify(!Helpers.findByName(window.contentItem, "messageBar").visible)
+    }
+
+    // A search that is answered before the indicator is due leaves the window as it was
+    // drawn first: nothing hidden has it drawn again meanwhile.
+    function test_theWindowStaysStillWhileASearchRuns() {
+        TestDrives.paths = ["/mnt/LANTERNMOTH"]
+        TestDrives.delayMs = 800
+        const window = openWindow()
+        waitForRendering(window.contentItem)
+        const counter = countFrames(window)
+        wait(500)
+        verify(!item(window, "deviceList").visible)  // still searching
+        compare(counter.frames, 0)
+        tryCompare(item(window, "deviceList"), "count", 1, 10000)
+    }
+
+    // Once the tiles are shown, nothing is left moving: the scroll bar is there whole with
+    // them, and no fade, ended delay or tile made ahead out of view has the window drawn
+    // again.
+    function test_theWindowStaysStillOnceTheListIsShown() {
+        TestDrives.paths = ["/mnt/a/LANTERNMOTH", "/mnt/b/LANTERNMOTH", "/mnt/c/LANTERNMOTH"]
+        TestAnimationClock.takeOver()
+        const clockStarts = TestAnimationClock.starts
+        const window = openWindow(800, 600)  // one column, taller than the window
+        const list = item(window, "deviceList")
+        tryCompare(list, "count", 3)
+        const bar = item(window, "deviceScrollBar")
+        tryVerify(() => bar.visible)
+        compare(bar.contentItem.opacity, 1)
+        waitForRendering(window.contentItem)
+        const counter = countFrames(window)
+        wait(600)  // past the style's fades and the indicator's delay
+        compare(counter.frames, 0)
+        // Nor did anything animate unseen from the window's start on.
+        compare(TestAnimationClock.starts, clockStarts)
     }
 
     function test_tilesFollowDevicesAsTheyComeAndGo() {

@@ -53,6 +53,7 @@ void MyHomePageState::showDevices(const QList<DeviceInfo>& devices) {
             {QStringLiteral("title"), QString::fromStdString(titles[i])},
         });
     }
+    emit devicesAboutToChange();
     _devices = shown;
     _isLoading = false;
     emit devicesChanged();

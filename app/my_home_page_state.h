@@ -41,6 +41,9 @@ public:
     void componentComplete() override;
 
 signals:
+    // Just before the list is replaced: what the screen keeps across the new list (where the
+    // keyboard is) is taken now.
+    void devicesAboutToChange();
     void devicesChanged();
     // A search failed; the text is the message for the user.
     void errorOccurred(const QString& message);

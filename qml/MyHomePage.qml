@@ -172,6 +172,42 @@ Page {
                     currentItem.tile.forceActiveFocus(Qt.TabFocusReason)
                 }
 
+                // The device whose tile has the keyboard. A device that comes or goes brings
+                // a new list, and the grid makes every tile anew, the keyboard landing on the
+                // first: it goes back to that device's tile instead (to the one now in its
+                // place when that device went), where Enter opens the device it was on.
+                property string keyboardPath: ""
+                property bool keyboardInGrid: false
+                property bool replacingTiles: false
+                property int keyboardIndex: 0  // where the keyboard was in the list replaced
+                onActiveFocusChanged: {
+                    if (!activeFocus)
+                        keyboardInGrid = false
+                }
+                Connections {
+                    target: state
+                    function onDevicesAboutToChange() {
+                        deviceList.replacingTiles = true
+                        deviceList.keyboardIndex = deviceList.currentIndex
+                    }
+                    // A list equal to the last one makes no new tiles and tells no change.
+                    function onDevicesChanged() {
+                        Qt.callLater(() => { deviceList.replacingTiles = false })
+                    }
+                }
+                onModelChanged: {
+                    replacingTiles = false
+                    if (!keyboardInGrid || count === 0)
+                        return
+                    const found = state.devices.findIndex(d => d.path === keyboardPath)
+                    const index = found >= 0 ? found : Math.min(keyboardIndex, count - 1)
+                    forceLayout()
+                    currentIndex = index
+                    positionViewAtIndex(index, GridView.Contain)
+                    if (currentItem)
+                        currentItem.tile.forceActiveFocus(Qt.TabFocusReason)
+                }
+
                 delegate: Item {
                     id: cell
                     required property var modelData
@@ -184,8 +220,12 @@ Page {
                         id: tile
                         // A tile reached by Tab is where the arrow keys go on from.
                         onActiveFocusChanged: {
-                            if (activeFocus)
-                                deviceList.currentIndex = cell.index
+                            // Not where the new tiles put it while they are made.
+                            if (!activeFocus || deviceList.replacingTiles)
+                                return
+                            deviceList.currentIndex = cell.index
+                            deviceList.keyboardPath = cell.modelData.path
+                            deviceList.keyboardInGrid = true
                         }
                         anchors.centerIn: parent
                         size: deviceList.tileSide

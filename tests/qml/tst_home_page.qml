@@ -263,6 +263,49 @@ TestCase {
         compare(Helpers.findByName(stack.currentItem, "devicePathLabel").text, "/mnt/b/LANTERNMOTH")
     }
 
+    // A device coming or going leaves the keyboard on the tile of the device it was on, in
+    // view; when that device goes, on the tile now in its place.
+    function test_theKeyboardStaysOnItsDeviceAsOthersComeAndGo() {
+        TestDrives.paths = ["/mnt/a/LANTERNMOTH", "/mnt/b/LANTERNMOTH", "/mnt/c/LANTERNMOTH",
+                            "/mnt/d/LANTERNMOTH"]
+        const window = openWindow(800, 600)  // one column: the tiles are above each other
+        const list = item(window, "deviceList")
+        tryCompare(list, "count", 4)
+        waitForRendering(window.contentItem)
+        const focusedPath = () => {
+            for (let i = 0; i < list.count; ++i) {
+                const cell = list.itemAtIndex(i)
+                if (cell && cell.tile.activeFocus)
+                    return cell.tile.devicePath
+            }
+            return ""
+        }
+        list.itemAtIndex(0).tile.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Down)
+        tryCompare(list, "currentIndex", 2)
+        const cases = [
+            { paths: ["/mnt/0/LANTERNMOTH", "/mnt/a/LANTERNMOTH", "/mnt/b/LANTERNMOTH",
+                      "/mnt/c/LANTERNMOTH", "/mnt/d/LANTERNMOTH"], on: "/mnt/c/LANTERNMOTH" },
+            { paths: ["/mnt/0/LANTERNMOTH", "/mnt/c/LANTERNMOTH", "/mnt/d/LANTERNMOTH"],
+              on: "/mnt/c/LANTERNMOTH" },
+            { paths: ["/mnt/0/LANTERNMOTH", "/mnt/d/LANTERNMOTH"], on: "/mnt/d/LANTERNMOTH" },
+        ]
+        for (const c of cases) {
+            TestDrives.paths = c.paths
+            tryCompare(list, "count", c.paths.length, 10000)
+            tryCompare({ get path() { return focusedPath() } }, "path", c.on)
+            const cell = list.itemAtIndex(list.currentIndex)
+            const y = cell.mapToItem(list, 0, 0).y
+            verify(y >= -1 && y + cell.height <= list.height + 1, c.on + " in view")
+        }
+        keyClick(Qt.Key_Return)
+        const stack = item(window, "navigationStack")
+        tryCompare(stack, "depth", 2)
+        tryVerify(() => Helpers.findByName(stack.currentItem, "devicePathLabel") !== null)
+        compare(Helpers.findByName(stack.currentItem, "devicePathLabel").text, "/mnt/d/LANTERNMOTH")
+    }
+
     // With no device the screen says what to do, and once the search found none, where it
     // looks; a device listed asks for a choice instead.
     function test_theEmptyScreenSaysWhatToDoAndWhereItLooks() {

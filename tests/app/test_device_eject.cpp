@@ -355,7 +355,11 @@ private slots:
         holder.start(QStringLiteral("tail"),
                      {QStringLiteral("-f"), device + "/animations/sunrise.json"});
         QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY(QFileInfo(QStringLiteral("/proc/%1/fd/3").arg(holder.processId())).exists());
+        // Its descriptor 3 is the file once it holds it (while it starts, the loader opens
+        // its libraries there for a moment).
+        QTRY_VERIFY(QFileInfo(QStringLiteral("/proc/%1/fd/3").arg(holder.processId()))
+                        .symLinkTarget()
+                        .endsWith(QStringLiteral("/sunrise.json")));
 
         DeviceEject eject;
         QCOMPARE(

@@ -355,11 +355,18 @@ private slots:
         holder.start(QStringLiteral("tail"),
                      {QStringLiteral("-f"), device + "/animations/sunrise.json"});
         QVERIFY(holder.waitForStarted());
-        // Its descriptor 3 is the file once it holds it (while it starts, the loader opens
-        // its libraries there for a moment).
-        QTRY_VERIFY(QFileInfo(QStringLiteral("/proc/%1/fd/3").arg(holder.processId()))
-                        .symLinkTarget()
-                        .endsWith(QStringLiteral("/sunrise.json")));
+        // Until it holds the file: while it starts, the loader holds its libraries for a
+        // moment at the descriptors the file will have.
+        const auto holdsTheFile = [&holder] {
+            const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(holder.processId()));
+            for (const QFileInfo& descriptor :
+                 descriptors.entryInfoList(QDir::AllEntries | QDir::System)) {
+                if (descriptor.symLinkTarget().endsWith(QStringLiteral("/sunrise.json")))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(holdsTheFile());
 
         DeviceEject eject;
         QCOMPARE(

@@ -172,38 +172,28 @@ Page {
                     currentItem.tile.forceActiveFocus(Qt.TabFocusReason)
                 }
 
-                // The device whose tile has the keyboard. A device that comes or goes brings
-                // a new list, and the grid makes every tile anew, the keyboard landing on the
-                // first: it goes back to that device's tile instead (to the one now in its
-                // place when that device went), where Enter opens the device it was on.
-                property string keyboardPath: ""
-                property bool keyboardInGrid: false
-                property bool replacingTiles: false
-                property int keyboardIndex: 0  // where the keyboard was in the list replaced
-                onActiveFocusChanged: {
-                    if (!activeFocus)
-                        keyboardInGrid = false
-                }
+                // A device that comes or goes brings a new list, and the grid makes every tile
+                // anew, the keyboard landing on the first: it goes back to the tile of the
+                // device it was on instead (to the one now in its place when that device
+                // went), where Enter opens that device. Where it was is taken just before.
+                property var keyboardBefore: null  // {path, index}; null: not on a tile
                 Connections {
                     target: state
                     function onDevicesAboutToChange() {
-                        deviceList.replacingTiles = true
-                        deviceList.keyboardIndex = deviceList.currentIndex
-                    }
-                    // A list equal to the last one makes no new tiles and tells no change.
-                    function onDevicesChanged() {
-                        Qt.callLater(() => { deviceList.replacingTiles = false })
+                        const cell = deviceList.currentItem
+                        deviceList.keyboardBefore = deviceList.activeFocus && cell
+                            ? { path: cell.modelData.path, index: deviceList.currentIndex } : null
                     }
                 }
                 onModelChanged: {
-                    replacingTiles = false
-                    if (!keyboardInGrid || count === 0)
+                    const before = keyboardBefore
+                    keyboardBefore = null
+                    if (!before || count === 0)
                         return
-                    const found = state.devices.findIndex(d => d.path === keyboardPath)
-                    const index = found >= 0 ? found : Math.min(keyboardIndex, count - 1)
+                    const found = state.devices.findIndex(d => d.path === before.path)
                     forceLayout()
-                    currentIndex = index
-                    positionViewAtIndex(index, GridView.Contain)
+                    currentIndex = found >= 0 ? found : Math.min(before.index, count - 1)
+                    positionViewAtIndex(currentIndex, GridView.Contain)
                     if (currentItem)
                         currentItem.tile.forceActiveFocus(Qt.TabFocusReason)
                 }
@@ -220,12 +210,8 @@ Page {
                         id: tile
                         // A tile reached by Tab is where the arrow keys go on from.
                         onActiveFocusChanged: {
-                            // Not where the new tiles put it while they are made.
-                            if (!activeFocus || deviceList.replacingTiles)
-                                return
-                            deviceList.currentIndex = cell.index
-                            deviceList.keyboardPath = cell.modelData.path
-                            deviceList.keyboardInGrid = true
+                            if (activeFocus)
+                                deviceList.currentIndex = cell.index
                         }
                         anchors.centerIn: parent
                         size: deviceList.tileSide

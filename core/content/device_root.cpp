@@ -87,24 +87,6 @@ std::optional<bool> probeIgnoresCase(int rootFd) {
 
 }  // namespace
 
-DeviceFolder::~DeviceFolder() {
-    if (_fd >= 0)
-        ::close(_fd);
-}
-
-DeviceFolder::DeviceFolder(DeviceFolder&& other) noexcept
-    : _fd(std::exchange(other._fd, -1)), _path(std::move(other._path)) {}
-
-DeviceFolder& DeviceFolder::operator=(DeviceFolder&& other) noexcept {
-    if (this != &other) {
-        if (_fd >= 0)
-            ::close(_fd);
-        _fd = std::exchange(other._fd, -1);
-        _path = std::move(other._path);
-    }
-    return *this;
-}
-
 DeviceRoot::DeviceRoot(std::string devicePath) : _path(std::move(devicePath)) {
     _fd = ::open(_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (_fd < 0) {

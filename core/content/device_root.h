@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "content/content_error.h"
+#include "util/owned_fd.h"
 
 namespace lanternmoth {
 
@@ -28,18 +29,13 @@ public:
 class DeviceFolder {
 public:
     DeviceFolder(int fd, std::string path) : _fd(fd), _path(std::move(path)) {}
-    ~DeviceFolder();
-    DeviceFolder(DeviceFolder&& other) noexcept;
-    DeviceFolder& operator=(DeviceFolder&& other) noexcept;
-    DeviceFolder(const DeviceFolder&) = delete;
-    DeviceFolder& operator=(const DeviceFolder&) = delete;
 
-    int fd() const { return _fd; }
+    int fd() const { return _fd.get(); }
     // The folder's path, for messages only: it is never opened by it.
     const std::string& path() const { return _path; }
 
 private:
-    int _fd = -1;
+    OwnedFd _fd;
     std::string _path;
 };
 

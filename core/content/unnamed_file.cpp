@@ -84,26 +84,10 @@ std::optional<UnnamedFile> UnnamedFile::makeIn(int folderFd, mode_t mode,
     throw ContentError(std::move(failure));
 }
 
-UnnamedFile::~UnnamedFile() {
-    if (_fd >= 0)
-        ::close(_fd);
-}
-
-UnnamedFile::UnnamedFile(UnnamedFile&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
-
-UnnamedFile& UnnamedFile::operator=(UnnamedFile&& other) noexcept {
-    if (this != &other) {
-        if (_fd >= 0)
-            ::close(_fd);
-        _fd = std::exchange(other._fd, -1);
-    }
-    return *this;
-}
-
 int UnnamedFile::linkAs(int folderFd, const std::string& name) const {
     if (knownLinkWay.load(std::memory_order_relaxed) == UnnamedLinkWay::ByHandle)
-        return linkByHandle(_fd, folderFd, name.c_str());
-    return linkThroughProc(_fd, folderFd, name.c_str());
+        return linkByHandle(_fd.get(), folderFd, name.c_str());
+    return linkThroughProc(_fd.get(), folderFd, name.c_str());
 }
 
 }  // namespace lanternmoth

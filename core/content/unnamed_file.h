@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "util/owned_fd.h"
+
 namespace lanternmoth {
 
 // How the process gives an unnamed file its name (Unknown until the first such file is made).
@@ -31,13 +33,7 @@ public:
     // handle left); `target` is for that message only.
     static std::optional<UnnamedFile> makeIn(int folderFd, mode_t mode, const std::string& target);
 
-    ~UnnamedFile();
-    UnnamedFile(UnnamedFile&& other) noexcept;
-    UnnamedFile& operator=(UnnamedFile&& other) noexcept;
-    UnnamedFile(const UnnamedFile&) = delete;
-    UnnamedFile& operator=(const UnnamedFile&) = delete;
-
-    int fd() const { return _fd; }
+    int fd() const { return _fd.get(); }
 
     // Gives the file the name `name` in the open folder `folderFd` where nothing bears that
     // name yet; where something does, fails with EEXIST, as a rename that must not replace.
@@ -47,7 +43,7 @@ public:
 private:
     explicit UnnamedFile(int fd) : _fd(fd) {}
 
-    int _fd = -1;
+    OwnedFd _fd;
 };
 
 }  // namespace lanternmoth

@@ -422,39 +422,13 @@ Rectangle {
     }
 
     // The entry under the pointer while it is dragged, lifted over the others.
-    Rectangle {
+    LiftedEntry {
         id: lifted
         objectName: "liftedEntry"
-
-        property string label
-
         visible: box.dragFrom >= 0
         x: 6
         width: box.width - 12
         height: box.dragRowHeight - box.stripHeight
-        radius: 10
-        color: "white"
-        border.color: EditorPalette.listBorder
         z: 10
-
-        Rectangle {  // a soft shadow under the lifted entry
-            anchors.fill: parent
-            anchors.topMargin: 4
-            anchors.leftMargin: 2
-            anchors.rightMargin: -2
-            anchors.bottomMargin: -4
-            radius: parent.radius
-            color: "#33000000"
-            z: -1
-        }
-        Label {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 88
-            width: parent.width - 120
-            text: lifted.label
-            elide: Text.ElideRight
-            font.bold: true
-            Accessible.ignored: !visible
-        }
     }
 }
